@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Number helpers and number texts of the engine.
+
+// Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3); clamped to the int range,
+// 0 for NaN.
+int RoundHalfAway(double x);
+
+// An angle in radians rounded to whole degrees, halves away from zero.
+int RoundDegrees(double radians);
+
+// Whole degrees (the floor) of an angle in radians, as "%d".
+std::u16string DegreesText(double radians);
+
+// Age in years in Russian: "меньше года" for 0 or less, else "%d год", "%d года" or "%d лет".
+std::u16string AgeText(int years);
+
+// Seventh part of the zodiac (about 4.29 degrees) of a position: sign x 7 + the part of the
+// sign 0..6 that `radiansInSign` falls in; 0..83, 0 for a sign outside 0..11.
+int SeptenaryIndex(int sign, double radiansInSign);
+
+// Drawing angle in radians of a position: `radiansInSign` plus the start of the sign at
+// (30 x sign - 90) degrees taken into 0..360 (Aries at 270); 0 for a sign outside 0..11.
+double ChartAngle(int sign, double radiansInSign);

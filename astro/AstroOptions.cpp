@@ -1,0 +1,6 @@
+#include "astro/AstroOptions.h"
+
+AstroOptions& EngineOptions() {
+  static AstroOptions options;
+  return options;
+}

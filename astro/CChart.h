@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "astro/AstroIds.h"
+#include "astro/PlanetRec.h"
+#include "core/CDateTime.h"
+
+// A person's chart: moment, zone, place, the fifteen bodies and what is computed from them.
+class CChart {
+ public:
+  // Scratch space of the ephemeris calls made for this chart.
+  struct EphemerisWork {
+    std::array<char, 256> ErrorText;  // error text of the last call, 8-bit characters
+    std::array<double, 6> Result;     // longitude, latitude, distance and their speeds
+  };
+
+  // Type 6, 10 rows, moment 1899-12-30 00:00, 15 bodies named in English.
+  CChart();
+  CChart(const CChart&) = default;
+  CChart& operator=(const CChart&) = default;
+
+  // A new chart with its own bodies, every field copied from `source`.
+  static CChart CopyConstruct(const CChart& source);
+
+  // Copies the bodies and every chart field; nothing on self.
+  void Assign(const CChart& other);
+
+  // Body `planet` for 0..14; the Fortune body for 127 and every other code.
+  PlanetRec& Planet(int planet);
+  const PlanetRec& Planet(int planet) const;
+
+  // Resets all 15 bodies.
+  void ResetPlanets();
+
+  // Largest orbit level over the formula bodies of the chart's type; 0 when none is above 0.
+  int MaxOrbit() const;
+
+  // The constructor's moment: 1899-12-30 00:00, day 0 of the automation date scale.
+  static CDateTime DefaultMoment();
+
+  // Offset from Universal Time of LocalMoment by ZoneMode, days (astro/CChartZone.cpp).
+  double EffectiveZoneOffset() const;
+
+  EphemerisWork Work;                           // zeroed by the constructor
+  std::array<PlanetRec, kPlanetCount> Planets;  // one per body code 0..14
+  std::u16string Name;                          // the person's name
+  CDateTime LocalMoment;                        // local civil date and time
+  double JulianDayUT;                           // Julian day of the moment in Universal Time
+  double ZoneOffset;                            // stated zone offset from UT, days, east positive
+  int32_t ZoneMode;                             // 0 as stated; -1 with a rule; n atlas group n
+  double Latitude;                              // degrees, north positive
+  double Longitude;                             // degrees, east positive
+  std::u16string Place;                         // place name
+  int32_t Sex;                                  // 1 male, 2 female, other not stated
+  int32_t LevelCount;                           // grid rows the formula uses
+  CDateTime FormulaStart;                       // signs and retrograde states unchanged since
+  CDateTime FormulaEnd;                         // ... and until, local time
+  int32_t SkyStateIndex;                        // state in the century tables; -1 computed
+  CDateTime LunarDayStart;                      // local start of the lunar day
+  CDateTime LunarDayEnd;                        // local end of the lunar day
+  int32_t LunarDay;                             // number of the lunar day, from 1
+  int32_t MoonQuarter;                          // quarter of the Moon's cycle 0..3
+  uint8_t FortuneSign;                          // sign of the Part of Fortune
+  double FortunePos;                            // its position within the sign, radians
+  std::u16string TailText;                      // free text at the end of the chart line
+  std::u16string TailPositions;                 // positions code as read, kept with TailFlag
+  bool TailFlag;                                // flag at the end of the chart line
+  int32_t Type;                                 // formula type
+};

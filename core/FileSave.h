@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+// Replaces the file at `path` (the system's form of a name) with `bytes`, the one safe way files
+// are replaced: the bytes go to a new temporary file in the target's folder, which is flushed to
+// disk; an existing target is kept under BackupName(path) and the temporary file takes the
+// target's name. The new file gets the permission bits of the one it replaces (0666 less the
+// umask when new). On any failure the old file stays as it was, no temporary file is left and
+// the box "Невозможно записать файл:..." captioned "Ошибка записи файла" is shown (after the
+// store lock is released, when the caller holds it).
+bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes);
+
+// The same with the file's bytes given as several runs, written in order.
+bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts);
+
+// Points of a save where a test can make it fail.
+enum class SaveFault {
+  kNone,
+  kWrite,        // the write stops after half of the bytes
+  kFinalRename,  // the temporary file cannot take the target's name
+};
+
+// Makes every save fail at `fault` for the lifetime of the object; for tests of the failure paths.
+class ScopedSaveFault {
+ public:
+  explicit ScopedSaveFault(SaveFault fault);
+  ~ScopedSaveFault();
+  ScopedSaveFault(const ScopedSaveFault&) = delete;
+  ScopedSaveFault& operator=(const ScopedSaveFault&) = delete;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The file name of `path` without its folder and extension: the name starts after the last
+// "/", ":" or "\" and ends before the last "." that follows its first character
+// («C:\a\b.c.d» gives «b.c», «/home/u/.bashrc» gives «.bashrc»).
+std::u16string PathFileTitle(std::u16string_view path);
+
+// Appends "\" unless `path` already ends with "\" or "/"; an empty path stays empty.
+void AddTrailingBackslash(std::u16string& path);

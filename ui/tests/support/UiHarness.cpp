@@ -1,0 +1,64 @@
+#include "ui/tests/support/UiHarness.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <cstdlib>
+
+#include "ui/SymbolFonts.h"
+
+namespace testsupport {
+
+void PrepareUiApplication() {
+  InstallFontSubstitutions();
+  LoadSymbolFonts();
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+QImage GrabWidget(QWidget& widget) {
+  return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool PixelNear(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qAlpha(a) - qAlpha(b)) <= tolerance && std::abs(qRed(a) - qRed(b)) <= tolerance &&
+         std::abs(qGreen(a) - qGreen(b)) <= tolerance && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPointF position, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) {
+  Qt::MouseButtons held = button;
+  if (type == QEvent::MouseButtonRelease) held = Qt::NoButton;
+  QMouseEvent event(type, position, widget.mapToGlobal(position), button, held, modifiers);
+  QApplication::sendEvent(&widget, &event);
+}
+
+PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  QStringList list;
+  for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+  QProcess process;
+  process.start(QString::fromStdString(program), list);
+  PeerRun run;
+  if (!process.waitForStarted() || !process.waitForFinished(120000)) return run;
+  run.output = process.readAllStandardOutput().toStdString();
+  run.errors = process.readAllStandardError().toStdString();
+  if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+  return run;
+}
+
+PeerRun RunPython(const std::string& script, const std::vector<std::string>& arguments) {
+  std::vector<std::string> all = {"-c", script};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return RunProgram("/usr/bin/python3", all);
+}
+
+PeerRun RunPil(const std::string& script, const std::string& path) {
+  return RunPython("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n" + script,
+                   {path});
+}
+
+}  // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+
+// Helpers of the ui test programs. Every ui test program runs with the main of UiTestMain.cpp:
+// one QApplication on the offscreen platform (another when the environment variable
+// VELMORA_TEST_PLATFORM names one), the program's fonts and substitutions, the Fusion
+// style with its standard palette, and HOME and the XDG folders in a fresh temporary folder.
+// Message boxes are answered with tests/support/ScriptedPresenter.h; files are read and written
+// with core/tests/FileTestSupport.h.
+
+#include <QEvent>
+#include <QImage>
+#include <QPointF>
+#include <QRgb>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace testsupport {
+
+// Readies the running QApplication as the ui test main does: font substitutions, the embedded
+// fonts, the Fusion style and its standard palette.
+void PrepareUiApplication();
+
+// The widget as it draws now, in Format_ARGB32 (device-independent pixels).
+QImage GrabWidget(QWidget& widget);
+
+// True when no channel (alpha, red, green, blue) of `a` and `b` differs by more than `tolerance`.
+bool PixelNear(QRgb a, QRgb b, int tolerance = 2);
+
+// Sends a constructed mouse event to `widget` at `position` (widget coordinates): presses and
+// double clicks hold `button`, moves hold it while it is not Qt::NoButton, releases hold none.
+void SendMouse(QWidget& widget, QEvent::Type type, QPointF position,
+               Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// What a peer program did.
+struct PeerRun {
+  int exitCode = -1;   // -1 when it could not be started or did not end normally
+  std::string output;  // its standard output
+  std::string errors;  // its standard error
+};
+
+// Runs `program` with `arguments` and waits for it to end.
+PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs Debian's /usr/bin/python3 on `script` (as -c), with `arguments` in sys.argv[1:].
+PeerRun RunPython(const std::string& script, const std::vector<std::string>& arguments = {});
+
+// Runs `script` under /usr/bin/python3 with the picture file `path` opened by PIL as `im`.
+PeerRun RunPil(const std::string& script, const std::string& path);
+
+}  // namespace testsupport
