@@ -11,18 +11,13 @@
 #include "core/CDateTime.h"
 #include "core/CalendarParts.h"
 #include "core/CodePage1251.h"
+#include "core/tests/DateTestSupport.h"
 
 namespace {
 
-constexpr bool AD = true;
-constexpr bool BC = false;
-
-CDateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-               bool ad = AD) {
-  CDateTime value(0);
-  value.Set(year, month, day, hour, minute, second, ad, true);
-  return value;
-}
+using datetest::AD;
+using datetest::BC;
+using datetest::Make;
 
 std::string Describe(const CDateTime& value) {
   int year, month, day, hour, minute, second;

@@ -5,18 +5,13 @@
 
 #include "core/CDateTime.h"
 #include "core/DateTexts.h"
+#include "core/tests/DateTestSupport.h"
 
 namespace {
 
-constexpr bool AD = true;
-constexpr bool BC = false;
-
-CDateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-               bool ad = AD) {
-  CDateTime value(0);
-  value.Set(year, month, day, hour, minute, second, ad, true);
-  return value;
-}
+using datetest::AD;
+using datetest::BC;
+using datetest::Make;
 
 // 2000-02-01 10:30:05, a Tuesday.
 const CDateTime kTuesday = Make(2000, 2, 1, 10, 30, 5);
