@@ -70,6 +70,14 @@ set(VELMORA_EPHE_ORBITS ${ephe_orbits})
 set(VELMORA_ATLAS_DIR ${CMAKE_BINARY_DIR}/atlas)
 set(VELMORA_ATLAS_FILES ${VELMORA_ATLAS_DIR}/Towns.dic ${VELMORA_ATLAS_DIR}/Corr.fil
   ${VELMORA_ATLAS_DIR}/Regions.fil ${VELMORA_ATLAS_DIR}/Towns.fil)
+# The century sign-event tables, committed under data/QFC (scripts/gen-data makes them).
+file(GLOB qfc_files ${CMAKE_SOURCE_DIR}/data/QFC/*.qfc)
+list(SORT qfc_files)
+set(VELMORA_QFC_ENTRIES "")
+foreach(file IN LISTS qfc_files)
+  get_filename_component(name ${file} NAME)
+  string(APPEND VELMORA_QFC_ENTRIES "gzip\tQFC\\${name}\t${file}\n")
+endforeach()
 set(VELMORA_SHIPPED_MANIFEST ${CMAKE_BINARY_DIR}/archive/velmora.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/data/archive/velmora.manifest.in ${VELMORA_SHIPPED_MANIFEST}
   @ONLY)

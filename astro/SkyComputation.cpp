@@ -1,0 +1,88 @@
+#include "astro/SkyComputation.h"
+
+#include <swephexp.h>
+
+#include <cmath>
+
+#include "core/CalendarParts.h"
+
+namespace {
+
+// Ephemeris body numbers of the bodies 0..13.
+constexpr int kEphemerisBodies[SkyState::kBodies] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 56, 15};
+constexpr int kChiron = 13;
+constexpr double kChironFirstDay = 1958470.5;
+constexpr double kChironLastDay = 3419437.5;
+constexpr int kFlags = SEFLG_SWIEPH | SEFLG_SPEED;
+
+double JulianDayOf(const CDateTime& moment, bool withSeconds) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool ad = false;
+  moment.Get(year, month, day, hour, minute, second, ad);
+  bool exists = true;
+  const int gregorian = ad && IsGregorianDate(day, month, year, exists) ? SE_GREG_CAL : SE_JUL_CAL;
+  const double hours = hour + minute / 60.0 + (withSeconds ? second / 3600.0 : 0.0);
+  double julianDay = swe_julday(ad ? year : 1 - year, month, day, hours, gregorian);
+  if (!ad || year < 1780) {
+    double equation = 0.0;
+    char error[AS_MAXCH] = "";
+    swe_time_equ(julianDay, &equation, error);
+    julianDay += equation;
+  }
+  return julianDay;
+}
+
+}  // namespace
+
+double LocalToJulianDay(const CDateTime& moment) { return JulianDayOf(moment, true); }
+
+double MinuteToJulianDay(const CDateTime& moment) { return JulianDayOf(moment, false); }
+
+bool ComputeSkyBody(int body, double julianDayUT, int& sign, bool& retrograde) {
+  sign = 0;
+  retrograde = false;
+  if (body < 0 || body >= SkyState::kBodies) {
+    return false;
+  }
+  if (body == kChiron && !(julianDayUT > kChironFirstDay && julianDayUT < kChironLastDay)) {
+    return false;
+  }
+  double values[6] = {};
+  char error[AS_MAXCH] = "";
+  const double julianDayET = julianDayUT + swe_deltat(julianDayUT);
+  if (swe_calc(julianDayET, kEphemerisBodies[body], kFlags, values, error) < 0) {
+    return false;
+  }
+  const double whole = std::floor(values[0]);
+  for (int i = 0; i < 12; ++i) {
+    if (whole < 30.0 * (i + 1)) {
+      sign = i;
+      break;
+    }
+  }
+  retrograde = values[3] < 0.0;
+  return true;
+}
+
+void ComputeSkyState(SkyState& state, double julianDayUT) {
+  for (int body = 0; body < SkyState::kBodies; ++body) {
+    int sign = 0;
+    bool retrograde = false;
+    ComputeSkyBody(body, julianDayUT, sign, retrograde);
+    state.SetSign(body, sign);
+    state.SetRetrograde(body, retrograde);
+  }
+}
+
+void ComputeSkyStateFromSeconds(SkyState& state, uint64_t seconds) {
+  ComputeSkyState(state, static_cast<double>(seconds) / 86400.0);
+}
+
+void ComputeSkyStateAt(SkyState& state, const CDateTime& moment) {
+  ComputeSkyState(state, MinuteToJulianDay(moment));
+}
