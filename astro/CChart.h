@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "astro/AstroIds.h"
 #include "astro/PlanetRec.h"
 #include "core/CDateTime.h"
+
+struct SkyState;
 
 // A person's chart: moment, zone, place, the fifteen bodies and what is computed from them.
 class CChart {
@@ -21,6 +24,8 @@ class CChart {
   CChart();
   CChart(const CChart&) = default;
   CChart& operator=(const CChart&) = default;
+  CChart(CChart&&) noexcept = default;
+  CChart& operator=(CChart&&) noexcept = default;
 
   // A new chart with its own bodies, every field copied from `source`.
   static CChart CopyConstruct(const CChart& source);
@@ -43,6 +48,52 @@ class CChart {
 
   // Offset from Universal Time of LocalMoment by ZoneMode, days (astro/CChartZone.cpp).
   double EffectiveZoneOffset() const;
+
+  // Computation of the chart (astro/CChartMoment.cpp, astro/CChartSkyState.cpp).
+  // Stores the local moment and the stated zone offset (days), then UpdateJulianDay.
+  void SetMoment(const CDateTime& local, double zoneOffset);
+  // JulianDayUT (days) of LocalMoment less the effective zone offset.
+  void UpdateJulianDay();
+  // LunarDay with its bounds at the chart's place and JulianDayUT; the bounds in local time
+  // by the effective zone offset.
+  void UpdateLunarDay();
+  // A quick lunar day (1..29) at `julianDayUT` from the Moon-Sun elongation alone; 0 when a
+  // position cannot be computed.
+  int LunarDayEstimate(double julianDayUT);
+  // FormulaStart and FormulaEnd from hourly steps of the computed chart's state: the last whole
+  // hour before and after the moment at which signs and retrograde flags still match.
+  void FormulaTimeByHours();
+  // Resets bodies 0..13 (7..9 kept under types 7 and above) to the signs and retrograde flags
+  // of `state`.
+  void SetSkyState(const SkyState& state);
+  // True when bodies 0..13 (7..9 skipped under types 7 and above) have the signs and
+  // retrograde flags of `other`.
+  bool SameSkyState(const CChart& other) const;
+
+  // Values for the views' tables (astro/CChartAge.cpp, astro/CChartTableValues.cpp).
+  // Full years from the moment (moved to UT by the effective zone offset) to the clock's now;
+  // differences of 0 or below are returned as they are.
+  int AgeYears() const;
+  // PlanetRec::SamePlacement of body `index` (0..14) against `other`.
+  bool SamePlacementAt(int index, const PlanetRec& other) const;
+  // Glyph text of the ruler of the moment's year.
+  std::u16string YearRulerGlyphText() const;
+  // Glyph text of the ruler of the moment's weekday.
+  std::u16string WeekdayGlyphText() const;
+
+  // Chart line codec (astro/CChartCodec.cpp).
+  // The chart line of a type-6 chart; with `baseRecord` without the "QF2" prefix and the name.
+  std::u16string EncodeText(bool baseRecord) const;
+  // Fills the chart from a chart line of version 0, 1 or 2, or from a base record, as far as
+  // the line goes; ends with UpdateJulianDay once the date part was read.
+  void DecodeText(std::u16string_view text, bool baseRecord);
+  // The 29-character positions code: the grid width (LevelCount, or more for a body moved
+  // below it), then per body 0..13 its cell column x width + row and its second angle in
+  // thirds of a degree.
+  std::u16string EncodePositions() const;
+  // Reads a positions code into LevelCount and the bodies' cells and second angles; false,
+  // nothing read, for an empty code or a width of 0.
+  bool DecodePositions(std::u16string_view text);
 
   EphemerisWork Work;                           // zeroed by the constructor
   std::array<PlanetRec, kPlanetCount> Planets;  // one per body code 0..14

@@ -17,6 +17,17 @@ class PlanetRec {
   // Copies every field.
   void Assign(const PlanetRec& other);
 
+  // Places in tables (astro/PlanetRecPlacement.cpp); `planet` is this body's code.
+  // Short mark of the place: the orbit digit on another body's orbit, "С" on its own orbit
+  // (Orbit = planet - 1), "Ц" in the centre, "ЗО" in the centre with Zone.
+  std::u16string MarkText(int planet) const;
+  // Order of two places of `planet`: bodies 0..9 by orbit level (centre and own orbit as 0),
+  // the others by Ruler.
+  bool PlacementOrder(const PlanetRec& other, int planet) const;
+  // Bodies 0..9: on a foreign orbit equal Orbit values, else the other in the centre or on its
+  // own orbit; the others equal Ruler, never with the "Consize Table" option.
+  bool SamePlacement(const PlanetRec& other, int planet) const;
+
   int32_t Dignity;              // dignity state in the body's sign (the score 0..6)
   bool Retrograde;              // the longitude speed is negative
   int32_t Orbit;                // ruler steps to the body's cycle; 0 in a cycle; -1 not placed

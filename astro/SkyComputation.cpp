@@ -41,6 +41,18 @@ double JulianDayOf(const CDateTime& moment, bool withSeconds) {
 
 double LocalToJulianDay(const CDateTime& moment) { return JulianDayOf(moment, true); }
 
+int EphemerisBodyNumber(int body) {
+  return body >= 0 && body < SkyState::kBodies ? kEphemerisBodies[body] : -1;
+}
+
+int LongitudeSign(double longitude) {
+  const double whole = std::floor(longitude);
+  for (int i = 0; i < 12; ++i) {
+    if (whole < 30.0 * (i + 1)) return i;
+  }
+  return 0;
+}
+
 double MinuteToJulianDay(const CDateTime& moment) { return JulianDayOf(moment, false); }
 
 bool ComputeSkyBody(int body, double julianDayUT, int& sign, bool& retrograde) {
@@ -58,13 +70,7 @@ bool ComputeSkyBody(int body, double julianDayUT, int& sign, bool& retrograde) {
   if (swe_calc(julianDayET, kEphemerisBodies[body], kFlags, values, error) < 0) {
     return false;
   }
-  const double whole = std::floor(values[0]);
-  for (int i = 0; i < 12; ++i) {
-    if (whole < 30.0 * (i + 1)) {
-      sign = i;
-      break;
-    }
-  }
+  sign = LongitudeSign(values[0]);
   retrograde = values[3] < 0.0;
   return true;
 }

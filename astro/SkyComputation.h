@@ -11,6 +11,11 @@
 double LocalToJulianDay(const CDateTime& moment);
 // The same with the seconds of the moment left out.
 double MinuteToJulianDay(const CDateTime& moment);
+// The ephemeris library's number of body `body` (0..13), -1 for other codes.
+int EphemerisBodyNumber(int body);
+// The sign (0..11) of a longitude in degrees: the first i whose 30 x (i + 1) lies above the
+// whole degrees; 0 when none does.
+int LongitudeSign(double longitude);
 // Sign (0..11) and retrograde motion of body `body` (0..13) at Julian day `julianDayUT` from the
 // ephemeris; false (sign 0, not retrograde) when the library fails, and for Chiron outside
 // the open range of Julian days 1958470.5 .. 3419437.5.

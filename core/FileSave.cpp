@@ -67,12 +67,13 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes) {
+bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes, bool showFailure) {
   const std::span<const uint8_t> parts[] = {bytes};
-  return SaveToFile(path, std::span<const std::span<const uint8_t>>(parts));
+  return SaveToFile(path, std::span<const std::span<const uint8_t>>(parts), showFailure);
 }
 
-bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts) {
+bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts,
+                bool showFailure) {
   const std::string target = platform::ToOsPath(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -81,7 +82,7 @@ bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_
 
   CFileDescriptor file(mkstemps(temporary.data(), 4));
   if (!file.IsOpen()) {
-    ReportSaveFailure(path);
+    if (showFailure) ReportSaveFailure(path);
     return false;
   }
   struct stat old {};
@@ -110,7 +111,7 @@ bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_
   unlink(temporary.c_str());
   if (!backup.empty()) rename(backup.c_str(), target.c_str());
   SyncFolder(folder);
-  ReportSaveFailure(path);
+  if (showFailure) ReportSaveFailure(path);
   return false;
 }
 

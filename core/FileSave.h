@@ -11,11 +11,13 @@
 // target's name. The new file gets the permission bits of the one it replaces (0666 less the
 // umask when new). On any failure the old file stays as it was, no temporary file is left and
 // the box "Невозможно записать файл:..." captioned "Ошибка записи файла" is shown (after the
-// store lock is released, when the caller holds it).
-bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes);
+// store lock is released, when the caller holds it) unless `showFailure` is off, for callers
+// that report the failure in their own words.
+bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes, bool showFailure = true);
 
 // The same with the file's bytes given as several runs, written in order.
-bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts);
+bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts,
+                bool showFailure = true);
 
 // Points of a save where a test can make it fail.
 enum class SaveFault {

@@ -13,3 +13,11 @@ void AddTrailingBackslash(std::u16string& path) {
   if (path.empty() || path.back() == u'\\' || path.back() == u'/') return;
   path += u'\\';
 }
+
+std::u16string PathJoin(std::u16string_view first, std::u16string_view second) {
+  std::u16string joined;
+  joined.reserve(first.size() + second.size());
+  joined.append(first);
+  joined.append(second);
+  return joined;
+}

@@ -10,3 +10,6 @@ std::u16string PathFileTitle(std::u16string_view path);
 
 // Appends "\" unless `path` already ends with "\" or "/"; an empty path stays empty.
 void AddTrailingBackslash(std::u16string& path);
+
+// `first` followed by `second`, no separator put between them ("QF." and "qfc" give "QF.qfc").
+std::u16string PathJoin(std::u16string_view first, std::u16string_view second);

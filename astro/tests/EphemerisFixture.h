@@ -1,11 +1,16 @@
 #pragma once
 
-// One computation of the ephemeris library for the ephemeris file tests.
+// One computation of the ephemeris library for the ephemeris file tests, and a program folder
+// that reads the system's ephemeris files.
 
 #include <swephexp.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+#include "astro/EphemerisFiles.h"
+#include "astro/tests/DataFileFixture.h"
 
 namespace datafiletest {
 
@@ -27,5 +32,22 @@ inline Position Compute(int body) {
   position.error = error;
   return position;
 }
+
+// Where the system keeps its ephemeris files.
+inline constexpr const char* kSystemEpheDir = "/usr/share/libswe/ephe";
+
+// A program folder whose EPHE links to the system's ephemeris files, set up for this thread's
+// ephemeris library; skipped without the files.
+class EphemerisFolderTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    if (!std::filesystem::exists(std::filesystem::path(kSystemEpheDir) / "sepl_18.se1")) {
+      GTEST_SKIP() << "no ephemeris files in " << kSystemEpheDir;
+    }
+    std::filesystem::create_directory_symlink(kSystemEpheDir, program_ / "EPHE");
+    SetUpEphemerisFiles();
+  }
+};
 
 }  // namespace datafiletest

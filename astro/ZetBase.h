@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CPersonRecord;
+class CRecordBase;
+
+// Lines and files of the ZET program's text bases: 29 ";"-separated fields, "Натал" first,
+// "Велмора" in field 23, the three texts in double quotes.
+
+// The ZET line of `record` (names, notes and texts from `base`), ended by a line feed; the time
+// carries its seconds with `withSeconds`, else ":00".
+std::u16string FormatZetLine(const CPersonRecord& record, const CRecordBase& base,
+                             bool withSeconds);
+
+// Reads a ZET line into `record`, interning its name in `base` and adding its note there. False,
+// and nothing added, for a line of 9 fields or fewer or one without a name.
+bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& record);
+
+// Reads the ZET base at `path` (or at `alternative` when `path` is missing and it is not) into
+// `base`, storing each record without prompts; a later line replaces an earlier one of the same
+// name. Unless `keep`, the base is emptied first and takes the two paths (the alternative, once
+// taken, is forgotten); with `keep` the lines are only read, their notes still added. The base
+// is left unmodified. True once the file was read.
+bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_view alternative,
+                   bool keep);
+
+// ImportZetBase into the global base; false when none is installed.
+bool ImportZetBase(std::u16string_view path, std::u16string_view alternative, bool keep);

@@ -1,0 +1,74 @@
+#pragma once
+
+// Shared pieces of the record-base fuzz targets: a scratch home for the process (the data folder
+// is looked up there), the input as a file, and a presenter that records every box.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/OsPath.h"
+#include "tests/support/ScriptedPresenter.h"
+
+namespace recordfuzz {
+
+inline void Require(bool condition, const char* target, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "%s: %s\n", target, what);
+    std::abort();
+  }
+}
+
+// A temporary home for the whole run, removed at exit; in memory when /dev/shm is there, so
+// that the many saves do not wait for a disk.
+class ScratchHome {
+ public:
+  ScratchHome() {
+    std::error_code error;
+    const bool shm = std::filesystem::is_directory("/dev/shm", error);
+    std::string pattern = shm ? "/dev/shm/velmora-fuzz-XXXXXX" : "/tmp/velmora-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+      const std::filesystem::path folder = root_ / name;
+      std::filesystem::create_directories(folder);
+      setenv(name, folder.c_str(), 1);
+    }
+    std::filesystem::create_directories(root_ / "XDG_DATA_HOME" / "Velmora" / "DBase");
+    std::ofstream(root_ / "XDG_DATA_HOME" / "Velmora" / "DBase" / "p.png") << "PIC";
+  }
+  ~ScratchHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+
+  // Writes `size` bytes to the file `name` of the home; gives its system name.
+  std::u16string Write(const char* name, const uint8_t* data, size_t size) const {
+    const std::filesystem::path path = root_ / name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return platform::FromOsPath(path.string());
+  }
+
+  // The system name of the file `name` of the home.
+  std::u16string PathOf(const char* name) const {
+    return platform::FromOsPath((root_ / name).string());
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+inline const ScratchHome& Home() {
+  static const ScratchHome home;
+  return home;
+}
+
+}  // namespace recordfuzz

@@ -1,0 +1,122 @@
+// Record bases: reading and writing text bases, reading the reference base.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "astro/CRecordBase.h"
+#include "core/CodePage1251.h"
+#include "core/Format.h"
+#include "platform/OsPath.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTextRecords = 10000;
+constexpr int kReferenceRecords = 50000;
+
+// A scratch folder for the run's files, removed at exit.
+const fs::path& Folder() {
+  static const struct Scratch {
+    Scratch() {
+      std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) std::abort();
+      path = pattern;
+    }
+    ~Scratch() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+    fs::path path;
+  } scratch;
+  return scratch.path;
+}
+
+std::u16string NameOf(const fs::path& path) { return platform::FromOsPath(path.string()); }
+
+CPersonRecord Person(CRecordBase& base, int i) {
+  CPersonRecord record;
+  record.SetName(FormatText(u"Фамилия%d Имя%d", i, i % 97), base);
+  CChart& chart = record.Chart;
+  for (int body = 0; body < 14; ++body) {
+    chart.Planets[body].Sign = (body + i) % 12;
+    chart.Planets[body].PosRad = 0.001 * ((body * 7 + i) % 500);
+    chart.Planets[body].Orbit = (body + i) % 5;
+    chart.Planets[body].Dignity = (body * i) % 7;
+  }
+  CDateTime moment(0);
+  moment.Set(1900 + i % 120, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60, true, true);
+  chart.SetMoment(moment, (i % 25 - 12) / 24.0);
+  chart.Place = FormatText(u"Город %d", i % 500);
+  chart.Latitude = (i % 180) - 90 + 0.25;
+  chart.Longitude = (i % 360) - 180 + 0.5;
+  chart.Sex = i % 3;
+  if (i % 4 == 0) record.NotesIndex = base.AddNote(CRecordNote(FormatText(u"Заметка %d", i)));
+  if (i % 5 == 0) record.TextIndex = base.InternWord(FormatText(u"текст %d", i % 300));
+  return record;
+}
+
+void Fill(CRecordBase& base, int count) {
+  for (int i = 0; i < count; ++i) base.StoreRecord(base, true, false, false, Person(base, i));
+}
+
+const fs::path& TextFile() {
+  static const fs::path path = [] {
+    CRecordBase base;
+    Fill(base, kTextRecords);
+    const fs::path file = Folder() / "bench.zbs";
+    if (!base.SaveText(NameOf(file), true)) std::abort();
+    return file;
+  }();
+  return path;
+}
+
+const fs::path& ReferenceFile() {
+  static const fs::path path = [] {
+    CRecordBase base;
+    Fill(base, kReferenceRecords);
+    const fs::path file = Folder() / "QF.qfb";
+    if (!base.SaveReference(NameOf(file))) std::abort();
+    base.SetModified(false);
+    return file;
+  }();
+  return path;
+}
+
+void BM_LoadText10000(benchmark::State& state) {
+  const std::u16string path = NameOf(TextFile());
+  for (auto _ : state) {
+    CRecordBase base;
+    if (!base.LoadText(path) || base.Count() != kTextRecords) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(base.Count());
+  }
+}
+BENCHMARK(BM_LoadText10000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveText10000(benchmark::State& state) {
+  CRecordBase base;
+  Fill(base, kTextRecords);
+  const std::u16string path = NameOf(Folder() / "saved.zbs");
+  for (auto _ : state) {
+    base.SetModified(true);
+    if (!base.SaveText(path, true)) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveText10000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadReference50000(benchmark::State& state) {
+  const std::u16string path = NameOf(ReferenceFile());
+  for (auto _ : state) {
+    CRecordBase base;
+    if (!base.LoadReference(path) || base.Count() != kReferenceRecords) {
+      state.SkipWithError("load failed");
+    }
+    benchmark::DoNotOptimize(base.Count());
+  }
+}
+BENCHMARK(BM_LoadReference50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "support/BenchApplication.h"
+
+#include <QApplication>
+
+#include "ui/Drawing.h"
+#include "ui/SymbolFonts.h"
+
+void EnsureBenchApplication(bool drawingReady) {
+  // Left to the end of the process: destroyed among the static objects, the application would
+  // outlive Qt's own thread storage.
+  [[maybe_unused]] static QApplication* const app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velmora-bench";
+    static char* argv[] = {name, nullptr};
+    auto* made = new QApplication(argc, argv);
+    InstallFontSubstitutions();
+    LoadSymbolFonts();
+    return made;
+  }();
+  if (drawingReady) SetDrawingReady(true);
+}

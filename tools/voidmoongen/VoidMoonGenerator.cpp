@@ -1,0 +1,151 @@
+#include "tools/voidmoongen/VoidMoonGenerator.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "astro/CAstroYearClose.h"
+#include "astro/CAstroYearOpen.h"
+#include "astro/SkyCenturies.h"
+#include "astro/VoidMoonCenturies.h"
+#include "astro/VoidMoonPeriod.h"
+#include "astro/VoidMoonSearch.h"
+
+namespace {
+
+// The first century of the tables, whose first period counts from 1 January.
+constexpr int kFirstCentury = 5000;
+// How far back the ingress before a century's first one is looked for, minutes (a sign lasts
+// at most about 2.7 days).
+constexpr int64_t kSearchLimit = 4 * 1440;
+
+int64_t MinutesOfYear(int yearCode) {
+  return std::llround(YearStartOfCode(yearCode + 1).DaysSince(YearStartOfCode(yearCode)) * 1440.0);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) {
+    bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+}
+
+}  // namespace
+
+bool ReadMoonIngresses(int code, const std::vector<uint8_t>& qfc, CenturyIngresses& ingresses,
+                       std::string& error) {
+  if (qfc.size() < static_cast<size_t>(kCenturyFileSize)) {
+    error = "century file of " + std::to_string(code) + " is short";
+    return false;
+  }
+  stCenturyYears century;
+  century.code = static_cast<uint16_t>(code);
+  int sign = 0;
+  if (!VoidMoonSearch(YearStartOfCode(code)).MoonSign(-1, sign)) {
+    error = "no Moon on the ephemeris before " + std::to_string(code);
+    return false;
+  }
+  for (int y = 0; y < 100; ++y) {
+    auto packed = std::make_unique<CAstroYearClose>();
+    std::memcpy(packed->Data(), qfc.data() + 2 + CAstroYearClose::kSize * y,
+                CAstroYearClose::kSize);
+    century.years[y] = std::move(packed);
+    ExpandCenturyYear(century, y);
+    const CAstroYearOpen::Body& table = static_cast<CAstroYearOpen&>(*century.years[y]).Table();
+    std::vector<int64_t>& minutes = ingresses[y];
+    minutes.clear();
+    if (table.start.Sign(1) != sign) {
+      minutes.push_back(0);
+    }
+    sign = table.start.Sign(1);
+    for (int i = 0; i < table.count; ++i) {
+      const int next = table.events[i].state.Sign(1);
+      if (next != sign) {
+        minutes.push_back(table.events[i].minute);
+        sign = next;
+      }
+    }
+    century.years[y].reset();
+  }
+  return true;
+}
+
+bool PackVoidPeriod(const CDateTime& start, int64_t length, uint32_t& period, std::string& error) {
+  if (length < 0 || length > VoidMoonPeriod::kMaxLength) {
+    error = "a period of " + std::to_string(length) + " minutes from " + start.FormatWithCommaA() +
+            ", more than 4095";
+    return false;
+  }
+  int code = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  start.GetCode(code, month, day, hour, minute, second);
+  period = VoidMoonPeriod{month, day, hour * 60 + minute, static_cast<int>(length)}.Pack();
+  return true;
+}
+
+bool GenerateYearPeriods(int yearCode, int64_t previous, const std::vector<int64_t>& ingresses,
+                         std::vector<uint32_t>& periods, std::string& error) {
+  periods.clear();
+  const VoidMoonSearch search(YearStartOfCode(yearCode));
+  for (const int64_t ingress : ingresses) {
+    int64_t start = 0;
+    if (!search.PeriodStart(previous, ingress, start)) {
+      error = "year code " + std::to_string(yearCode) + ": the ephemeris failed before minute " +
+              std::to_string(ingress);
+      return false;
+    }
+    previous = ingress;
+    const int64_t length = ingress - start;
+    if (length == 0) {
+      continue;
+    }
+    uint32_t period = 0;
+    if (!PackVoidPeriod(search.MomentAt(start), length, period, error)) {
+      error = "year code " + std::to_string(yearCode) + ": " + error;
+      return false;
+    }
+    periods.push_back(period);
+  }
+  if (periods.size() > static_cast<size_t>(kVoidMoonMaxPeriods)) {
+    error = "year code " + std::to_string(yearCode) + ": " + std::to_string(periods.size()) +
+            " periods, more than 163";
+    return false;
+  }
+  return true;
+}
+
+bool GenerateVoidMoonFile(int code, const std::vector<uint8_t>& qfc, std::vector<uint8_t>& bytes,
+                          std::string& error) {
+  CenturyIngresses ingresses;
+  if (!ReadMoonIngresses(code, qfc, ingresses, error)) {
+    return false;
+  }
+  bytes.assign(kVoidMoonFileSize, 0);
+  PutWord(bytes, 0, static_cast<uint32_t>(code), 2);
+  // The ingress before the first one of the year, in minutes of the year.
+  int64_t previous = 0;
+  if (code != kFirstCentury) {
+    if (ingresses[0].empty()) {
+      error = "century " + std::to_string(code) + ": no ingress in its first year";
+      return false;
+    }
+    const VoidMoonSearch search(YearStartOfCode(code));
+    if (!search.IngressBefore(ingresses[0].front() - 1, kSearchLimit, previous)) {
+      error = "century " + std::to_string(code) + ": no ingress before the first one";
+      return false;
+    }
+  }
+  std::vector<uint32_t> periods;
+  for (int y = 0; y < 100; ++y) {
+    const size_t offset = 4 + static_cast<size_t>(kVoidMoonYearSize) * y;
+    PutWord(bytes, offset, static_cast<uint32_t>(code + y), 2);
+    if (!GenerateYearPeriods(code + y, previous, ingresses[y], periods, error)) {
+      return false;
+    }
+    PutWord(bytes, offset + 2, static_cast<uint32_t>(periods.size()), 2);
+    for (size_t j = 0; j < periods.size(); ++j) {
+      PutWord(bytes, offset + 4 + 4 * j, periods[j], 4);
+    }
+    const int64_t last = ingresses[y].empty() ? previous : ingresses[y].back();
+    previous = last - MinutesOfYear(code + y);
+  }
+  return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "astro/CChartDoc.h"
+#include "ui/CCalendar.h"
+#include "ui/CCosmoWnd.h"
+#include "ui/CParentView.h"
+#include "ui/CQFWnd.h"
+#include "ui/CTableWindow.h"
+#include "ui/CTextWindow.h"
+
+class CMainFrame;
+class QComboBox;
+class QLabel;
+class QTabBar;
+class QToolButton;
+class UpDownControl;
+
+// The record view: the whole client area of a record window. It owns the record's chart
+// document, the date control, the cosmogram, the formula window, five tables and three text
+// blocks, and the header controls of its dialog.
+class CQFView : public QWidget, public CParentView {
+ public:
+  // Ids of the view's controls (each control's object name is its id).
+  enum ControlId : int {
+    kDateControl = 1000,
+    kNameCombo = 1002,
+    kTabBar = 1006,
+    kNameLabel = 1021,
+    kDateLabel = 1022,
+    kSexLabel = 1024,
+    kFormulaStep = 32820,
+    kAtlasButton = 32849,
+    kSexCombo = 32850,
+  };
+  static constexpr int kTableCount = 5;
+  static constexpr int kTextCount = 3;
+  // The view's modes (tabs); in page-layout mode the blocks can be moved and resized.
+  static constexpr int kPageLayoutMode = 3;
+  // No body's menu is open.
+  static constexpr int kNoMenuPlanet = 127;
+
+  // Builds every member window object; creates no window.
+  CQFView();
+  // Leaves the open-view list when the view is still in it.
+  ~CQFView() override;
+
+  // Makes the view's window a child of `parent` with the controls of its dialog, runs
+  // OnInitDialog and shows the window.
+  void Create(QWidget* parent);
+
+  // Sets the print flag of the view, the cosmogram, the formula window, the five tables and the
+  // planet buttons (bodies 7 to 9 left alone for formula types 7 and above).
+  void SetPrintMode(bool on);
+  bool PrintMode() const { return printMode_; }
+  // Repaints at once the cosmogram, the formula window, the five tables, then the view.
+  void RedrawBlocks();
+
+  // Routes a command of the view's menus: 32834, 32826..32833 and 32849; false for others.
+  bool OnCommand(int id);
+
+  // The view became the active record view (window activation): the active index and the
+  // frame's checks follow it.
+  void OnSetFocus();
+  // The frame's checks of a record view: 32800 from "Show Tables", 32821, 32822 and 32879 from
+  // the bits 1, 2 and 4 of "Show Aspects", 32785 from `controlsShown`.
+  static void SetFrameChecks(CMainFrame& frame, bool controlsShown);
+  // The view's window goes away: it leaves the open-view list (once).
+  void OnDestroy();
+
+  // The selected tab: 0 "Формула + Космограмма", 1 "Велмора", 2 "Космограмма", 3 "Макет
+  // страницы".
+  int Mode() const { return mode_; }
+  // The header controls are shown (command 32785).
+  bool ControlsShown() const { return controlsShown_; }
+  void SetControlsShown(bool on) { controlsShown_ = on; }
+
+  CChartDoc& Document() { return doc_; }
+  CCalendar& DateControl() { return calendar_; }
+  CCosmoWnd& Cosmogram() { return cosmo_; }
+  CQFWnd& FormulaWindow() { return qfWnd_; }
+  CTableWindow& Table(int index) { return tables_[index]; }
+  CTextWindow& TextBlock(int index) { return texts_[index]; }
+
+  // Against the view's own window.
+  QPoint ScreenToClientPoint(QPoint screen) const override;
+  QRect ScreenToClientRect(const QRect& screen) const override;
+  QRect OwnerClientRect() const override;
+  // Marks the record modified, its layout as its own and the frame's record list changed.
+  void OnBlockLayoutChanged() override;
+  // The planet menu, or the information window for body 127.
+  void OnItemMenu(QPoint screen, int item) override;
+  // Recomputes the chart and redraws.
+  void OnRefresh() override;
+
+ protected:
+  // The dialog's initialisation: the child windows, the tabs and the pending record.
+  virtual void OnInitDialog();
+  // The view's size changed: lays it out and stores the record window's size as "QFView".
+  virtual void OnSize(int width, int height);
+  virtual void OnPaint();
+  virtual void OnDateChanged();
+  virtual void OnTimeChanged();
+  virtual void OnDaySpin(int delta);
+  // The previous (delta +1) or next (delta -1) formula; only while "Full Calc" is on.
+  virtual void OnFormulaStep(int delta);
+  // Mode = `index`; sizing of the blocks in page-layout mode.
+  virtual void OnTabChanged(int index);
+  virtual void OnNameEdited();
+  virtual void OnNameSelected(int index);
+  virtual void OnInfoWindow();
+  // One of the eight marks of the planet menu (commands 32826..32833).
+  virtual void OnPlanetChoice(int id);
+  virtual void OnAtlas();
+  virtual void OnSexChanged(int index);
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildTemplate();
+  void TakePendingRecord();
+
+  CCalendar calendar_;
+  CCosmoWnd cosmo_;
+  CQFWnd qfWnd_;
+  CChartDoc doc_;
+  std::array<CTableWindow, kTableCount> tables_;
+  std::array<CTextWindow, kTextCount> texts_;
+  bool printMode_ = false;
+  bool busy_ = false;  // the view itself moves the date control
+  int mode_ = 0;
+  int menuPlanet_ = kNoMenuPlanet;
+  bool controlsShown_ = true;
+  bool destroyed_ = false;
+  // Controls of the dialog, Qt children of the view.
+  QComboBox* nameCombo_ = nullptr;
+  QComboBox* sexCombo_ = nullptr;
+  QToolButton* atlasButton_ = nullptr;
+  QTabBar* tabBar_ = nullptr;
+  UpDownControl* formulaStep_ = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "ui/CommandEvent.h"
+
+QEvent::Type CommandEvent::EventType() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}

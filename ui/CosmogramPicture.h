@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+#include <string_view>
+
+// The background picture of the cosmogram wheel.
+
+// The picture embedded in the program (resource 32874); a null image when it does not load.
+QImage EmbeddedCosmogramPicture();
+
+// "Cosmo.png" of `programFolder` (which ends with "/") when it loads, else the embedded
+// picture; a null image when neither loads.
+QImage LoadCosmogramPicture(std::u16string_view programFolder);

@@ -1,0 +1,57 @@
+#include "ui/FrameIcons.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <string>
+
+#include "ui/Drawing.h"
+#include "ui/SymbolFonts.h"
+
+namespace {
+
+// The glyph code of the first mark (a star); the others follow it.
+constexpr char16_t kFirstMarkGlyph = 0x7B;
+
+}  // namespace
+
+QIcon NewRecordIcon() {
+  QPixmap picture(16, 15);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  const QPolygon sheet({QPoint(3, 1), QPoint(9, 1), QPoint(12, 4), QPoint(12, 13), QPoint(3, 13)});
+  painter.setPen(QColor(64, 64, 64));
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(sheet);
+  painter.drawPolyline(QPolygon({QPoint(9, 1), QPoint(9, 4), QPoint(12, 4)}));
+  painter.setPen(QColor(0, 96, 192));
+  for (int y = 7; y <= 11; y += 2) painter.drawLine(5, y, 10, y);
+  return QIcon(picture);
+}
+
+QIcon ProgramIcon() {
+  QPixmap picture(32, 32);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 64, 128), 2));
+  painter.setBrush(QColor(255, 250, 230));
+  painter.drawEllipse(QRectF(2, 2, 28, 28));
+  painter.setPen(QPen(QColor(0, 64, 128), 1));
+  painter.drawEllipse(QRectF(8, 8, 16, 16));
+  painter.setBrush(QColor(230, 150, 0));
+  painter.drawEllipse(QRectF(13, 13, 6, 6));
+  return QIcon(picture);
+}
+
+QIcon PlanetMarkIcon(int index) {
+  QPixmap picture(20, 20);
+  picture.fill(Qt::transparent);
+  if (index > 0 && index < 8) {
+    QPainter painter(&picture);
+    const QFont font = MakeFont(kSymbolFace, 10, 0, true);
+    const std::u16string glyph(1, char16_t(kFirstMarkGlyph + index - 1));
+    const QSizeF box = MeasureString(font, glyph);
+    DrawStringAt(painter, font, Qt::black, (20 - box.width()) / 2, (20 - box.height()) / 2, glyph);
+  }
+  return QIcon(picture);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+class CQFView;
+
+// The open record views of the process in opening order, and the index of the active one.
+// GUI thread only.
+
+// The view at `index`; throws std::invalid_argument for an index outside 0 .. count - 1.
+CQFView* OpenViewAt(int index);
+// Number of open views.
+int OpenViewCount();
+// The active view: null (and the active index 0) when none is open, else the view at the
+// active index clamped into the list.
+CQFView* CurrentView();
+
+// Appends `view`; gives its position.
+int AddOpenView(CQFView* view);
+// Removes `view` when it is in the list.
+void RemoveOpenView(const CQFView* view);
+// Position of `view`, -1 when it is not open.
+int FindOpenView(const CQFView* view);
+// The stored active index (not clamped).
+int ActiveViewIndex();
+void SetActiveViewIndex(int index);

@@ -1,0 +1,31 @@
+#include "ui/ProgramSettings.h"
+
+#include "astro/AstroOptions.h"
+#include "core/Registry.h"
+#include "core/SettingNames.h"
+
+ProgramSettings& Settings() {
+  static ProgramSettings settings;
+  return settings;
+}
+
+void ReadProgramSettings() {
+  const ProgramSettings defaults;
+  ProgramSettings& s = Settings();
+  s.formatCS = RegReadInt(kRegFormatCS, defaults.formatCS);
+  s.formatQF = RegReadInt(kRegFormatQF, defaults.formatQF);
+  s.showTables = RegReadBool(kRegShowTables, defaults.showTables);
+  s.showAspects = RegReadInt(kRegShowAspects, defaults.showAspects);
+  s.fullCalc = RegReadBool(kRegFullCalc, defaults.fullCalc);
+  s.syncMove = RegReadBool(kRegSyncMove, defaults.syncMove);
+  s.solarTime = RegReadBool(kRegSolarTime, defaults.solarTime);
+  s.dateAD = RegReadBool(kRegDateAD, defaults.dateAD);
+  s.moonRetro = RegReadBool(kRegMoonRetro, defaults.moonRetro);
+  s.secondRuler = RegReadBool(kRegSecondRuler, defaults.secondRuler);
+  s.transitTown = RegReadBool(kRegTransitTown, defaults.transitTown);
+  s.consizeTable = RegReadBool(kRegConsizeTable, defaults.consizeTable);
+  s.autoUpdate = RegReadBool(kRegAutoUpdate, defaults.autoUpdate);
+  EngineOptions().SolarTime = s.solarTime;
+  EngineOptions().FullCalc = s.fullCalc;
+  EngineOptions().ConciseTable = s.consizeTable;
+}
