@@ -2,19 +2,30 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
 
 #include "astro/CPersonRecord.h"
+#include "astro/CRecordBase.h"
+#include "core/CoordinateTexts.h"
+#include "core/DateReaders.h"
+#include "core/DisplayScale.h"
 #include "core/Registry.h"
 #include "core/SettingNames.h"
+#include "platform/MessageBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandTable.h"
+#include "ui/Drawing.h"
 #include "ui/OpenViews.h"
+#include "ui/PlaceChooser.h"
 #include "ui/PrintFlags.h"
 #include "ui/ProgramSettings.h"
+#include "ui/RecordCaption.h"
 #include "ui/UpDownControl.h"
 
 namespace {
@@ -35,11 +46,365 @@ QLabel* MakeLabel(QWidget* parent, int id, const char16_t* text, QRect place) {
 
 int Check(bool on) { return on ? kChecked : kUnchecked; }
 
+// A block of the page: its name, default page rectangles and when it is printed.
+struct BlockDef {
+  const char16_t* name;
+  const char16_t* portrait;   // tenths of a mm, "left|top|right|bottom"
+  const char16_t* landscape;  // tenths of a mm
+  int printFlag;              // -1: always printed
+};
+
+// In the order of the layout text.
+constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
+    {u"QF", u"107|1487|1200|2631", u"1738|250|2599|1066", kPrintFormula},
+    {u"CS", u"104|277|1310|1480", u"48|246|1622|1820", kPrintCosmogram},
+    {u"AN", u"1315|1463|1779|2630", u"2017|1122|2296|1826", kPrintAngles},
+    {u"FR", u"1321|269|1778|757", u"2338|1120|2601|1407", kPrintScores},
+    {u"YR", u"1320|765|1774|1276", u"2338|1411|2607|1710", kPrintCosmogramYears},
+    {u"RN", u"1315|1291|1779|1449", u"2338|1718|2613|1812", kPrintFormulaTime},
+    {u"DT", u"828|187|1667|266", u"38|170|1014|236", kPrintLunarDay},
+    {u"TD", u"828|187|1667|266", u"1592|17|2750|157", kPrintDate},
+    {u"TN", u"828|22|1886|99", u"40|46|1329|118", -1},
+    {u"TP", u"828|138|1886|195", u"40|128|1544|182", kPrintPlace},
+}};
+constexpr size_t kFormulaBlock = 0;
+constexpr size_t kPeriodBlock = 5;
+constexpr size_t kCodeLength = 10;
+
+// The block is printed, and shown in page-layout mode.
+bool Printed(size_t block) {
+  const int flag = kBlockDefs[block].printFlag;
+  if (flag < 0) return true;
+  if (block == kPeriodBlock && !Settings().fullCalc) return false;
+  return PrintFlags()[static_cast<size_t>(flag)];
+}
+
+QRect ToQRect(const PageRect& r) {
+  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+// Moscow, the place of a new record without stored defaults.
+constexpr double kDefaultLatitude = 55.75;               // degrees north
+constexpr double kDefaultLongitude = 37.61666666666667;  // degrees east
+
+// Degrees of a stored coordinate; 0 gives `fallback`.
+double DefaultCoordinate(std::u16string_view name, double fallback) {
+  std::u16string text = RegReadString(name, u"");
+  const double value = ParseLatLonText(text);
+  return value == 0.0 ? fallback : value;
+}
+
+// The zone offset of "Def Hour Delta", days: the first character is the sign.
+double DefaultZoneOffset() {
+  const std::u16string text = RegReadString(kRegDefHourDelta, u"");
+  if (text.empty()) return 0.0;
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  ParseTimeText(std::u16string_view(text).substr(1), hours, minutes, seconds);
+  const double days = (hours + minutes / 60.0) / 24.0;
+  return text[0] == u'-' ? -days : days;
+}
+
+// Pictures of the atlas button.
+constexpr int kPictureOffsetZero = 32849;
+constexpr int kPictureOffset = 32852;
+constexpr int kPictureZoneMode = 32854;
+constexpr int kPictureSide = 20;  // pixels
+
+// A 20 x 20 globe; a zone mode adds a clock hand, an offset a meridian bar.
+QPixmap AtlasPicture(int id) {
+  QPixmap picture(kPictureSide, kPictureSide);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0, 64, 128), 1.5));
+  painter.setBrush(QColor(160, 208, 240));
+  painter.drawEllipse(QRectF(2.5, 2.5, 15, 15));
+  painter.drawLine(QPointF(10, 2.5), QPointF(10, 17.5));
+  painter.drawLine(QPointF(2.5, 10), QPointF(17.5, 10));
+  if (id == kPictureZoneMode) {
+    painter.setPen(QPen(QColor(192, 0, 0), 2));
+    painter.drawLine(QPointF(10, 10), QPointF(15, 5));
+  } else if (id == kPictureOffset) {
+    painter.setPen(QPen(QColor(0, 128, 0), 2));
+    painter.drawLine(QPointF(14, 3), QPointF(14, 17));
+  }
+  return picture;
+}
+
+constexpr uint32_t kPageGrey = 0xAFAFAF;
+constexpr uint32_t kFrameGrey = 0xB4B4B4;
+constexpr uint32_t kDottedGrey = 0x8C8C8C;
+
 }  // namespace
 
 CQFView::CQFView() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i]->SetKey(kBlockDefs[i].name);
+}
+
+std::array<CBlockWindow*, CQFView::kBlockCount> CQFView::Blocks() {
+  return {&qfWnd_,
+          &cosmo_,
+          &tables_[kAngles],
+          &tables_[kScores],
+          &tables_[kYears],
+          &tables_[kPeriod],
+          &tables_[kLunarDay],
+          &texts_[kDateText],
+          &texts_[kNameText],
+          &texts_[kPlaceText]};
+}
+
+std::array<const CBlockWindow*, CQFView::kBlockCount> CQFView::Blocks() const {
+  auto blocks = const_cast<CQFView*>(this)->Blocks();
+  std::array<const CBlockWindow*, kBlockCount> result{};
+  for (size_t i = 0; i < blocks.size(); ++i) result[i] = blocks[i];
+  return result;
+}
+
+CBlockWindow* CQFView::Block(std::u16string_view name) {
+  for (CBlockWindow* block : Blocks()) {
+    if (block->Key() == name) return block;
+  }
+  return nullptr;
+}
+
+std::u16string_view CQFView::Orientation() const {
+  const CMainFrame* frame = MainFrame();
+  PagePaper paper;
+  if (frame != nullptr && frame->Printer().present) {
+    paper.printer = true;
+    paper.orientation = frame->Printer().mode.orientation;
+  }
+  return PageOrientationName(paper);
+}
+
+void CQFView::LoadLayout() {
+  const std::u16string_view orientation = Orientation();
+  const bool landscape = orientation == u"LAND";
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i]->LoadPageRect(orientation,
+                            landscape ? kBlockDefs[i].landscape : kBlockDefs[i].portrait);
+  }
+  SetOwnLayout(false);
+}
+
+void CQFView::SaveDefaultLayout() const {
+  const std::u16string_view orientation = Orientation();
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (Printed(i)) blocks[i]->SavePageRect(orientation);
+  }
+}
+
+std::u16string CQFView::LayoutText() const {
+  std::u16string text;
+  for (const CBlockWindow* block : Blocks()) text += block->PageRectCode();
+  return text;
+}
+
+bool CQFView::ApplyLayoutText(std::u16string_view text) {
+  if (text.size() % kCodeLength != 0) return false;
+  for (size_t at = 0; at < text.size(); at += kCodeLength) {
+    const std::u16string_view code = text.substr(at, kCodeLength);
+    CBlockWindow* block = Block(code.substr(0, 2));
+    if (block == nullptr) continue;
+    block->SetPageRectFromCodes(code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
+                                code.substr(8, 2));
+  }
+  if (mode_ == kPageLayoutMode) {
+    LayoutBlocks();
+    RedrawBlocks();
+  }
+  SetOwnLayout(true);
+  return true;
+}
+
+int CQFView::HourOf(const CDateTime& moment) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool ad = true;
+  moment.Get(year, month, day, hour, minute, second, ad);
+  return hour;
+}
+
+void CQFView::PlaceDateControl(const CDateTime& moment) {
+  lastHour_ = HourOf(moment);
+  auto* dateLabel = findChild<QLabel*>(IdName(kDateLabel), Qt::FindDirectChildrenOnly);
+  auto* sexLabel = findChild<QLabel*>(IdName(kSexLabel), Qt::FindDirectChildrenOnly);
+  if (dateLabel == nullptr || sexLabel == nullptr) return;
+  bool era = Settings().dateAD;
+  if (!moment.IsAD() && !era) {
+    platform::ShowMessageBox(
+        u"В формуле указана дата до н.э.\nДля неё включен режим отображения эры.", u"Velmora",
+        platform::MB_OK | platform::MB_ICONINFORMATION);
+    era = true;
+  }
+  calendar_.SetOptions(era);
+  int x = dateLabel->x() + dateLabel->width();
+  calendar_.move(x, ScaleDpi(2));
+  setTabOrder(nameCombo_, &calendar_);
+  calendar_.show();
+  x += calendar_.width() + ScaleDpiX(2);
+  atlasButton_->setGeometry(x, ScaleDpi(1), ScaleDpiX(22), ScaleDpi(22));
+  x += atlasButton_->width() + ScaleDpiX(2);
+  sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
+  x += sexLabel->width();
+  sexCombo_->setGeometry(x, ScaleDpi(2), ScaleDpiX(36), sexCombo_->height());
+}
+
+void CQFView::UpdateAtlasPicture() {
+  const CChart& chart = doc_.Chart;
+  const int id = chart.ZoneMode != 0     ? kPictureZoneMode
+                 : chart.ZoneOffset == 0 ? kPictureOffsetZero
+                                         : kPictureOffset;
+  atlasButton_->setIcon(AtlasPicture(id));
+  atlasButton_->setIconSize(QSize(kPictureSide, kPictureSide));
+  atlasButton_->setProperty("pictureId", id);
+}
+
+void CQFView::UpdateCaption() {
+  if (MainFrame() == nullptr) return;
+  const CChart& chart = doc_.Chart;
+  const std::u16string dateLine = DateLineText(chart);
+  texts_[kDateText].SetText(dateLine);
+  texts_[kPlaceText].SetText(PlaceLineText(chart));
+  std::u16string caption = dateLine;
+  if (!chart.Name.empty()) {
+    caption = chart.Name + u" - " + dateLine;
+    texts_[kNameText].SetText(chart.Name);
+  }
+  for (CTextWindow& text : texts_) {
+    if (text.isVisible()) text.repaint();
+  }
+  if (QWidget* frame = parentWidget()) frame->setWindowTitle(QString::fromStdU16String(caption));
+}
+
+void CQFView::ResetToNewRecord() {
+  busy_ = true;
+  SetModified(false);
+  SetManualPositions(false);
+  SetOwnLayout(false);
+  CDateTime now;
+  now.SetNow();
+  doc_.Chart.LocalMoment = now;
+  calendar_.SetDate(now);
+  lastHour_ = HourOf(now);
+  doc_.Chart.Name.clear();
+  FillRecordCombo();
+  CChart& chart = doc_.Chart;
+  chart.Latitude = DefaultCoordinate(kRegDefLat, kDefaultLatitude);
+  chart.Longitude = DefaultCoordinate(kRegDefLon, kDefaultLongitude);
+  chart.Place = RegReadString(kRegDefTown, u"");
+  chart.ZoneMode = RegReadInt(kRegDefTimeIndex, 0);
+  chart.ZoneOffset = DefaultZoneOffset();
+  UpdateAtlasPicture();
+  busy_ = false;
+  OnRefresh();
+}
+
+void CQFView::FillRecordCombo() {
+  if (nameCombo_ == nullptr) return;
+  nameCombo_->clear();
+  int selected = -1;
+  if (CRecordBase* base = CRecordBase::Global()) {
+    for (int index = 0; index < base->Count(); ++index) {
+      const std::u16string& name = base->At(index).Name(*base);
+      nameCombo_->addItem(QString::fromStdU16String(name), index);
+      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = index;
+    }
+  }
+  nameCombo_->setCurrentIndex(selected);
+  if (selected < 0) nameCombo_->setEditText(QString());
+}
+
+void CQFView::LayoutBlocks(int width, int height) {
+  if (width < 0) width = this->width();
+  if (height < 0) height = this->height();
+  if (tabBar_ == nullptr) return;
+  const QRect sex = sexCombo_->geometry();
+  const int sexBottom = sex.y() + sex.height();
+  const int tabHeight = tabBar_->height();
+  tabBar_->setGeometry(2, controlsShown_ ? sexBottom + 2 : 2, width - 4, tabHeight);
+  tabBar_->show();
+  contentTop_ = (controlsShown_ ? sexBottom : 0) + tabHeight + 2;
+  const int available = height - contentTop_ - 2;
+  for (CTextWindow& text : texts_) text.hide();
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const int id = control->objectName().toInt();
+    if (id == kNameLabel || id == kDateLabel || id == kSexLabel || id == kNameCombo ||
+        id == kAtlasButton || id == kSexCombo) {
+      control->setVisible(controlsShown_);
+    }
+  }
+  calendar_.setVisible(controlsShown_);
+  formulaStep_->setVisible(controlsShown_ && Settings().fullCalc);
+  if (controlsShown_ && Settings().fullCalc) {
+    formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
+  }
+  if (mode_ == kPageLayoutMode) {
+    LayoutPage(width, height);
+    return;
+  }
+  ModeLayoutInput in;
+  in.mode = mode_;
+  in.clientWidth = width;
+  in.contentTop = contentTop_;
+  in.availableHeight = available;
+  in.formulaRatio = qfWnd_.AspectRatio();
+  in.showTables = Settings().showTables;
+  in.tablesExtended = tablesExtended_;
+  in.fullCalc = Settings().fullCalc;
+  const int columnTables[kColumnTableCount] = {kScores, kAngles, kYears, kPeriod};
+  for (int i = 0; i < kColumnTableCount; ++i) {
+    const CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    in.tables[static_cast<size_t>(i)] = {table.ContentWidth(), table.ContentHeight()};
+  }
+  const ModeLayout out = LayoutModes(in);
+  if (out.formulaShown) qfWnd_.MoveTo(ToQRect(out.formula));
+  qfWnd_.setVisible(out.formulaShown);
+  if (out.cosmogramShown) cosmo_.MoveTo(ToQRect(out.cosmogram));
+  cosmo_.setVisible(out.cosmogramShown);
+  for (int i = 0; i < kColumnTableCount; ++i) {
+    CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    if (out.tableShown[static_cast<size_t>(i)])
+      table.MoveTo(ToQRect(out.tables[static_cast<size_t>(i)]));
+    table.setVisible(out.tableShown[static_cast<size_t>(i)]);
+  }
+  CTableWindow& lunarDay = tables_[kLunarDay];
+  if (controlsShown_) {
+    const int x = sex.x() + sex.width() + 2;
+    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), width - x - 2), sexBottom));
+  }
+  lunarDay.setVisible(controlsShown_);
+}
+
+void CQFView::LayoutPage(int width, int height) {
+  PagePaper paper;
+  std::array<int, 4> margins{1000, 1000, 1000, 1000};
+  if (CMainFrame* frame = MainFrame()) {
+    const PrinterSetup& printer = frame->Printer();
+    if (printer.present) {
+      paper.printer = true;
+      paper.orientation = printer.mode.orientation;
+      paper.paperCode = printer.mode.paperCode;
+      paper.paperWidth = printer.mode.paperWidth;
+      paper.paperLength = printer.mode.paperLength;
+    }
+    margins = frame->Margins();
+  }
+  page_ = LayoutPageGeometry(paper, margins, width, height, contentTop_, height - contentTop_ - 2);
+  if (qfWnd_.PageRectangle().Right == qfWnd_.PageRectangle().Left) LoadLayout();
+  const CPageScale scale = page_.PageScale();
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i]->MoveTo(ToQRect(scale.PageToScreen(blocks[i]->PageRectangle())));
+    blocks[i]->setVisible(Printed(i));
+  }
 }
 
 CQFView::~CQFView() { RemoveOpenView(this); }
@@ -66,6 +431,8 @@ void CQFView::BuildTemplate() {
   sexCombo_ = new QComboBox(this);
   sexCombo_->setObjectName(IdName(kSexCombo));
   sexCombo_->setEditable(false);
+  for (const char16_t* sex : {u"--", u"М", u"Ж"})
+    sexCombo_->addItem(QString::fromStdU16String(sex));
   sexCombo_->setGeometry(558, 4, 60, 20);
   tabBar_ = new QTabBar(this);
   tabBar_->setObjectName(IdName(kTabBar));
@@ -75,9 +442,10 @@ void CQFView::BuildTemplate() {
   formulaStep_->setToolTip(QString::fromStdU16String(u"Предыдущая/следующая формула"));
   formulaStep_->setGeometry(624, 4, 16, 20);
 
-  connect(nameCombo_, &QComboBox::editTextChanged, this, [this] { OnNameEdited(); });
+  connect(nameCombo_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnNameEdited(); });
   connect(nameCombo_, &QComboBox::activated, this, [this](int index) { OnNameSelected(index); });
   connect(sexCombo_, &QComboBox::activated, this, [this](int index) { OnSexChanged(index); });
+  atlasButton_->setEnabled(InstalledPlaceChooser() != nullptr);
   connect(atlasButton_, &QToolButton::clicked, this, [this] { OnCommand(kAtlasButton); });
   formulaStep_->SetDeltaHandler([this](int delta) {
     if (Settings().fullCalc) OnFormulaStep(delta);
@@ -86,6 +454,8 @@ void CQFView::BuildTemplate() {
 
 void CQFView::OnInitDialog() {
   calendar_.Create(this);
+  PlaceDateControl();
+  UpdateAtlasPicture();
   cosmo_.Create(this);
   qfWnd_.Create(this);
   for (CTableWindow& table : tables_) table.Create(this);
@@ -98,6 +468,8 @@ void CQFView::OnInitDialog() {
   qfWnd_.SetOwner(this);
   for (CTableWindow& table : tables_) table.SetOwner(this);
   for (CTextWindow& text : texts_) text.SetOwner(this);
+  SetPrintMode(false);
+  LoadLayout();
 
   for (const char16_t* tab :
        {u"Формула + Космограмма", u"Велмора", u"Космограмма", u"Макет страницы"}) {
@@ -114,13 +486,49 @@ void CQFView::OnInitDialog() {
 void CQFView::TakePendingRecord() {
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
+  ResetToNewRecord();
+  std::u16string layout;
   if (!frame->PendingLine().empty()) {
+    busy_ = true;
     doc_.Chart.DecodeText(frame->PendingLine(), false);
     frame->PendingLine().clear();
+    calendar_.SetDate(doc_.Chart.LocalMoment);
+    ShowPendingName(doc_.Chart.Name);
+    busy_ = false;
   } else if (CPersonRecord* record = frame->PendingRecord()) {
-    doc_.Chart.Assign(record->Chart);
     frame->SetPendingRecord(nullptr);
+    busy_ = true;
+    calendar_.SetDate(record->Chart.LocalMoment);
+    std::u16string name;
+    if (CRecordBase::Global() != nullptr) name = record->Name(*CRecordBase::Global());
+    if (name.empty()) name = record->Chart.Name;
+    ShowPendingName(name);
+    doc_.Chart.Assign(record->Chart);
+    doc_.Chart.Name = std::move(name);
+    busy_ = false;
+    layout = record->Text2;
+    SetManualPositions(!record->Text1.empty());
+  } else {
+    return;
   }
+  PlaceDateControl();
+  UpdateAtlasPicture();
+  UpdateCaption();
+  if (layout.empty()) {
+    LoadLayout();
+  } else {
+    ApplyLayoutText(layout);
+  }
+  SetModified(true);
+  if (mode_ == kPageLayoutMode) {
+    LayoutBlocks();
+    RedrawBlocks();
+  }
+}
+
+void CQFView::ShowPendingName(std::u16string_view name) {
+  nameCombo_->addItem(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+  nameCombo_->setCurrentIndex(nameCombo_->count() - 1);
 }
 
 void CQFView::SetPrintMode(bool on) {
@@ -200,7 +608,9 @@ void CQFView::OnItemMenu(QPoint, int item) { menuPlanet_ = item; }
 
 void CQFView::OnRefresh() {}
 
-void CQFView::OnSize(int, int) {
+void CQFView::OnSize(int width, int height) {
+  cosmo_.SpreadPlanets();
+  LayoutBlocks(width, height);
   const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
   if (frame == nullptr || frame->isMinimized()) return;
   if (frame->isMaximized()) {
@@ -210,11 +620,52 @@ void CQFView::OnSize(int, int) {
   }
 }
 
-void CQFView::OnPaint() {}
+void CQFView::OnPaint() {
+  QPainter painter(this);
+  const QColor menu = MenuColour();
+  painter.fillRect(0, 0, width(), contentTop_, menu);
+  const QRect below(0, contentTop_, width(), height() - contentTop_);
+  if (mode_ != kPageLayoutMode) {
+    painter.fillRect(below, Qt::white);
+    return;
+  }
+  const QColor border = menu == QColor(Qt::white) ? ColourFromColorref(kPageGrey) : menu;
+  painter.fillRect(below, border);
+  painter.fillRect(below.adjusted(page_.offsetX, page_.offsetY, -page_.offsetX, -page_.offsetY),
+                   Qt::white);
+  const QRect area = ToQRect(page_.printable);
+  if (PrintFlags()[kPrintFrame]) {
+    painter.setPen(QPen(ColourFromColorref(kFrameGrey), 2));
+    painter.drawRect(area.adjusted(-2, -2, 2, 2));
+    painter.drawRect(area.adjusted(2, 2, -2, -2));
+  } else {
+    painter.setPen(QPen(ColourFromColorref(kDottedGrey), 1, Qt::DotLine));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+  }
+}
 
-void CQFView::OnDateChanged() {}
+void CQFView::OnDateChanged() {
+  if (busy_) return;
+  doc_.Chart.LocalMoment = calendar_.Date();
+  lastHour_ = HourOf(calendar_.Date());
+  OnRefresh();
+  SetModified(true);
+  SetManualPositions(false);
+}
 
-void CQFView::OnTimeChanged() {}
+void CQFView::OnTimeChanged() {
+  CDateTime moment = calendar_.Date();
+  const int hour = HourOf(moment);
+  const int day = hour == 0 && lastHour_ == 23 ? 1 : hour == 23 && lastHour_ == 0 ? -1 : 0;
+  if (day != 0) {
+    moment.AddSpan(0, 0, day, 0, 0, 0);
+    busy_ = true;
+    calendar_.SetDate(moment);
+    busy_ = false;
+  }
+  lastHour_ = hour;
+  OnDateChanged();
+}
 
 void CQFView::OnDaySpin(int) {}
 
@@ -227,6 +678,8 @@ void CQFView::OnTabChanged(int index) {
   qfWnd_.SetSizingEnabled(sizing);
   for (CTableWindow& table : tables_) table.SetSizingEnabled(sizing);
   for (CTextWindow& text : texts_) text.SetSizingEnabled(sizing);
+  LayoutBlocks();
+  repaint();
 }
 
 void CQFView::OnNameEdited() {}
@@ -237,9 +690,27 @@ void CQFView::OnInfoWindow() {}
 
 void CQFView::OnPlanetChoice(int) {}
 
-void CQFView::OnAtlas() {}
+void CQFView::OnAtlas() {
+  PlaceChooser* chooser = InstalledPlaceChooser();
+  if (chooser == nullptr) return;
+  const std::optional<ChosenPlace> chosen = chooser->Choose(this, doc_.Chart);
+  if (!chosen) return;
+  CChart& chart = doc_.Chart;
+  chart.Place = chosen->place;
+  chart.Latitude = chosen->latitude;
+  chart.Longitude = chosen->longitude;
+  chart.ZoneMode = chosen->zoneMode;
+  chart.ZoneOffset = chosen->zoneOffset;
+  UpdateAtlasPicture();
+  OnRefresh();
+  SetModified(true);
+}
 
-void CQFView::OnSexChanged(int) {}
+void CQFView::OnSexChanged(int index) {
+  doc_.Chart.Sex = index;
+  SetModified(true);
+  SetManualPositions(false);
+}
 
 void CQFView::paintEvent(QPaintEvent*) { OnPaint(); }
 

@@ -11,6 +11,7 @@
 #include "ui/CQFWnd.h"
 #include "ui/CTableWindow.h"
 #include "ui/CTextWindow.h"
+#include "ui/ViewLayout.h"
 
 class CMainFrame;
 class QComboBox;
@@ -38,6 +39,11 @@ class CQFView : public QWidget, public CParentView {
   };
   static constexpr int kTableCount = 5;
   static constexpr int kTextCount = 3;
+  // The tables: angles "AN", scores "FR", years "YR", formula time "RN", lunar day "DT".
+  enum TableIndex : int { kAngles = 0, kScores = 1, kYears = 2, kPeriod = 3, kLunarDay = 4 };
+  // The text blocks: date "TD", name "TN", place "TP".
+  enum TextIndex : int { kDateText = 0, kNameText = 1, kPlaceText = 2 };
+  static constexpr int kBlockCount = 10;
   // The view's modes (tabs); in page-layout mode the blocks can be moved and resized.
   static constexpr int kPageLayoutMode = 3;
   // No body's menu is open.
@@ -74,6 +80,44 @@ class CQFView : public QWidget, public CParentView {
   // The selected tab: 0 "Формула + Космограмма", 1 "Велмора", 2 "Космограмма", 3 "Макет
   // страницы".
   int Mode() const { return mode_; }
+  // Lays out the blocks for a client of `width` x `height` pixels (-1: the client size).
+  void LayoutBlocks(int width = -1, int height = -1);
+  // Every block's page rectangle from its "SZ" setting or the default; the layout is no
+  // longer the record's own.
+  void LoadLayout();
+  // Writes the page rectangles of the blocks whose print flag is on, and of "TN".
+  void SaveDefaultLayout() const;
+  // The record's layout text: ten 10-character block codes.
+  std::u16string LayoutText() const;
+  // Reads a layout text; false (and nothing changed) when its length is no multiple of 10.
+  bool ApplyLayoutText(std::u16string_view text);
+  // "PORT", or "LAND" for a printer set up in landscape.
+  std::u16string_view Orientation() const;
+  // The page picture of the last page layout.
+  const PageGeometry& Page() const { return page_; }
+  // Pixels from the view's top to the blocks.
+  int ContentTop() const { return contentTop_; }
+  // The years and formula-time tables were filled.
+  bool TablesExtended() const { return tablesExtended_; }
+  void SetTablesExtended(bool on) { tablesExtended_ = on; }
+  // Places the date control for `moment` (the era shown for a date before the common era) and
+  // right of it the atlas button, the "Пол:" label and the sex box.
+  void PlaceDateControl(const CDateTime& moment);
+  void PlaceDateControl() { PlaceDateControl(doc_.Chart.LocalMoment); }
+  // Gives the atlas button the picture of the chart's zone: 32854 for a zone mode, 32849 for
+  // offset 0, else 32852 (kept as the button's property "pictureId").
+  void UpdateAtlasPicture();
+  // The texts of "TD", "TP" and "TN" and the record window's caption; nothing without a main
+  // frame.
+  void UpdateCaption();
+  // A new record: now, the default place and zone of the settings, no name, not modified.
+  void ResetToNewRecord();
+  // The name box lists the global records (item data: the index), the view's name selected.
+  void FillRecordCombo();
+
+  // The block named `name` ("QF", "CS", "AN" ...), or null.
+  CBlockWindow* Block(std::u16string_view name);
+
   // The header controls are shown (command 32785).
   bool ControlsShown() const { return controlsShown_; }
   void SetControlsShown(bool on) { controlsShown_ = on; }
@@ -123,6 +167,13 @@ class CQFView : public QWidget, public CParentView {
  private:
   void BuildTemplate();
   void TakePendingRecord();
+  // Adds `name` to the name box and selects it.
+  void ShowPendingName(std::u16string_view name);
+  void LayoutPage(int width, int height);
+  static int HourOf(const CDateTime& moment);
+  // The blocks in the order of the layout text.
+  std::array<CBlockWindow*, kBlockCount> Blocks();
+  std::array<const CBlockWindow*, kBlockCount> Blocks() const;
 
   CCalendar calendar_;
   CCosmoWnd cosmo_;
@@ -136,6 +187,10 @@ class CQFView : public QWidget, public CParentView {
   int menuPlanet_ = kNoMenuPlanet;
   bool controlsShown_ = true;
   bool destroyed_ = false;
+  bool tablesExtended_ = false;
+  int contentTop_ = 0;  // pixels
+  int lastHour_ = 0;    // hour of the date control when the view last set or read it
+  PageGeometry page_;
   // Controls of the dialog, Qt children of the view.
   QComboBox* nameCombo_ = nullptr;
   QComboBox* sexCombo_ = nullptr;

@@ -262,6 +262,10 @@ TEST_F(RecordWindowsTest, APendingRecordIsTakenByExactlyOneView) {
   EXPECT_EQ(first->View().Document().Chart.Name, u"Вера");
   EXPECT_EQ(first->View().Document().Chart.Latitude, 59.95);
   EXPECT_EQ(frame_->PendingRecord(), nullptr);
+  EXPECT_TRUE(first->View().Modified());
+  EXPECT_FALSE(first->View().ManualPositions());  // no position text
+  EXPECT_TRUE(first->windowTitle().startsWith(QStringLiteral("Вера - ")));
+  EXPECT_EQ(first->View().TextBlock(CQFView::kNameText).Text(), u"Вера");
   EXPECT_TRUE(Open()->View().Document().Chart.Name.empty());
 }
 

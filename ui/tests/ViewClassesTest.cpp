@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -109,7 +110,8 @@ TEST(CQFView, ConstructionBuildsTheMembersInOrderAndCreatesNoWindow) {
   EXPECT_EQ(view.TextBlock(0).AspectRatio(), 1.0f);
   EXPECT_EQ(view.TextBlock(0).Background(), 0xFFFFFFu);
   EXPECT_EQ(view.Table(0).Background(), 0xFFFFFFu);
-  EXPECT_EQ(view.Cosmogram().Key(), view.Table(0).Key());
+  EXPECT_EQ(view.Cosmogram().Key(), u"CS");
+  EXPECT_EQ(view.Table(CQFView::kAngles).Key(), u"AN");
 }
 
 TEST(CQFView, CreationBuildsTheDialogControlsAndTheChildWindows) {
@@ -174,11 +176,17 @@ TEST(CQFView, MessagesReachTheirHandlers) {
 
   Control<QComboBox>(view, CQFView::kNameCombo)->addItem(QStringLiteral("Борис"));
   view.calls.clear();
-  Control<QComboBox>(view, CQFView::kNameCombo)->setEditText(QStringLiteral("Анна"));
+  Control<QComboBox>(view, CQFView::kNameCombo)->setEditText(QStringLiteral("Борис"));
+  EXPECT_TRUE(view.calls.empty());  // programmatic changes notify nothing
+  emit Control<QComboBox>(view, CQFView::kNameCombo)
+      ->lineEdit()
+      ->textEdited(QStringLiteral("Анна"));
   emit Control<QComboBox>(view, CQFView::kNameCombo)->activated(0);
   Control<QComboBox>(view, CQFView::kSexCombo)
       ->addItems({QStringLiteral("М"), QStringLiteral("Ж")});
   emit Control<QComboBox>(view, CQFView::kSexCombo)->activated(1);
+  EXPECT_FALSE(Control<QToolButton>(view, CQFView::kAtlasButton)->isEnabled());  // no chooser
+  Control<QToolButton>(view, CQFView::kAtlasButton)->setEnabled(true);
   Control<QToolButton>(view, CQFView::kAtlasButton)->click();
   Control<QTabBar>(view, CQFView::kTabBar)->setCurrentIndex(2);
   auto* step = Control<UpDownControl>(view, CQFView::kFormulaStep);
@@ -231,6 +239,7 @@ TEST(BlockWindows, MouseActsOnlyWhileSizingIsEnabled) {
                                        &view.TextBlock(0)};
   for (CBlockWindow* block : blocks) {
     block->setGeometry(10, 10, 100, 60);
+    block->show();
     SendMouse(*block, QEvent::MouseMove, QPointF(95, 55), Qt::NoButton);
     EXPECT_EQ(block->Zone(), 0);
     SendMouse(*block, QEvent::MouseButtonPress, QPointF(30, 5));
@@ -273,6 +282,7 @@ TEST(BlockWindows, EachWindowPaintsItsBackBufferWithoutErasing) {
     EXPECT_TRUE(block.window->testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_TRUE(block.window->testAttribute(Qt::WA_NoSystemBackground));
     block.window->setGeometry(0, 0, 40, 30);
+    block.window->show();
     QApplication::processEvents();
     ASSERT_EQ(block.surface->Width(), 40);
     ASSERT_EQ(block.surface->Height(), 30);
@@ -331,6 +341,7 @@ TEST(CQFView, RedrawBlocksRepaintsTheBlocksThenTheViewButNotTheTexts) {
   for (int i = 0; i < CQFView::kTextCount; ++i) blocks.push_back(&view.TextBlock(i));
   for (size_t i = 0; i < blocks.size(); ++i) {  // side by side, none covering another
     blocks[i]->setGeometry(int(i % 4) * 90, 60 + int(i / 4) * 90, 80, 80);
+    blocks[i]->show();
   }
   QApplication::processEvents();
   for (QWidget* widget : expected) counter.Watch(*widget);
