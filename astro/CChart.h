@@ -114,6 +114,9 @@ class CChart {
   CDateTime LunarDayEnd;                        // local end of the lunar day
   int32_t LunarDay;                             // number of the lunar day, from 1
   int32_t MoonQuarter;                          // quarter of the Moon's cycle 0..3
+  bool MoonVoid;                                // the Moon is void of course at the moment
+  CDateTime MoonVoidStart;                      // local bounds of that period, or of the gap
+  CDateTime MoonVoidEnd;                        // ... between the periods around the moment
   uint8_t FortuneSign;                          // sign of the Part of Fortune
   double FortunePos;                            // its position within the sign, radians
   std::u16string TailText;                      // free text at the end of the chart line

@@ -33,7 +33,7 @@ class PlanetRec {
   int32_t Orbit;                // ruler steps to the body's cycle; 0 in a cycle; -1 not placed
   uint8_t Ruler;                // body that rules the body's sign; 127 none
   uint8_t Sign;                 // sign the body stands in; 127 none
-  int32_t Digit;                // a digit 0..9 carried by the chart line
+  int32_t Digit;                // the body's mark (0..7 from the planet menu), a chart-line digit
   double PosRad;                // position within the sign, radians (0 to pi/6)
   double PosDeg;                // position within the sign, degrees (0 to 30)
   double Speed;                 // speed in longitude, degrees per day

@@ -7,25 +7,9 @@
 
 #include "astro/CChart.h"
 #include "astro/ChartComputation.h"
-#include "astro/EphemerisFiles.h"
-#include "astro/SkyCenturies.h"
-#include "astro/archive/CSxArr.h"
-#include "astro/archive/SxPaths.h"
-#include "platform/KnownFolders.h"
+#include "support/BenchArchive.h"
 
 namespace {
-
-// Opens this program's archive as the process archive and loads the century tables from it.
-bool SetUpFromTheArchive(benchmark::State& state) {
-  static const bool ready = [] {
-    if (CSxArr::Instance().Open(ModuleFilePath()) != CSxArr::kOk) return false;
-    platform::SetProgramFolder(u"/nonexistent/");
-    SetUpEphemerisFiles();
-    return LoadSkyCenturies();
-  }();
-  if (!ready) state.SkipWithError("this program is not packed with the ephemeris and tables");
-  return ready;
-}
 
 // A chart at a random moment of the years `first` .. `last` at a random place.
 CChart RandomChart(std::mt19937& random, int first, int last) {

@@ -73,6 +73,12 @@ void CDateTime::Get(int& year, int& month, int& day, int& hour, int& minute, int
   second = parts.second;
 }
 
+CDateTime::Parts CDateTime::GetParts() const {
+  Parts p;
+  Get(p.year, p.month, p.day, p.hour, p.minute, p.second, p.ad);
+  return p;
+}
+
 void CDateTime::GetCode(int& code, int& month, int& day, int& hour, int& minute,
                         int& second) const {
   const CodedParts parts = Unpack(packed_);

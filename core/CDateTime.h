@@ -28,8 +28,24 @@ class CDateTime {
   // Packs the parts (year counted from 1 in its era); with `validate` corrects them first with
   // ValidateDateParts and returns its verdict, else returns true.
   bool Set(int year, int month, int day, int hour, int minute, int second, bool ad, bool validate);
+  // A moment broken into its parts; the year is the positive year number of its era.
+  struct Parts {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool ad = true;  // common era
+
+    // Any of hour, minute and second is not 0.
+    bool HasTime() const { return hour != 0 || minute != 0 || second != 0; }
+  };
+
   // Unpacks; the year is the positive year number of its era.
   void Get(int& year, int& month, int& day, int& hour, int& minute, int& second, bool& ad) const;
+  // Get into one value.
+  Parts GetParts() const;
   // Unpacks with the raw year code instead of year and era.
   void GetCode(int& code, int& month, int& day, int& hour, int& minute, int& second) const;
   // The year number within its era.

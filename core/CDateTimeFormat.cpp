@@ -19,23 +19,7 @@ using datetext_detail::TrimRight;
 
 namespace {
 
-struct Parts {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  bool ad = true;
-
-  bool HasTime() const { return hour != 0 || minute != 0 || second != 0; }
-};
-
-Parts PartsOf(const CDateTime& value) {
-  Parts p;
-  value.Get(p.year, p.month, p.day, p.hour, p.minute, p.second, p.ad);
-  return p;
-}
+using Parts = CDateTime::Parts;
 
 std::u16string DigitsDate(const Parts& p) {
   return FormatText(u"%02d.%02d.%04d%s", p.day, p.month, p.year, EraSuffix(p.ad));
@@ -79,7 +63,7 @@ void ReadDateTime(CDateTime& value, std::u16string_view text, bool quotes) {
 }  // namespace
 
 std::u16string CDateTime::Format(bool withTime, bool withSeconds) const {
-  const Parts p = PartsOf(*this);
+  const Parts p = GetParts();
   std::u16string text = DigitsDate(p);
   if (withTime && p.HasTime()) {
     text += withSeconds ? FormatText(u" %02d:%02d:%02d", p.hour, p.minute, p.second)
@@ -89,7 +73,7 @@ std::u16string CDateTime::Format(bool withTime, bool withSeconds) const {
 }
 
 std::u16string CDateTime::FormatWithComma() const {
-  const Parts p = PartsOf(*this);
+  const Parts p = GetParts();
   std::u16string text = DigitsDate(p);
   if (p.HasTime()) text += FormatText(u", %02d:%02d:%02d", p.hour, p.minute, p.second);
   return text;
@@ -98,18 +82,18 @@ std::u16string CDateTime::FormatWithComma() const {
 std::string CDateTime::FormatWithCommaA() const { return ToCp1251(FormatWithComma()); }
 
 std::u16string CDateTime::FormatTime(bool withSeconds) const {
-  const Parts p = PartsOf(*this);
+  const Parts p = GetParts();
   return withSeconds ? FormatText(u"%02d:%02d:%02d", p.hour, p.minute, p.second)
                      : FormatText(u"%02d:%02d", p.hour, p.minute);
 }
 
 std::u16string CDateTime::FormatDate(bool digits) const {
-  const Parts p = PartsOf(*this);
+  const Parts p = GetParts();
   return FormatDateRu(p.ad, p.year, p.month, p.day, digits, true);
 }
 
 std::u16string CDateTime::FormatPattern(std::u16string_view pattern) const {
-  const Parts p = PartsOf(*this);
+  const Parts p = GetParts();
   std::u16string text;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != u'%') {
@@ -195,8 +179,8 @@ int CDateTime::FormatSpan(const CDateTime& other, std::u16string& text, int styl
   if (Equals(other)) return 0;
   const bool otherLater = other.IsAfter(*this);
   const int result = otherLater ? 1 : -1;
-  const Parts from = PartsOf(otherLater ? *this : other);
-  const Parts to = PartsOf(otherLater ? other : *this);
+  const Parts from = (otherLater ? *this : other).GetParts();
+  const Parts to = (otherLater ? other : *this).GetParts();
   if (!from.ad || !to.ad) {
     FormatDuration(text, style, DaysSince(other), english);
     return result;

@@ -177,6 +177,7 @@ void CCosmoWnd::SetButtonLabels(int planet) {
   face.Score = body.Dignity;
   face.Retrograde = body.Retrograde;
   face.OrbitValue = planet >= kLunarNode ? -1 : body.Orbit;
+  if (chart.Type == kFormulaOwnership) face.ExtraMark = body.Digit;
   zones_[planet] = body.Zone;
 }
 

@@ -25,12 +25,14 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/CQFView.h"
 #include "ui/CommandEvent.h"
 #include "ui/CommandTable.h"
 #include "ui/Drawing.h"
 #include "ui/FolderNames.h"
 #include "ui/FrameIcons.h"
 #include "ui/Menus.h"
+#include "ui/OpenViews.h"
 #include "ui/PrintFlags.h"
 #include "ui/ProgramSettings.h"
 #include "ui/SymbolFontSource.h"
@@ -256,6 +258,8 @@ void CMainFrame::StartUpdateCheck() {
 }
 
 bool CMainFrame::OnClose() {
+  const int views = OpenViewCount();
+  for (int index = 0; index < views; ++index) OpenViewAt(index)->SaveToBase(true);
   SaveHistory();
   destroyed_ = true;
   hide();
@@ -329,7 +333,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void CMainFrame::RefreshEnabled(int id) {
-  Action(id)->setEnabled(uiEnabled_[id] && FindCommandHandler(id) != nullptr);
+  Action(id)->setEnabled(uiEnabled_[id] && CommandAvailable(id));
 }
 
 const std::vector<QMenu*>& CMainFrame::Menus(MenuSet set) const { return menus_.at(set); }

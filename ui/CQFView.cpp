@@ -1,31 +1,39 @@
 #include "ui/CQFView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
-#include <QPixmap>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
+#include "astro/BodyMarks.h"
 #include "astro/CPersonRecord.h"
 #include "astro/CRecordBase.h"
+#include "astro/ChartRefresh.h"
 #include "core/CoordinateTexts.h"
 #include "core/DateReaders.h"
 #include "core/DisplayScale.h"
 #include "core/Registry.h"
 #include "core/SettingNames.h"
+#include "core/WaitCursor.h"
 #include "platform/MessageBox.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandTable.h"
 #include "ui/Drawing.h"
+#include "ui/FrameIcons.h"
 #include "ui/OpenViews.h"
 #include "ui/PlaceChooser.h"
 #include "ui/PrintFlags.h"
 #include "ui/ProgramSettings.h"
 #include "ui/RecordCaption.h"
+#include "ui/RecordTables.h"
 #include "ui/UpDownControl.h"
 
 namespace {
@@ -34,6 +42,13 @@ namespace {
 constexpr int kMajorAspects = 1;
 constexpr int kMinorAspects = 2;
 constexpr int kLifePointAspects = 4;
+
+// Longest record name, characters.
+constexpr qsizetype kNameLength = 100;
+// Minutes from a formula's bound to the moment the formula step goes to.
+constexpr int kFormulaStepMinutes = 2;
+// The planet menu's marks 0..7.
+constexpr int kMarkCount = kCmdMarkMinusPlus - kCmdMarkNone + 1;
 
 QString IdName(int id) { return QString::number(id); }
 
@@ -104,33 +119,6 @@ double DefaultZoneOffset() {
   ParseTimeText(std::u16string_view(text).substr(1), hours, minutes, seconds);
   const double days = (hours + minutes / 60.0) / 24.0;
   return text[0] == u'-' ? -days : days;
-}
-
-// Pictures of the atlas button.
-constexpr int kPictureOffsetZero = 32849;
-constexpr int kPictureOffset = 32852;
-constexpr int kPictureZoneMode = 32854;
-constexpr int kPictureSide = 20;  // pixels
-
-// A 20 x 20 globe; a zone mode adds a clock hand, an offset a meridian bar.
-QPixmap AtlasPicture(int id) {
-  QPixmap picture(kPictureSide, kPictureSide);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0, 64, 128), 1.5));
-  painter.setBrush(QColor(160, 208, 240));
-  painter.drawEllipse(QRectF(2.5, 2.5, 15, 15));
-  painter.drawLine(QPointF(10, 2.5), QPointF(10, 17.5));
-  painter.drawLine(QPointF(2.5, 10), QPointF(17.5, 10));
-  if (id == kPictureZoneMode) {
-    painter.setPen(QPen(QColor(192, 0, 0), 2));
-    painter.drawLine(QPointF(10, 10), QPointF(15, 5));
-  } else if (id == kPictureOffset) {
-    painter.setPen(QPen(QColor(0, 128, 0), 2));
-    painter.drawLine(QPointF(14, 3), QPointF(14, 17));
-  }
-  return picture;
 }
 
 constexpr uint32_t kPageGrey = 0xAFAFAF;
@@ -225,12 +213,7 @@ bool CQFView::ApplyLayoutText(std::u16string_view text) {
   return true;
 }
 
-int CQFView::HourOf(const CDateTime& moment) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  moment.Get(year, month, day, hour, minute, second, ad);
-  return hour;
-}
+int CQFView::HourOf(const CDateTime& moment) { return moment.GetParts().hour; }
 
 void CQFView::PlaceDateControl(const CDateTime& moment) {
   lastHour_ = HourOf(moment);
@@ -259,11 +242,11 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
 
 void CQFView::UpdateAtlasPicture() {
   const CChart& chart = doc_.Chart;
-  const int id = chart.ZoneMode != 0     ? kPictureZoneMode
-                 : chart.ZoneOffset == 0 ? kPictureOffsetZero
-                                         : kPictureOffset;
-  atlasButton_->setIcon(AtlasPicture(id));
-  atlasButton_->setIconSize(QSize(kPictureSide, kPictureSide));
+  const int id = chart.ZoneMode != 0     ? kAtlasIconZoneMode
+                 : chart.ZoneOffset == 0 ? kAtlasIconOffsetZero
+                                         : kAtlasIconOffset;
+  atlasButton_->setIcon(AtlasButtonIcon(id));
+  atlasButton_->setIconSize(QSize(kAtlasIconSide, kAtlasIconSide));
   atlasButton_->setProperty("pictureId", id);
 }
 
@@ -304,7 +287,7 @@ void CQFView::ResetToNewRecord() {
   chart.ZoneOffset = DefaultZoneOffset();
   UpdateAtlasPicture();
   busy_ = false;
-  OnRefresh();
+  Refresh(true);
 }
 
 void CQFView::FillRecordCombo() {
@@ -334,15 +317,7 @@ void CQFView::LayoutBlocks(int width, int height) {
   contentTop_ = (controlsShown_ ? sexBottom : 0) + tabHeight + 2;
   const int available = height - contentTop_ - 2;
   for (CTextWindow& text : texts_) text.hide();
-  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    const int id = control->objectName().toInt();
-    if (id == kNameLabel || id == kDateLabel || id == kSexLabel || id == kNameCombo ||
-        id == kAtlasButton || id == kSexCombo) {
-      control->setVisible(controlsShown_);
-    }
-  }
-  calendar_.setVisible(controlsShown_);
-  formulaStep_->setVisible(controlsShown_ && Settings().fullCalc);
+  ShowControls(controlsShown_);
   if (controlsShown_ && Settings().fullCalc) {
     formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
   }
@@ -380,7 +355,20 @@ void CQFView::LayoutBlocks(int width, int height) {
     const int x = sex.x() + sex.width() + 2;
     lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), width - x - 2), sexBottom));
   }
-  lunarDay.setVisible(controlsShown_);
+}
+
+void CQFView::ShowControls(bool show) {
+  controlsShown_ = show;
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const int id = control->objectName().toInt();
+    if (id == kNameLabel || id == kDateLabel || id == kSexLabel || id == kNameCombo ||
+        id == kAtlasButton || id == kSexCombo) {
+      control->setVisible(show);
+    }
+  }
+  calendar_.setVisible(show);
+  tables_[kLunarDay].setVisible(show);
+  formulaStep_->setVisible(show && Settings().fullCalc);
 }
 
 void CQFView::LayoutPage(int width, int height) {
@@ -470,6 +458,7 @@ void CQFView::OnInitDialog() {
   for (CTextWindow& text : texts_) text.SetOwner(this);
   SetPrintMode(false);
   LoadLayout();
+  SetUpRecordTables(RecordTableSet(), ColorrefFromColour(MenuColour()));
 
   for (const char16_t* tab :
        {u"Формула + Космограмма", u"Велмора", u"Космограмма", u"Макет страницы"}) {
@@ -487,38 +476,40 @@ void CQFView::TakePendingRecord() {
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
   ResetToNewRecord();
+  std::u16string positions;
   std::u16string layout;
+  bool manual = false;
+  CChart& chart = doc_.Chart;
   if (!frame->PendingLine().empty()) {
     busy_ = true;
-    doc_.Chart.DecodeText(frame->PendingLine(), false);
+    chart.DecodeText(frame->PendingLine(), false);
     frame->PendingLine().clear();
-    calendar_.SetDate(doc_.Chart.LocalMoment);
-    ShowPendingName(doc_.Chart.Name);
-    busy_ = false;
+    ShowPendingName(chart.Name);
+    positions = chart.TailPositions;
+    layout = chart.TailText;
+    manual = chart.TailFlag;
   } else if (CPersonRecord* record = frame->PendingRecord()) {
     frame->SetPendingRecord(nullptr);
     busy_ = true;
-    calendar_.SetDate(record->Chart.LocalMoment);
     std::u16string name;
     if (CRecordBase::Global() != nullptr) name = record->Name(*CRecordBase::Global());
     if (name.empty()) name = record->Chart.Name;
     ShowPendingName(name);
-    doc_.Chart.Assign(record->Chart);
-    doc_.Chart.Name = std::move(name);
-    busy_ = false;
+    chart.Assign(record->Chart);
+    chart.Name = std::move(name);
+    positions = record->Text1;
     layout = record->Text2;
-    SetManualPositions(!record->Text1.empty());
+    manual = !record->Text1.empty();
   } else {
     return;
   }
+  calendar_.SetDate(chart.LocalMoment);
   PlaceDateControl();
-  UpdateAtlasPicture();
   UpdateCaption();
-  if (layout.empty()) {
-    LoadLayout();
-  } else {
-    ApplyLayoutText(layout);
-  }
+  busy_ = false;
+  Refresh(true, positions);
+  if (layout.empty() || !ApplyLayoutText(layout)) LoadLayout();
+  SetManualPositions(manual);
   SetModified(true);
   if (mode_ == kPageLayoutMode) {
     LayoutBlocks();
@@ -588,7 +579,46 @@ void CQFView::SetFrameChecks(CMainFrame& frame, bool controlsShown) {
 void CQFView::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  SaveToBase(true);
   RemoveOpenView(this);
+}
+
+CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
+  const CChart& chart = doc_.Chart;
+  CPersonRecord record(chart);
+  record.SetName(chart.Name, base);
+  record.Text3 = BodyMarksText(chart);
+  if (ManualPositions()) record.Text1 = chart.EncodePositions();
+  if (OwnLayout()) record.Text2 = LayoutText();
+  return record;
+}
+
+void CQFView::SaveToBase(bool closing) {
+  CChart& chart = doc_.Chart;
+  if (!Modified() || chart.Name.empty()) return;
+  std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
+  std::replace(chart.Place.begin(), chart.Place.end(), u';', u':');
+  const QString name = QString::fromStdU16String(chart.Name);
+  if (nameCombo_ != nullptr) nameCombo_->setEditText(name);
+  UpdateCaption();
+  CRecordBase* base = CRecordBase::Global();
+  if (base != nullptr && chart.Type == kFormulaOwnership &&
+      base->StoreRecord(*base, true, true, false, BuildRecord(*base))) {
+    if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
+    if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
+  }
+  SetModified(false);
+  if (closing) {
+    SetManualPositions(false);
+    SetOwnLayout(false);
+  }
+  if (base != nullptr) base->SaveText(u"", false);
+}
+
+bool CQFView::ExportRecordLine(std::u16string_view path) const {
+  CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr) return false;
+  return BuildRecord(*base).ExportZetLine(path);
 }
 
 QPoint CQFView::ScreenToClientPoint(QPoint screen) const { return mapFromGlobal(screen); }
@@ -604,9 +634,80 @@ void CQFView::OnBlockLayoutChanged() {
   if (CMainFrame* frame = MainFrame()) frame->SetRecordListChanged(true);
 }
 
-void CQFView::OnItemMenu(QPoint, int item) { menuPlanet_ = item; }
+void CQFView::OnItemMenu(QPoint screen, int item) {
+  menuPoint_ = screen;
+  RunItemMenu(item);
+}
 
-void CQFView::OnRefresh() {}
+void CQFView::OnItemMenu(int item) {
+  menuPoint_.setX(0);
+  RunItemMenu(item);
+}
+
+void CQFView::RunItemMenu(int item) {
+  menuPlanet_ = item;
+  if (item == kNoMenuPlanet) {
+    OnInfoWindow();
+    return;
+  }
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr || frame->PlanetMenu() == nullptr) return;
+  const int mark = std::clamp(doc_.Chart.Planet(item).Digit, 0, kMarkCount - 1);
+  for (int m = 0; m < kMarkCount; ++m) {
+    frame->SetCommandCheck(kCmdMarkNone + m, m == mark ? kChecked : kUnchecked);
+  }
+  const QPointer<CQFView> self(this);
+  const QAction* chosen = frame->PlanetMenu()->exec(menuPoint_);
+  if (self.isNull() || chosen == nullptr) return;
+  OnCommand(chosen->data().toInt());
+}
+
+void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
+  if (busy_) return;
+  CWaitCursor wait;
+  busy_ = true;
+  CChart& chart = doc_.Chart;
+  doc_.ResetFormula(recompute);
+  if (recompute) {
+    CDateTime moment = calendar_.Date();
+    if (!calendar_.EraShown() && !moment.IsAD()) {
+      const CDateTime::Parts p = moment.GetParts();
+      moment.Set(p.year, p.month, p.day, p.hour, p.minute, p.second, true, true);
+    }
+    ApplyDefaultPlace(chart);
+    sexCombo_->setCurrentIndex(chart.Sex >= 0 && chart.Sex < sexCombo_->count() ? chart.Sex : 0);
+    UpdateAtlasPicture();
+    ComputeChartAtMoment(chart, moment, Settings().moonRetro);
+  }
+  doc_.BuildFormula();
+  FillRecordTables(RecordTableSet(), chart, recompute, Settings().fullCalc);
+  tablesExtended_ = recompute;
+  cosmo_.SpreadPlanets();
+  LayoutBlocks();
+  if (!positionText.empty() && chart.Type == kFormulaOwnership) {
+    chart.DecodePositions(positionText);
+    SetManualPositions(true);
+  }
+  cosmo_.LayoutPlanets(-1);
+  cosmo_.repaint();
+  qfWnd_.LayoutPlanets(true);
+  qfWnd_.Rescale(-1, -1, true);
+  qfWnd_.repaint();
+  for (CTableWindow& table : tables_) table.repaint();
+  LayoutBlocks();
+  busy_ = false;
+  UpdateCaption();
+}
+
+RecordTables CQFView::RecordTableSet() {
+  return {tables_[kAngles], tables_[kScores], tables_[kYears], tables_[kPeriod],
+          tables_[kLunarDay]};
+}
+
+void CQFView::OnRefresh() {
+  Refresh(doc_.Chart.Type != kFormulaOwnership);
+  SetModified(true);
+}
 
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
@@ -648,7 +749,7 @@ void CQFView::OnDateChanged() {
   if (busy_) return;
   doc_.Chart.LocalMoment = calendar_.Date();
   lastHour_ = HourOf(calendar_.Date());
-  OnRefresh();
+  Refresh(true);
   SetModified(true);
   SetManualPositions(false);
 }
@@ -667,9 +768,27 @@ void CQFView::OnTimeChanged() {
   OnDateChanged();
 }
 
-void CQFView::OnDaySpin(int) {}
+void CQFView::OnDaySpin(int delta) {
+  doc_.Chart.LocalMoment.SubtractDays(delta);
+  busy_ = true;
+  calendar_.SetDate(doc_.Chart.LocalMoment);
+  busy_ = false;
+  Refresh(true);
+  SetModified(true);
+}
 
-void CQFView::OnFormulaStep(int) {}
+void CQFView::OnFormulaStep(int delta) {
+  const bool previous = delta > 0;
+  CDateTime moment = previous ? doc_.Chart.FormulaStart : doc_.Chart.FormulaEnd;
+  moment.AddSpan(0, 0, 0, 0, previous ? -kFormulaStepMinutes : kFormulaStepMinutes, 0);
+  doc_.Chart.LocalMoment = moment;
+  busy_ = true;
+  calendar_.SetDate(moment);
+  lastHour_ = HourOf(moment);
+  busy_ = false;
+  Refresh(true);
+  SetModified(true);
+}
 
 void CQFView::OnTabChanged(int index) {
   mode_ = index;
@@ -682,13 +801,66 @@ void CQFView::OnTabChanged(int index) {
   repaint();
 }
 
-void CQFView::OnNameEdited() {}
+void CQFView::OnNameEdited() {
+  doc_.Chart.Name = nameCombo_->currentText().left(kNameLength).toStdU16String();
+  UpdateCaption();
+  SetModified(true);
+}
 
-void CQFView::OnNameSelected(int) {}
+void CQFView::OnNameSelected(int index) {
+  CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr || index < 0 || index >= nameCombo_->count()) return;
+  const QVariant data = nameCombo_->itemData(index);
+  if (!data.isValid()) return;  // a name shown for a record that is not in the base
+  const int chosen = data.toInt();
+  busy_ = true;
+  SaveToBase(true);
+  if (chosen < 0 || chosen >= base->Count()) {
+    busy_ = false;
+    return;
+  }
+  CPersonRecord record;
+  record.Assign(base->At(chosen));
+  PlaceDateControl(record.Chart.LocalMoment);
+  calendar_.SetDate(record.Chart.LocalMoment);
+  doc_.Chart.Assign(record.Chart);
+  doc_.Chart.Name = record.Name(*base);
+  nameCombo_->setEditText(QString::fromStdU16String(doc_.Chart.Name));
+  busy_ = false;
+  if (!record.Text3.empty() && doc_.Chart.Type == kFormulaOwnership) {
+    ApplyBodyMarksText(doc_.Chart, record.Text3);
+  } else {
+    ClearBodyMarks(doc_.Chart);
+  }
+  Refresh(true, record.Text1);
+  if (record.Text2.empty()) {
+    LoadLayout();
+  } else {
+    ApplyLayoutText(record.Text2);
+  }
+  SetModified(false);
+  SetManualPositions(!record.Text1.empty());
+  if (mode_ == kPageLayoutMode) {
+    LayoutBlocks();
+    RedrawBlocks();
+  }
+}
 
 void CQFView::OnInfoWindow() {}
 
-void CQFView::OnPlanetChoice(int) {}
+void CQFView::OnPlanetChoice(int id) {
+  const int planet = menuPlanet_;
+  if (planet < 0 || planet >= kPlanetCount) return;
+  const int mark = id - kCmdMarkNone;
+  doc_.Chart.Planet(planet).Digit = mark;
+  if (planet < CQFWnd::kButtonCount) qfWnd_.Button(planet).Face().ExtraMark = mark;
+  if (planet < CCosmoWnd::kButtonCount) cosmo_.Button(planet).Face().ExtraMark = mark;
+  qfWnd_.repaint();
+  cosmo_.repaint();
+  SetModified(true);
+  SetManualPositions(true);
+  if (CMainFrame* frame = MainFrame()) frame->SetRecordListChanged(true);
+}
 
 void CQFView::OnAtlas() {
   PlaceChooser* chooser = InstalledPlaceChooser();
@@ -702,7 +874,7 @@ void CQFView::OnAtlas() {
   chart.ZoneMode = chosen->zoneMode;
   chart.ZoneOffset = chosen->zoneOffset;
   UpdateAtlasPicture();
-  OnRefresh();
+  Refresh(true);
   SetModified(true);
 }
 

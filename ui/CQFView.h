@@ -11,9 +11,12 @@
 #include "ui/CQFWnd.h"
 #include "ui/CTableWindow.h"
 #include "ui/CTextWindow.h"
+#include "ui/RecordTables.h"
 #include "ui/ViewLayout.h"
 
 class CMainFrame;
+class CPersonRecord;
+class CRecordBase;
 class QComboBox;
 class QLabel;
 class QTabBar;
@@ -74,8 +77,18 @@ class CQFView : public QWidget, public CParentView {
   // The frame's checks of a record view: 32800 from "Show Tables", 32821, 32822 and 32879 from
   // the bits 1, 2 and 4 of "Show Aspects", 32785 from `controlsShown`.
   static void SetFrameChecks(CMainFrame& frame, bool controlsShown);
-  // The view's window goes away: it leaves the open-view list (once).
+  // The view's window goes away (once): the record is stored (SaveToBase, closing) and the view
+  // leaves the open-view list.
   void OnDestroy();
+
+  // Only for a modified, named record: ";" in the name and the place becomes ":", an ownership
+  // record is stored in the global base after its prompts (a new one joins every name box),
+  // the flags are cleared (with `closing` also manual positions and own layout) and the base
+  // is written as a text base.
+  void SaveToBase(bool closing);
+  // Writes the record SaveToBase would store as one ZET line to a new file at the system name
+  // `path`; false without a global base or when the file cannot be written.
+  bool ExportRecordLine(std::u16string_view path) const;
 
   // The selected tab: 0 "Формула + Космограмма", 1 "Велмора", 2 "Космограмма", 3 "Макет
   // страницы".
@@ -114,6 +127,10 @@ class CQFView : public QWidget, public CParentView {
   void ResetToNewRecord();
   // The name box lists the global records (item data: the index), the view's name selected.
   void FillRecordCombo();
+  // Computes the chart from the date control and place (`recompute`) or keeps its bodies,
+  // builds the formula and refills every block; a record's `positionText` puts its bodies
+  // where the record keeps them. Does nothing while a refresh runs.
+  void Refresh(bool recompute, std::u16string_view positionText = {});
 
   // The block named `name` ("QF", "CS", "AN" ...), or null.
   CBlockWindow* Block(std::u16string_view name);
@@ -121,6 +138,8 @@ class CQFView : public QWidget, public CParentView {
   // The header controls are shown (command 32785).
   bool ControlsShown() const { return controlsShown_; }
   void SetControlsShown(bool on) { controlsShown_ = on; }
+  // Shows or hides the header controls and "DT"; the formula spinner only with "Full Calc".
+  void ShowControls(bool show);
 
   CChartDoc& Document() { return doc_; }
   CCalendar& DateControl() { return calendar_; }
@@ -137,6 +156,11 @@ class CQFView : public QWidget, public CParentView {
   void OnBlockLayoutChanged() override;
   // The planet menu, or the information window for body 127.
   void OnItemMenu(QPoint screen, int item) override;
+  // The same without a point: the remembered point's x becomes 0, its y stays.
+  void OnItemMenu(int item);
+  // The body of the last item menu (127: none) and its point, global pixels.
+  int MenuPlanet() const { return menuPlanet_; }
+  QPoint MenuPoint() const { return menuPoint_; }
   // Recomputes the chart and redraws.
   void OnRefresh() override;
 
@@ -148,6 +172,7 @@ class CQFView : public QWidget, public CParentView {
   virtual void OnPaint();
   virtual void OnDateChanged();
   virtual void OnTimeChanged();
+  // Moves the date back by `delta` days and refreshes; no control of the view sends it.
   virtual void OnDaySpin(int delta);
   // The previous (delta +1) or next (delta -1) formula; only while "Full Calc" is on.
   virtual void OnFormulaStep(int delta);
@@ -166,7 +191,12 @@ class CQFView : public QWidget, public CParentView {
 
  private:
   void BuildTemplate();
+  RecordTables RecordTableSet();
   void TakePendingRecord();
+  // The record of the view as SaveToBase stores it, named in `base`.
+  CPersonRecord BuildRecord(CRecordBase& base) const;
+  // Shows the planet menu of `item` at the remembered point, or the information window.
+  void RunItemMenu(int item);
   // Adds `name` to the name box and selects it.
   void ShowPendingName(std::u16string_view name);
   void LayoutPage(int width, int height);
@@ -182,9 +212,10 @@ class CQFView : public QWidget, public CParentView {
   std::array<CTableWindow, kTableCount> tables_;
   std::array<CTextWindow, kTextCount> texts_;
   bool printMode_ = false;
-  bool busy_ = false;  // the view itself moves the date control
+  bool busy_ = false;  // a refresh runs, or the view itself sets its controls
   int mode_ = 0;
   int menuPlanet_ = kNoMenuPlanet;
+  QPoint menuPoint_;  // global pixels of the last item menu
   bool controlsShown_ = true;
   bool destroyed_ = false;
   bool tablesExtended_ = false;

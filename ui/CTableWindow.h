@@ -154,8 +154,9 @@ class CTableWindow : public CBlockWindow {
   // sizing nor print mode is) over the content height.
   float AspectRatio() const override;
 
-  // Background 0x00BBGGRR.
+  // Background 0x00BBGGRR, under every cell without colours of its own.
   uint32_t Background() const { return background_; }
+  void SetBackground(uint32_t colorref) { background_ = colorref; }
   COstrelDC& BackBuffer() { return backBuffer_; }
 
   // The view that receives the notifications and converts the block's coordinates.

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "ui/CMainFrame.h"
+#include "ui/CQFView.h"
+#include "ui/OpenViews.h"
+#include "ui/PlaceChooser.h"
 
 namespace {
 
@@ -115,6 +118,9 @@ struct stCommandRoute {
   CommandHandler handler;
 };
 
+// A mark of the planet menu: the record view that shows the menu answers it.
+void OnPlanetMark(CMainFrame&, int) {}
+
 // The frame's command table: the commands whose handlers are built.
 const stCommandRoute kRoutes[] = {
     {kCmdNewRecord, [](CMainFrame& frame, int) { frame.OnNewRecord(); }},
@@ -125,6 +131,18 @@ const stCommandRoute kRoutes[] = {
     {kCmdNoAction4, [](CMainFrame& frame, int) { frame.OnNoAction(); }},
     {kCmdNextPane, [](CMainFrame& frame, int id) { frame.ForwardToActiveChild(id); }},
     {kCmdPrevPane, [](CMainFrame& frame, int id) { frame.ForwardToActiveChild(id); }},
+    {kCmdAtlas,
+     [](CMainFrame&, int) {
+       if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);
+     }},
+    {kCmdMarkNone, OnPlanetMark},
+    {kCmdMarkStar, OnPlanetMark},
+    {kCmdMarkStarPlus, OnPlanetMark},
+    {kCmdMarkStarMinus, OnPlanetMark},
+    {kCmdMarkPlus, OnPlanetMark},
+    {kCmdMarkMinus, OnPlanetMark},
+    {kCmdMarkPlusMinus, OnPlanetMark},
+    {kCmdMarkMinusPlus, OnPlanetMark},
 };
 
 }  // namespace
@@ -140,4 +158,9 @@ CommandHandler FindCommandHandler(int id) {
     if (route.id == id) return route.handler;
   }
   return nullptr;
+}
+
+bool CommandAvailable(int id) {
+  if (FindCommandHandler(id) == nullptr) return false;
+  return id != kCmdAtlas || InstalledPlaceChooser() != nullptr;
 }

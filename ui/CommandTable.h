@@ -104,3 +104,7 @@ using CommandHandler = void (*)(CMainFrame& frame, int id);
 // The frame's handler of command `id`; null for a command whose handler is not built (its action
 // stays disabled).
 CommandHandler FindCommandHandler(int id);
+
+// The command can run: its handler is built and what it needs is there (the atlas command
+// needs a place chooser).
+bool CommandAvailable(int id);

@@ -44,6 +44,10 @@ uint32_t ArgbFromColorref(uint32_t colorref) {
 
 QColor ColourFromColorref(uint32_t colorref) { return ColourFromArgb(ArgbFromColorref(colorref)); }
 
+uint32_t ColorrefFromColour(const QColor& colour) {
+  return uint32_t(colour.blue()) << 16 | uint32_t(colour.green()) << 8 | uint32_t(colour.red());
+}
+
 QColor MenuColour() { return QGuiApplication::palette().color(QPalette::Window); }
 
 QColor WindowColour() { return QGuiApplication::palette().color(QPalette::Base); }

@@ -20,6 +20,9 @@ uint32_t ArgbFromColorref(uint32_t colorref);
 // The opaque colour of an 0x00BBGGRR value.
 QColor ColourFromColorref(uint32_t colorref);
 
+// The 0x00BBGGRR value of a colour (its alpha is dropped).
+uint32_t ColorrefFromColour(const QColor& colour);
+
 // The menu colour: the application palette's window colour.
 QColor MenuColour();
 

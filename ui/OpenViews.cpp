@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/CQFView.h"
+
 namespace {
 
 struct OpenViewList {
@@ -46,6 +48,12 @@ int AddOpenView(CQFView* view) {
 void RemoveOpenView(const CQFView* view) {
   std::vector<CQFView*>& views = List().views;
   views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+void RefreshOtherViewsRecordList(const CQFView* except) {
+  for (CQFView* view : List().views) {
+    if (view != except) view->FillRecordCombo();
+  }
 }
 
 int FindOpenView(const CQFView* view) {

@@ -17,6 +17,8 @@ CQFView* CurrentView();
 int AddOpenView(CQFView* view);
 // Removes `view` when it is in the list.
 void RemoveOpenView(const CQFView* view);
+// Refills the name box of every open view but `except` (FillRecordCombo).
+void RefreshOtherViewsRecordList(const CQFView* except);
 // Position of `view`, -1 when it is not open.
 int FindOpenView(const CQFView* view);
 // The stored active index (not clamped).

@@ -1,6 +1,5 @@
 #include "ui/ProgramSettings.h"
 
-#include "astro/AstroOptions.h"
 #include "core/Registry.h"
 #include "core/SettingNames.h"
 
@@ -11,21 +10,19 @@ ProgramSettings& Settings() {
 
 void ReadProgramSettings() {
   const ProgramSettings defaults;
+  const AstroOptions engineDefaults;
   ProgramSettings& s = Settings();
   s.formatCS = RegReadInt(kRegFormatCS, defaults.formatCS);
   s.formatQF = RegReadInt(kRegFormatQF, defaults.formatQF);
   s.showTables = RegReadBool(kRegShowTables, defaults.showTables);
   s.showAspects = RegReadInt(kRegShowAspects, defaults.showAspects);
-  s.fullCalc = RegReadBool(kRegFullCalc, defaults.fullCalc);
+  s.fullCalc = RegReadBool(kRegFullCalc, engineDefaults.FullCalc);
   s.syncMove = RegReadBool(kRegSyncMove, defaults.syncMove);
-  s.solarTime = RegReadBool(kRegSolarTime, defaults.solarTime);
+  s.solarTime = RegReadBool(kRegSolarTime, engineDefaults.SolarTime);
   s.dateAD = RegReadBool(kRegDateAD, defaults.dateAD);
   s.moonRetro = RegReadBool(kRegMoonRetro, defaults.moonRetro);
   s.secondRuler = RegReadBool(kRegSecondRuler, defaults.secondRuler);
   s.transitTown = RegReadBool(kRegTransitTown, defaults.transitTown);
-  s.consizeTable = RegReadBool(kRegConsizeTable, defaults.consizeTable);
+  s.consizeTable = RegReadBool(kRegConsizeTable, engineDefaults.ConciseTable);
   s.autoUpdate = RegReadBool(kRegAutoUpdate, defaults.autoUpdate);
-  EngineOptions().SolarTime = s.solarTime;
-  EngineOptions().FullCalc = s.fullCalc;
-  EngineOptions().ConciseTable = s.consizeTable;
 }

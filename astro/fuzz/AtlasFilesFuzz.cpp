@@ -2,22 +2,16 @@
 // towns), the rest is its content. Every loader must keep only complete records.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 
 #include "astro/AtlasFiles.h"
 #include "astro/AtlasTables.h"
 #include "core/CMemoryByteReader.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "AtlasFilesFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -15,15 +13,11 @@
 #include "astro/AstroTables.h"
 #include "astro/CChart.h"
 #include "core/CodePage1251.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "ChartLineFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 constexpr double kLargestAngle = 100 * std::numbers::pi / 540 + 1e-12;
 

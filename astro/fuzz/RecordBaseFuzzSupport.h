@@ -6,34 +6,21 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/OsPath.h"
+#include "tests/support/FuzzSupport.h"
 #include "tests/support/ScriptedPresenter.h"
 
 namespace recordfuzz {
 
-inline void Require(bool condition, const char* target, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "%s: %s\n", target, what);
-    std::abort();
-  }
-}
-
-// A temporary home for the whole run, removed at exit; in memory when /dev/shm is there, so
-// that the many saves do not wait for a disk.
+// The home and the XDG folders inside the run's scratch folder, with a picture in the data
+// folder.
 class ScratchHome {
  public:
-  ScratchHome() {
-    std::error_code error;
-    const bool shm = std::filesystem::is_directory("/dev/shm", error);
-    std::string pattern = shm ? "/dev/shm/velmora-fuzz-XXXXXX" : "/tmp/velmora-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
+  ScratchHome() : root_(testsupport::FuzzScratchFolder()) {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
       const std::filesystem::path folder = root_ / name;
       std::filesystem::create_directories(folder);
@@ -41,10 +28,6 @@ class ScratchHome {
     }
     std::filesystem::create_directories(root_ / "XDG_DATA_HOME" / "Velmora" / "DBase");
     std::ofstream(root_ / "XDG_DATA_HOME" / "Velmora" / "DBase" / "p.png") << "PIC";
-  }
-  ~ScratchHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
   ScratchHome(const ScratchHome&) = delete;
   ScratchHome& operator=(const ScratchHome&) = delete;
@@ -63,7 +46,7 @@ class ScratchHome {
   }
 
  private:
-  std::filesystem::path root_;
+  const std::filesystem::path& root_;
 };
 
 inline const ScratchHome& Home() {

@@ -10,20 +10,18 @@
 
 namespace {
 
-constexpr const char* kTarget = "ReferenceBaseFuzz";
+using testsupport::Require;
 
 void CheckLoaded(const CRecordBase& base) {
   for (int i = 0; i < base.Count(); ++i) {
     const CPersonRecord& record = base.At(i);
-    recordfuzz::Require(base.IsWordIndex(record.NameIndex), kTarget, "name outside the pool");
-    recordfuzz::Require(record.TextIndex == -1 || base.IsWordIndex(record.TextIndex), kTarget,
-                        "text outside the pool");
-    recordfuzz::Require(record.NotesIndex == -1 || base.Note(record.NotesIndex) != nullptr, kTarget,
-                        "notes index outside the notes");
-    recordfuzz::Require(record.PictureIndex == -1 || base.Picture(record.PictureIndex) != nullptr,
-                        kTarget, "picture index outside the pictures");
-    recordfuzz::Require(record.NotesText(base).size() <= CRecordBase::kMaxNoteBytes, kTarget,
-                        "note beyond the limit");
+    Require(base.IsWordIndex(record.NameIndex), "name outside the pool");
+    Require(record.TextIndex == -1 || base.IsWordIndex(record.TextIndex), "text outside the pool");
+    Require(record.NotesIndex == -1 || base.Note(record.NotesIndex) != nullptr,
+            "notes index outside the notes");
+    Require(record.PictureIndex == -1 || base.Picture(record.PictureIndex) != nullptr,
+            "picture index outside the pictures");
+    Require(record.NotesText(base).size() <= CRecordBase::kMaxNoteBytes, "note beyond the limit");
   }
 }
 
@@ -36,26 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string path = home.Write("in.qfb", data, size);
   if (!base.LoadReference(path)) {
     const auto asked = presenter.Asked();
-    recordfuzz::Require(asked.size() == 1 && asked[0].caption == u"Velmora: Ошибка чтения файла" &&
-                            asked[0].text == u"Файл " + path + u" поврежден или не найден!",
-                        kTarget, "not the one damage box");
-    recordfuzz::Require(base.Count() == 0 && base.NoteCount() == 0 && base.PictureCount() == 0 &&
-                            base.Pool().WordCount() == 0,
-                        kTarget, "damaged base not empty");
+    Require(asked.size() == 1 && asked[0].caption == u"Velmora: Ошибка чтения файла" &&
+                asked[0].text == u"Файл " + path + u" поврежден или не найден!",
+            "not the one damage box");
+    Require(base.Count() == 0 && base.NoteCount() == 0 && base.PictureCount() == 0 &&
+                base.Pool().WordCount() == 0,
+            "damaged base not empty");
     return 0;
   }
-  recordfuzz::Require(presenter.Asked().empty(), kTarget, "a box after a good load");
+  Require(presenter.Asked().empty(), "a box after a good load");
   CheckLoaded(base);
   if (base.Count() == 0) return 0;
   if (!base.SaveReference(home.PathOf("out.qfb"))) {
     // Only a chart line that grew past the limit when written again may refuse the save.
-    recordfuzz::Require(presenter.Asked().empty(), kTarget, "a box from the save");
+    Require(presenter.Asked().empty(), "a box from the save");
     return 0;
   }
   CRecordBase again;
-  recordfuzz::Require(again.LoadReference(home.PathOf("out.qfb")), kTarget, "reload failed");
-  recordfuzz::Require(again.Count() == base.Count(), kTarget, "saved records read back differ");
+  Require(again.LoadReference(home.PathOf("out.qfb")), "reload failed");
+  Require(again.Count() == base.Count(), "saved records read back differ");
   CheckLoaded(again);
-  recordfuzz::Require(presenter.Asked().empty(), kTarget, "a box was shown");
+  Require(presenter.Asked().empty(), "a box was shown");
   return 0;
 }

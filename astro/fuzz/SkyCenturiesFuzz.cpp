@@ -1,12 +1,8 @@
 // Fuzz target for the century tables: the input is a century file (cut or padded with zeros to
 // its size when the first byte is odd, else taken as it is), loaded through the data-file
 // streams and then queried. Loading keeps only whole files; queries never fail.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,34 +11,21 @@
 #include "astro/CAstroYearOpen.h"
 #include "astro/SkyCenturies.h"
 #include "platform/KnownFolders.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "SkyCenturiesFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
-// A scratch program folder, removed at exit.
-struct ScratchFolder {
-  ScratchFolder()
-      : path(std::filesystem::temp_directory_path() /
-             ("sky-centuries-fuzz-" + std::to_string(getpid()))) {
+// The program folder: the run's scratch folder.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    const std::filesystem::path& path = testsupport::FuzzScratchFolder();
     std::filesystem::create_directories(path / "QFC");
     platform::SetProgramFolder(path.u16string() + u"/");
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-const std::filesystem::path& Folder() {
-  static const ScratchFolder folder;
-  return folder.path;
+    return path;
+  }();
+  return folder;
 }
 
 }  // namespace

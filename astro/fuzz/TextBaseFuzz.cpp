@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr const char* kTarget = "TextBaseFuzz";
+using testsupport::Require;
 
 void CheckRecords(const CRecordBase& base) {
   for (int i = 0; i < base.Count(); ++i) {
     const CPersonRecord& record = base.At(i);
-    recordfuzz::Require(!record.Name(base).empty(), kTarget, "record without a name");
-    recordfuzz::Require(base.FindByNameIndex(record.NameIndex) == i, kTarget, "name not indexed");
-    recordfuzz::Require(record.NotesIndex == -1 || base.Note(record.NotesIndex) != nullptr, kTarget,
-                        "notes index outside the notes");
-    recordfuzz::Require(record.PictureIndex == -1 || base.Picture(record.PictureIndex) != nullptr,
-                        kTarget, "picture index outside the pictures");
+    Require(!record.Name(base).empty(), "record without a name");
+    Require(base.FindByNameIndex(record.NameIndex) == i, "name not indexed");
+    Require(record.NotesIndex == -1 || base.Note(record.NotesIndex) != nullptr,
+            "notes index outside the notes");
+    Require(record.PictureIndex == -1 || base.Picture(record.PictureIndex) != nullptr,
+            "picture index outside the pictures");
   }
 }
 
@@ -29,17 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const recordfuzz::ScratchHome& home = recordfuzz::Home();
   testsupport::ScriptedPresenter presenter;
   CRecordBase base;
-  recordfuzz::Require(base.LoadText(home.Write("in.zbs", data, size)), kTarget, "load failed");
-  recordfuzz::Require(!base.IsModified(), kTarget, "modified after loading");
+  Require(base.LoadText(home.Write("in.zbs", data, size)), "load failed");
+  Require(!base.IsModified(), "modified after loading");
   CheckRecords(base);
 
   if (base.Count() == 0) return 0;
   base.SetModified(true);
-  recordfuzz::Require(base.SaveText(home.PathOf("out.zbs"), true), kTarget, "save failed");
+  Require(base.SaveText(home.PathOf("out.zbs"), true), "save failed");
   CRecordBase again;
-  recordfuzz::Require(again.LoadText(home.PathOf("out.zbs")), kTarget, "reload failed");
-  recordfuzz::Require(again.Count() == base.Count(), kTarget, "saved records read back differ");
+  Require(again.LoadText(home.PathOf("out.zbs")), "reload failed");
+  Require(again.Count() == base.Count(), "saved records read back differ");
   CheckRecords(again);
-  recordfuzz::Require(presenter.Asked().empty(), kTarget, "a box was shown");
+  Require(presenter.Asked().empty(), "a box was shown");
   return 0;
 }

@@ -4,12 +4,9 @@
 // cannot answer fails promptly on the ephemeris. It is loaded through the data-file streams, walked
 // with the cursor and queried. Loading keeps only whole files; walks and queries never fail.
 #include <swephexp.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,35 +16,22 @@
 #include "astro/VoidMoonCursor.h"
 #include "astro/VoidMoonQueries.h"
 #include "platform/KnownFolders.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "VoidMoonFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
-// A scratch program folder without ephemeris files, removed at exit.
-struct ScratchFolder {
-  ScratchFolder()
-      : path(std::filesystem::temp_directory_path() /
-             ("void-moon-fuzz-" + std::to_string(getpid()))) {
+// The program folder and ephemeris folder: the run's scratch folder, without ephemeris files.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    const std::filesystem::path& path = testsupport::FuzzScratchFolder();
     std::filesystem::create_directories(path / "MDC");
     platform::SetProgramFolder(path.u16string() + u"/");
     swe_set_ephe_path(path.c_str());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-const std::filesystem::path& Folder() {
-  static const ScratchFolder folder;
-  return folder.path;
+    return path;
+  }();
+  return folder;
 }
 
 // Queries at `moment`: the bounds always hold the moment.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kTarget = "ZetBaseFuzz";
+using testsupport::Require;
 
 }  // namespace
 
@@ -19,25 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testsupport::ScriptedPresenter presenter;
   CRecordBase base;
   const std::u16string path = home.Write("in.ini", data, size);
-  recordfuzz::Require(ImportZetBase(base, path, u"", false), kTarget, "import failed");
-  recordfuzz::Require(!base.IsModified() && base.Path() == path, kTarget, "base state");
+  Require(ImportZetBase(base, path, u"", false), "import failed");
+  Require(!base.IsModified() && base.Path() == path, "base state");
   for (int i = 0; i < base.Count(); ++i) {
     const CPersonRecord& record = base.At(i);
-    recordfuzz::Require(!record.Name(base).empty(), kTarget, "record without a name");
-    recordfuzz::Require(base.FindByNameIndex(record.NameIndex) == i, kTarget, "name not indexed");
+    Require(!record.Name(base).empty(), "record without a name");
+    Require(base.FindByNameIndex(record.NameIndex) == i, "name not indexed");
   }
   const int count = base.Count();
-  recordfuzz::Require(ImportZetBase(base, path, u"", true), kTarget, "keep import failed");
-  recordfuzz::Require(base.Count() == count, kTarget, "keep changed the records");
+  Require(ImportZetBase(base, path, u"", true), "keep import failed");
+  Require(base.Count() == count, "keep changed the records");
 
   if (base.Count() == 0) return 0;
   base.SetModified(true);
-  recordfuzz::Require(base.SaveText(home.PathOf("out.ini"), false), kTarget, "save failed");
+  Require(base.SaveText(home.PathOf("out.ini"), false), "save failed");
   CRecordBase again;
-  recordfuzz::Require(ImportZetBase(again, home.PathOf("out.ini"), u"", false), kTarget,
-                      "reimport failed");
-  recordfuzz::Require(again.Count() == count, kTarget, "saved records read back differ");
+  Require(ImportZetBase(again, home.PathOf("out.ini"), u"", false), "reimport failed");
+  Require(again.Count() == count, "saved records read back differ");
   base.SetModified(false);
-  recordfuzz::Require(presenter.Asked().empty(), kTarget, "a box was shown");
+  Require(presenter.Asked().empty(), "a box was shown");
   return 0;
 }

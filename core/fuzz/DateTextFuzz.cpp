@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,15 +15,11 @@
 #include "core/DateReaders.h"
 #include "core/DateTexts.h"
 #include "core/SpanTexts.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "DateTextFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 bool IsValid(const CDateTime& value) {
   int year, month, day, hour, minute, second;

@@ -6,22 +6,16 @@
 //   3  the rest packed by the writer, with the byte at bytes 1-2 changed by byte 3.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/CGzipBuffer.h"
 #include "core/CGzipMemReader.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "GzipReaderFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 size_t Number16(const uint8_t* data, size_t size) {
   return size >= 3 ? size_t(data[1]) | size_t(data[2]) << 8 : 0;

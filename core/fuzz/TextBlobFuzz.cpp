@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -20,15 +18,11 @@
 #include "core/CGzipBuffer.h"
 #include "core/Crc32.h"
 #include "core/TextBlob.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "TextBlobFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 size_t Number16(const uint8_t* data, size_t size) {
   return size >= 3 ? size_t(data[1]) | size_t(data[2]) << 8 : 0;

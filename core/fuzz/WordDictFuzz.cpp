@@ -3,8 +3,6 @@
 // must stay searchable, take new words, and come back the same after Pack, Save and Load.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,15 +14,11 @@
 #include "core/CWordDict.h"
 #include "core/cRec.h"
 #include "core/tests/BlockTestSupport.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "WordDictFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 std::vector<uint8_t> Saved(const CWordDict& dict) {
   blocktest::VectorWriter out;

@@ -4,27 +4,20 @@
 //      height, bits per pixel, compression, pixel offset), then the rest, so that random bytes
 //      reach the pixel decoders.
 // Every eighth input is also loaded from a file, which must give the same result.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/OsPath.h"
+#include "tests/support/FuzzSupport.h"
 #include "ui/COstrelDC.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "BmpLoadFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
@@ -60,20 +53,10 @@ std::vector<uint8_t> Shaped(const uint8_t* data, size_t size) {
   return out;
 }
 
-// A file for the file loader, removed at exit.
-struct ScratchFile {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("velmora-bmp-fuzz-" + std::to_string(::getpid()) + ".bmp");
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFile scratch;
+  static const std::filesystem::path scratch = testsupport::FuzzScratchFolder() / "in.bmp";
   static unsigned count = 0;
   const bool shaped = size > 0 && (data[0] & 1) != 0;
   const std::vector<uint8_t> bytes =
@@ -92,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (++count % 8 == 0) {
-    if (std::FILE* file = std::fopen(scratch.path.c_str(), "wb")) {
+    if (std::FILE* file = std::fopen(scratch.c_str(), "wb")) {
       if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
       std::fclose(file);
       COstrelDC fromFile;
-      Require(fromFile.LoadBitmapFile(platform::FromOsPath(scratch.path.string())) == loaded,
+      Require(fromFile.LoadBitmapFile(platform::FromOsPath(scratch.string())) == loaded,
               "file and memory loads disagree");
       if (loaded) {
         Require(fromFile.Width() == dc.Width() && fromFile.Height() == dc.Height(),

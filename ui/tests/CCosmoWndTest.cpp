@@ -239,6 +239,18 @@ TEST_F(CosmoTest, LifePointAspectsAndTool) {
   EXPECT_EQ(window_.ToolTips().Find(512)->Rect, QRect(-10, -10, 0, 0));
 }
 
+TEST_F(CosmoTest, OwnershipChartsShowTheBodyMarks) {
+  FillChart(30);
+  doc_.Chart.Planet(kMars).Digit = 3;
+  Open(600, 600);
+  EXPECT_EQ(window_.Button(kMars).Face().ExtraMark, 3);
+  EXPECT_EQ(window_.Button(kSun).Face().ExtraMark, 0);
+  doc_.Chart.Planet(kMars).Digit = 6;
+  doc_.Chart.Type = kFormulaExile;
+  window_.LayoutPlanets(-1);
+  EXPECT_EQ(window_.Button(kMars).Face().ExtraMark, 3);  // other formulas leave it
+}
+
 TEST_F(CosmoTest, DrawingProbes) {
   FillChart(30);
   doc_.Chart.Planet(kSun).SecondAngle = 25 * kDeg;  // its button away from the aspect line

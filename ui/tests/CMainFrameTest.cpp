@@ -171,8 +171,10 @@ const std::vector<std::string> kMenu129 = {
 };
 
 // The commands whose handlers are built; every other action is disabled.
-const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1, kCmdNoAction2,
-                              kCmdNoAction3, kCmdNoAction4, kCmdNextPane,  kCmdPrevPane};
+const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     kCmdNoAction2,
+                              kCmdNoAction3, kCmdNoAction4, kCmdNextPane,      kCmdPrevPane,
+                              kCmdMarkNone,  kCmdMarkStar,  kCmdMarkStarPlus,  kCmdMarkStarMinus,
+                              kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

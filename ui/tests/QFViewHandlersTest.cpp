@@ -140,4 +140,24 @@ TEST_F(QFViewHandlers, DateBeforeTheCommonEraTurnsTheEraOn) {
   EXPECT_TRUE(view->DateControl().EraShown());
 }
 
+TEST_F(QFViewHandlers, ShowControlsShowsTheSpinnerOnlyWithFullCalc) {
+  host.show();
+  const QWidget* spinner = view->findChild<QWidget*>(QStringLiteral("32820"));
+  const QWidget* name = view->findChild<QWidget*>(QStringLiteral("1002"));
+  ASSERT_NE(spinner, nullptr);
+  struct Case {
+    bool show, fullCalc, spinnerShown;
+  };
+  for (const Case c :
+       {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    Settings().fullCalc = c.fullCalc;
+    view->ShowControls(c.show);
+    EXPECT_EQ(spinner->isVisible(), c.spinnerShown);
+    EXPECT_EQ(name->isVisible(), c.show);
+    EXPECT_EQ(view->DateControl().isVisible(), c.show);
+    EXPECT_EQ(view->Table(CQFView::kLunarDay).isVisible(), c.show);
+  }
+  Settings().fullCalc = true;
+}
+
 }  // namespace

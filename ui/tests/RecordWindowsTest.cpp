@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/AstroOptions.h"
 #include "astro/CPersonRecord.h"
 #include "astro/CRecordBase.h"
 #include "astro/archive/CSxArr.h"
@@ -19,50 +20,17 @@
 #include "ui/CQFView.h"
 #include "ui/CommandTable.h"
 #include "ui/OpenViews.h"
+#include "ui/PlaceChooser.h"
 #include "ui/PrintFlags.h"
 #include "ui/ProgramSettings.h"
-#include "ui/tests/StartupFixture.h"
+#include "ui/tests/FrameFixture.h"
 
 namespace {
 
 using namespace startuptest;
 
-class RecordWindowsTest : public testing::Test {
+class RecordWindowsTest : public FrameTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(OpenViewCount(), 0);
-    ResetUserFolders();
-    CSxArr::Instance().Close();
-    program_ = testsupport::MakeScratchFolder("program");
-    platform::SetProgramFolder(U16(program_) + u"/");
-    CRecordBase::SetGlobal(&history_);
-    ReadProgramSettings();
-    LoadPrintFlags();
-  }
-  void TearDown() override {
-    if (frame_) {
-      frame_->MdiArea()->closeAllSubWindows();
-      QApplication::processEvents();
-    }
-    SetMainFrame(nullptr);
-    frame_.reset();
-    CRecordBase::SetGlobal(nullptr);
-    Settings() = ProgramSettings{};
-    EXPECT_EQ(OpenViewCount(), 0);
-  }
-
-  // A created and shown frame of `width` × `height` pixels whose posted new-record command ran.
-  CMainFrame& MakeFrame(int width = 1000, int height = 800) {
-    frame_ = std::make_unique<CMainFrame>(StartupHooks{}, std::make_shared<NoPrinters>());
-    EXPECT_TRUE(frame_->Create(std::make_shared<FakeFonts>(true, true)));
-    SetMainFrame(frame_.get());
-    frame_->resize(width, height);
-    frame_->show();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    return *frame_;
-  }
-
   // Closes every record window.
   void CloseAll() {
     frame_->MdiArea()->closeAllSubWindows();
@@ -81,10 +49,6 @@ class RecordWindowsTest : public testing::Test {
   static void StoreQFView(std::u16string_view text) {
     platform::SettingsStore().WriteText(u"QFView", text);
   }
-
-  fs::path program_;
-  CRecordBase history_;
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(RecordWindowsTest, StartUpOpensOneEmptyRecordWindowAndItsMenus) {
@@ -94,7 +58,8 @@ TEST_F(RecordWindowsTest, StartUpOpensOneEmptyRecordWindowAndItsMenus) {
   ASSERT_EQ(windows.size(), 1);
   auto* child = dynamic_cast<CChildFrame*>(windows[0]);
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(child->windowTitle(), QStringLiteral("Document"));
+  // A new record is captioned with its date line.
+  EXPECT_TRUE(child->windowTitle().contains(QStringLiteral(" GMT(")));
   EXPECT_EQ(child->widget(), &child->View());
   EXPECT_TRUE(child->testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_TRUE(child->View().Document().Chart.Name.empty());
@@ -267,6 +232,65 @@ TEST_F(RecordWindowsTest, APendingRecordIsTakenByExactlyOneView) {
   EXPECT_TRUE(first->windowTitle().startsWith(QStringLiteral("Вера - ")));
   EXPECT_EQ(first->View().TextBlock(CQFView::kNameText).Text(), u"Вера");
   EXPECT_TRUE(Open()->View().Document().Chart.Name.empty());
+}
+
+TEST_F(RecordWindowsTest, APendingLineOrRecordBringsItsLayoutAndPositions) {
+  MakeFrame();
+  CQFView& first = Open()->View();
+  first.Block(u"AN")->SetPageRectangle({100, 200, 300, 400});
+  const std::u16string layout = first.Block(u"AN")->PageRectCode();
+  const PageRect expected = first.Block(u"AN")->PageRectangle();
+  first.Block(u"AN")->SetPageRectangle({1, 2, 3, 4});
+
+  CChart chart;
+  chart.Name = u"Анна";
+  chart.TailFlag = true;
+  chart.TailText = layout;
+  frame_->PendingLine() = chart.EncodeText(false);
+  CQFView& fromLine = Open()->View();
+  EXPECT_TRUE(fromLine.OwnLayout());
+  EXPECT_TRUE(fromLine.ManualPositions());
+  EXPECT_TRUE(fromLine.Modified());
+  EXPECT_EQ(fromLine.Block(u"AN")->PageRectangle(), expected);
+
+  chart.TailFlag = false;
+  chart.TailText.clear();
+  frame_->PendingLine() = chart.EncodeText(false);
+  CQFView& plainLine = Open()->View();
+  EXPECT_FALSE(plainLine.OwnLayout());
+  EXPECT_FALSE(plainLine.ManualPositions());
+
+  CPersonRecord record;
+  record.Chart.Name = u"Вера";
+  record.Text1 = chart.EncodePositions();
+  record.Text2 = layout;
+  frame_->SetPendingRecord(&record);
+  CQFView& fromRecord = Open()->View();
+  EXPECT_TRUE(fromRecord.OwnLayout());
+  EXPECT_TRUE(fromRecord.ManualPositions());
+  EXPECT_EQ(fromRecord.Block(u"AN")->PageRectangle(), expected);
+}
+
+TEST_F(RecordWindowsTest, TheAtlasCommandNeedsAPlaceChooser) {
+  struct Chooser : PlaceChooser {
+    std::optional<ChosenPlace> Choose(QWidget*, const CChart&) override {
+      ChosenPlace place;
+      place.place = u"Казань";
+      place.latitude = 55.79;
+      place.longitude = 49.12;
+      return place;
+    }
+  };
+  MakeFrame();
+  EXPECT_FALSE(frame_->IsCommandEnabled(kCmdAtlas));
+  frame_.reset();
+  SetPlaceChooser(std::make_shared<Chooser>());
+  MakeFrame();
+  EXPECT_TRUE(frame_->IsCommandEnabled(kCmdAtlas));
+  frame_->Dispatch(kCmdAtlas);
+  EXPECT_EQ(CurrentView()->Document().Chart.Place, u"Казань");
+  EXPECT_TRUE(CurrentView()->Modified());
+  SetPlaceChooser(nullptr);
 }
 
 TEST_F(RecordWindowsTest, ThePendingLineComesBeforeThePendingRecord) {

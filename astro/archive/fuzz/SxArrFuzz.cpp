@@ -2,14 +2,11 @@
 // zeros to the 20000 bytes a reader needs; when its directory reads, every entry is looked up
 // and read in each way, and now and then all of them are extracted into a scratch folder, which
 // nothing may leave.
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,17 +15,13 @@
 #include "astro/archive/SxLayout.h"
 #include "core/Md5Context.h"
 #include "platform/OsPath.h"
+#include "tests/support/FuzzSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "SxArrFuzz: %s\n", what);
-    std::abort();
-  }
-}
+using testsupport::Require;
 
 // An in-memory file that holds the input.
 int InputFile() {
@@ -37,31 +30,21 @@ int InputFile() {
   return fd;
 }
 
-// The scratch folder of the extractions, a few levels below a folder of its own.
-const fs::path& ScratchTop() {
-  static const fs::path top = [] {
-    const char* base = ::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sxarr-fuzz-XXXXXX";
-    Require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
-    std::atexit([] { fs::remove_all(ScratchTop()); });
-    return fs::path(pattern);
-  }();
-  return top;
-}
-
+// Extracts into a folder a few levels below the run's scratch folder, which nothing may leave.
 void ExtractEverything(CSxArr& archive) {
-  fs::path inner = ScratchTop() / "a" / "b" / "c" / "inner";
+  const fs::path& top = testsupport::FuzzScratchFolder();
+  fs::path inner = top / "a" / "b" / "c" / "inner";
   fs::create_directories(inner);
   archive.ExtractAll(platform::FromOsPath(inner.string()), true);
   archive.ExtractGroup(platform::FromOsPath(inner.string()), 0, false, true);
   std::error_code error;
-  for (const auto& item : fs::recursive_directory_iterator(ScratchTop(), error)) {
+  for (const auto& item : fs::recursive_directory_iterator(top, error)) {
     if (item.is_directory()) continue;
     std::string path = item.path().string();
     Require(path.compare(0, inner.string().size() + 1, inner.string() + "/") == 0,
             "a file was written outside the target folder");
   }
-  fs::remove_all(ScratchTop() / "a");
+  fs::remove_all(top / "a");
 }
 
 }  // namespace
