@@ -77,17 +77,15 @@ std::u16string ZoneClockText(double offset) {
 
 // Section C: date, zone in whole hours, whole degrees of the coordinates.
 std::u16string DateCode(const CChart& chart, double zone) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  chart.LocalMoment.Get(year, month, day, hour, minute, second, ad);
+  const CDateTime::Parts local = chart.LocalMoment.GetParts();
   const int64_t latitude = WholeOf(chart.Latitude);
   std::u16string code;
-  code += CodeOf(year / 100);
-  code += CodeOf(year % 100);
-  code += CodeOf(month);
-  code += CodeOf(day);
-  code += CodeOf(hour);
-  code += CodeOf(minute);
+  code += CodeOf(local.year / 100);
+  code += CodeOf(local.year % 100);
+  code += CodeOf(local.month);
+  code += CodeOf(local.day);
+  code += CodeOf(local.hour);
+  code += CodeOf(local.minute);
   code += CodeOf(24 + WholeOf(zone * 24.0));
   code += CodeOf(latitude / 100);
   code += CodeOf(latitude % 100);
@@ -191,10 +189,8 @@ void DecodePlaceText(CChart& chart, std::u16string_view text) {
     chart.ZoneOffset = sign * (hours + minutes / 60.0) / 24.0;
   }
   if (items.Has(5) && items.At(5) == kEraMarker) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    bool ad = true;
-    chart.LocalMoment.Get(year, month, day, hour, minute, second, ad);
-    chart.LocalMoment.Set(year, month, day, hour, minute, second, false, true);
+    const CDateTime::Parts p = chart.LocalMoment.GetParts();
+    chart.LocalMoment.Set(p.year, p.month, p.day, p.hour, p.minute, p.second, false, true);
   }
   // The line holds the offset in effect; the chart keeps the stated one under its rule.
   if (chart.ZoneMode == -1) chart.ZoneOffset -= OffsetWithDefaultDst(0.0, chart.LocalMoment);

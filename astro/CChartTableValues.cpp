@@ -11,8 +11,6 @@ std::u16string CChart::YearRulerGlyphText() const {
 }
 
 std::u16string CChart::WeekdayGlyphText() const {
-  int year, month, day, hour, minute, second;
-  bool ad;
-  LocalMoment.Get(year, month, day, hour, minute, second, ad);
-  return ::WeekdayGlyphText(year, month, day, ad);
+  const CDateTime::Parts p = LocalMoment.GetParts();
+  return ::WeekdayGlyphText(p.year, p.month, p.day, p.ad);
 }

@@ -16,19 +16,13 @@ constexpr double kChironLastDay = 3419437.5;
 constexpr int kFlags = SEFLG_SWIEPH | SEFLG_SPEED;
 
 double JulianDayOf(const CDateTime& moment, bool withSeconds) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  bool ad = false;
-  moment.Get(year, month, day, hour, minute, second, ad);
+  const CDateTime::Parts p = moment.GetParts();
   bool exists = true;
-  const int gregorian = ad && IsGregorianDate(day, month, year, exists) ? SE_GREG_CAL : SE_JUL_CAL;
-  const double hours = hour + minute / 60.0 + (withSeconds ? second / 3600.0 : 0.0);
-  double julianDay = swe_julday(ad ? year : 1 - year, month, day, hours, gregorian);
-  if (!ad || year < 1780) {
+  const int gregorian =
+      p.ad && IsGregorianDate(p.day, p.month, p.year, exists) ? SE_GREG_CAL : SE_JUL_CAL;
+  const double hours = p.hour + p.minute / 60.0 + (withSeconds ? p.second / 3600.0 : 0.0);
+  double julianDay = swe_julday(p.ad ? p.year : 1 - p.year, p.month, p.day, hours, gregorian);
+  if (!p.ad || p.year < 1780) {
     double equation = 0.0;
     char error[AS_MAXCH] = "";
     swe_time_equ(julianDay, &equation, error);

@@ -86,10 +86,8 @@ void MarkCandidates(double from, double to, int64_t span, std::vector<char>& mar
 }  // namespace
 
 VoidMoonSearch::VoidMoonSearch(const CDateTime& base) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  base.Get(year, month, day, hour, minute, second, ad);
-  base_.Set(year, month, day, hour, minute, 0, ad, false);
+  const CDateTime::Parts p = base.GetParts();
+  base_.Set(p.year, p.month, p.day, p.hour, p.minute, 0, p.ad, false);
 }
 
 CDateTime VoidMoonSearch::MomentAt(int64_t minute) const {

@@ -70,19 +70,15 @@ std::u16string FormatDateRu(bool ad, int year, int month, int day, bool digits, 
 }
 
 std::u16string FormatDateValue(const CDateTime& date, int mode) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  date.Get(year, month, day, hour, minute, second, ad);
-  return FormatDateRu(true, year == 0 ? 1 : year, month, std::clamp(day, 1, 31), mode != 0,
-                      year >= 0);
+  const CDateTime::Parts p = date.GetParts();
+  return FormatDateRu(true, p.year == 0 ? 1 : p.year, p.month, std::clamp(p.day, 1, 31), mode != 0,
+                      p.year >= 0);
 }
 
 std::u16string FormatDateTimeText(const CDateTime& value, bool digits, bool withTime,
                                   bool withYear) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  value.Get(year, month, day, hour, minute, second, ad);
-  std::u16string text = FormatDateRu(ad, year, month, day, digits, withYear);
+  const CDateTime::Parts p = value.GetParts();
+  std::u16string text = FormatDateRu(p.ad, p.year, p.month, p.day, digits, withYear);
   if (!withTime) return text;
-  return FormatText(u"%s %02d:%02d:%02d", text, hour, minute, second);
+  return FormatText(u"%s %02d:%02d:%02d", text, p.hour, p.minute, p.second);
 }

@@ -111,7 +111,9 @@ TEST_F(QFViewRefresh, AnglesTableAgreesWithSwetestAndEphem) {
     ASSERT_EQ(peer.size(), size_t{kFormulaBodyCount});
     const std::vector<double> second =
         ephem ? EphemLongitudes(w.year, w.month, w.day, w.hour, w.minute) : std::vector<double>{};
-    if (ephem) ASSERT_EQ(second.size(), 10u);
+    if (ephem) {
+      ASSERT_EQ(second.size(), 10u);
+    }
     for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
       const double longitude = peer[planet].longitude;
       const int row = planet + 1;
