@@ -98,10 +98,6 @@ QRect ToQRect(const PageRect& r) {
   return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-// Moscow, the place of a new record without stored defaults.
-constexpr double kDefaultLatitude = 55.75;               // degrees north
-constexpr double kDefaultLongitude = 37.61666666666667;  // degrees east
-
 // Degrees of a stored coordinate; 0 gives `fallback`.
 double DefaultCoordinate(std::u16string_view name, double fallback) {
   std::u16string text = RegReadString(name, u"");
@@ -280,8 +276,8 @@ void CQFView::ResetToNewRecord() {
   doc_.Chart.Name.clear();
   FillRecordCombo();
   CChart& chart = doc_.Chart;
-  chart.Latitude = DefaultCoordinate(kRegDefLat, kDefaultLatitude);
-  chart.Longitude = DefaultCoordinate(kRegDefLon, kDefaultLongitude);
+  chart.Latitude = DefaultCoordinate(kRegDefLat, kDefaultPlaceLatitude);
+  chart.Longitude = DefaultCoordinate(kRegDefLon, kDefaultPlaceLongitude);
   chart.Place = RegReadString(kRegDefTown, u"");
   chart.ZoneMode = RegReadInt(kRegDefTimeIndex, 0);
   chart.ZoneOffset = DefaultZoneOffset();
@@ -318,6 +314,13 @@ void CQFView::LayoutBlocks(int width, int height) {
   const int available = height - contentTop_ - 2;
   for (CTextWindow& text : texts_) text.hide();
   ShowControls(controlsShown_);
+  CTableWindow& lunarDay = tables_[kLunarDay];
+  const uint32_t background =
+      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
+  if (lunarDay.Background() != background) {
+    lunarDay.SetBackground(background);
+    lunarDay.Redraw();
+  }
   if (controlsShown_ && Settings().fullCalc) {
     formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
   }
@@ -350,7 +353,6 @@ void CQFView::LayoutBlocks(int width, int height) {
       table.MoveTo(ToQRect(out.tables[static_cast<size_t>(i)]));
     table.setVisible(out.tableShown[static_cast<size_t>(i)]);
   }
-  CTableWindow& lunarDay = tables_[kLunarDay];
   if (controlsShown_) {
     const int x = sex.x() + sex.width() + 2;
     lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), width - x - 2), sexBottom));
@@ -435,6 +437,7 @@ void CQFView::BuildTemplate() {
   connect(sexCombo_, &QComboBox::activated, this, [this](int index) { OnSexChanged(index); });
   atlasButton_->setEnabled(InstalledPlaceChooser() != nullptr);
   connect(atlasButton_, &QToolButton::clicked, this, [this] { OnCommand(kAtlasButton); });
+  // The spinner reaches the view only while "Full Calc" is on.
   formulaStep_->SetDeltaHandler([this](int delta) {
     if (Settings().fullCalc) OnFormulaStep(delta);
   });
@@ -595,17 +598,25 @@ CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
 
 void CQFView::SaveToBase(bool closing) {
   CChart& chart = doc_.Chart;
-  if (!Modified() || chart.Name.empty()) return;
+  if (storing_ || !Modified() || chart.Name.empty()) return;
   std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
   std::replace(chart.Place.begin(), chart.Place.end(), u';', u':');
   const QString name = QString::fromStdU16String(chart.Name);
   if (nameCombo_ != nullptr) nameCombo_->setEditText(name);
   UpdateCaption();
   CRecordBase* base = CRecordBase::Global();
-  if (base != nullptr && chart.Type == kFormulaOwnership &&
-      base->StoreRecord(*base, true, true, false, BuildRecord(*base))) {
-    if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
-    if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
+  if (base != nullptr && chart.Type == kFormulaOwnership) {
+    // The prompts run an event loop: a second store request waits for this one, and the view
+    // may be closed meanwhile.
+    const QPointer<CQFView> self(this);
+    storing_ = true;
+    const bool stored = base->StoreRecord(*base, true, true, false, BuildRecord(*base));
+    if (self.isNull()) return;
+    storing_ = false;
+    if (stored) {
+      if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
+      if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
+    }
   }
   SetModified(false);
   if (closing) {
@@ -650,9 +661,11 @@ void CQFView::RunItemMenu(int item) {
     OnInfoWindow();
     return;
   }
+  // Only bodies 0..13 keep a mark in the record.
+  if (item < 0 || item >= kFormulaBodyCount) return;
   CMainFrame* frame = MainFrame();
   if (frame == nullptr || frame->PlanetMenu() == nullptr) return;
-  const int mark = std::clamp(doc_.Chart.Planet(item).Digit, 0, kMarkCount - 1);
+  const int mark = doc_.Chart.Planet(item).Digit;  // a line's digit 8 or 9 checks no item
   for (int m = 0; m < kMarkCount; ++m) {
     frame->SetCommandCheck(kCmdMarkNone + m, m == mark ? kChecked : kUnchecked);
   }
@@ -682,8 +695,8 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   doc_.BuildFormula();
   FillRecordTables(RecordTableSet(), chart, recompute, Settings().fullCalc);
   tablesExtended_ = recompute;
-  cosmo_.SpreadPlanets();
   LayoutBlocks();
+  cosmo_.SpreadPlanets();
   if (!positionText.empty() && chart.Type == kFormulaOwnership) {
     chart.DecodePositions(positionText);
     SetManualPositions(true);
@@ -695,8 +708,8 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   qfWnd_.repaint();
   for (CTableWindow& table : tables_) table.repaint();
   LayoutBlocks();
-  busy_ = false;
   UpdateCaption();
+  busy_ = false;
 }
 
 RecordTables CQFView::RecordTableSet() {
@@ -778,6 +791,7 @@ void CQFView::OnDaySpin(int delta) {
 }
 
 void CQFView::OnFormulaStep(int delta) {
+  if (!Settings().fullCalc) return;
   const bool previous = delta > 0;
   CDateTime moment = previous ? doc_.Chart.FormulaStart : doc_.Chart.FormulaEnd;
   moment.AddSpan(0, 0, 0, 0, previous ? -kFormulaStepMinutes : kFormulaStepMinutes, 0);
@@ -813,8 +827,10 @@ void CQFView::OnNameSelected(int index) {
   const QVariant data = nameCombo_->itemData(index);
   if (!data.isValid()) return;  // a name shown for a record that is not in the base
   const int chosen = data.toInt();
+  const QPointer<CQFView> self(this);
   busy_ = true;
   SaveToBase(true);
+  if (self.isNull()) return;
   if (chosen < 0 || chosen >= base->Count()) {
     busy_ = false;
     return;
@@ -833,11 +849,7 @@ void CQFView::OnNameSelected(int index) {
     ClearBodyMarks(doc_.Chart);
   }
   Refresh(true, record.Text1);
-  if (record.Text2.empty()) {
-    LoadLayout();
-  } else {
-    ApplyLayoutText(record.Text2);
-  }
+  if (record.Text2.empty() || !ApplyLayoutText(record.Text2)) LoadLayout();
   SetModified(false);
   SetManualPositions(!record.Text1.empty());
   if (mode_ == kPageLayoutMode) {
@@ -850,7 +862,7 @@ void CQFView::OnInfoWindow() {}
 
 void CQFView::OnPlanetChoice(int id) {
   const int planet = menuPlanet_;
-  if (planet < 0 || planet >= kPlanetCount) return;
+  if (planet < 0 || planet >= kFormulaBodyCount) return;
   const int mark = id - kCmdMarkNone;
   doc_.Chart.Planet(planet).Digit = mark;
   if (planet < CQFWnd::kButtonCount) qfWnd_.Button(planet).Face().ExtraMark = mark;

@@ -212,7 +212,8 @@ class CQFView : public QWidget, public CParentView {
   std::array<CTableWindow, kTableCount> tables_;
   std::array<CTextWindow, kTextCount> texts_;
   bool printMode_ = false;
-  bool busy_ = false;  // a refresh runs, or the view itself sets its controls
+  bool busy_ = false;     // a refresh runs, or the view itself sets its controls
+  bool storing_ = false;  // the record is being stored (its prompts may be open)
   int mode_ = 0;
   int menuPlanet_ = kNoMenuPlanet;
   QPoint menuPoint_;  // global pixels of the last item menu

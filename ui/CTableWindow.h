@@ -156,6 +156,7 @@ class CTableWindow : public CBlockWindow {
 
   // Background 0x00BBGGRR, under every cell without colours of its own.
   uint32_t Background() const { return background_; }
+  // Sets the background (0x00BBGGRR); the next Redraw shows it.
   void SetBackground(uint32_t colorref) { background_ = colorref; }
   COstrelDC& BackBuffer() { return backBuffer_; }
 

@@ -8,6 +8,11 @@ ProgramSettings& Settings() {
   return settings;
 }
 
+void ResetProgramSettings() {
+  Settings() = ProgramSettings{};
+  EngineOptions() = AstroOptions{};
+}
+
 void ReadProgramSettings() {
   const ProgramSettings defaults;
   const AstroOptions engineDefaults;

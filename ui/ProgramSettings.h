@@ -24,6 +24,10 @@ struct ProgramSettings {
 // The settings of the process.
 ProgramSettings& Settings();
 
+// Every setting back to its default, the three the engine holds included (assigning a
+// default ProgramSettings leaves those as they are: every copy stands for the engine's value).
+void ResetProgramSettings();
+
 // Reads the thirteen settings from the store, in the order of the settings table; a missing
 // value keeps its default and nothing is written.
 void ReadProgramSettings();

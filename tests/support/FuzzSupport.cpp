@@ -10,6 +10,17 @@
 namespace testsupport {
 namespace {
 
+// The scratch folder once made, so that a stopped run removes it too.
+std::filesystem::path& MadeFolder() {
+  static std::filesystem::path made;
+  return made;
+}
+
+void RemoveMadeFolder() {
+  std::error_code ignored;
+  if (!MadeFolder().empty()) std::filesystem::remove_all(MadeFolder(), ignored);
+}
+
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -18,11 +29,9 @@ class ScratchFolder {
     std::string pattern = shm ? "/dev/shm/velmora-fuzz-XXXXXX" : "/tmp/velmora-fuzz-XXXXXX";
     Require(mkdtemp(pattern.data()) != nullptr, "cannot make a scratch folder");
     path_ = pattern;
+    MadeFolder() = path_;
   }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~ScratchFolder() { RemoveMadeFolder(); }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
@@ -37,6 +46,7 @@ class ScratchFolder {
 void Require(bool condition, const char* what) {
   if (!condition) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    RemoveMadeFolder();
     std::abort();
   }
 }

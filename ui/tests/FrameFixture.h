@@ -9,7 +9,6 @@
 #include <QMdiArea>
 #include <memory>
 
-#include "astro/AstroOptions.h"
 #include "astro/CRecordBase.h"
 #include "astro/archive/CSxArr.h"
 #include "ui/CMainFrame.h"
@@ -41,8 +40,7 @@ class FrameTest : public testing::Test {
     frame_.reset();
     QApplication::processEvents();
     CRecordBase::SetGlobal(nullptr);
-    Settings() = ProgramSettings{};
-    EngineOptions() = AstroOptions{};
+    ResetProgramSettings();
     EXPECT_EQ(OpenViewCount(), 0);
   }
 

@@ -80,7 +80,7 @@ class QFViewCommands : public testing::Test {
     presenter_.Clear();
   }
   void TearDown() override {
-    Settings() = ProgramSettings{};
+    ResetProgramSettings();
     RemoveOpenView(view_);
     CRecordBase::SetGlobal(nullptr);
   }
@@ -349,6 +349,33 @@ TEST_F(QFViewCommands, MarksAndTextsOfTheChosenRecordFollowItsType) {
   EXPECT_EQ(presenter_.Asked().size(), 1u);
   EXPECT_EQ(base_.Count(), 2);
   EXPECT_EQ(view_->Document().Chart.Name, u"Септенер");
+}
+
+TEST_F(QFViewCommands, AChosenRecordWithABadLayoutTextTakesTheStoredLayout) {
+  const std::u16string stored = view_->LayoutText();
+  const int chosen = Add(u"Кривой макет", kFormulaOwnership, {}, {}, stored.substr(0, 25));
+  view_->FillRecordCombo();
+  std::u16string own = stored;
+  own.replace(2, 2, u"11");
+  ASSERT_TRUE(view_->ApplyLayoutText(own));
+  Choose(chosen);
+  EXPECT_FALSE(view_->OwnLayout());
+  EXPECT_EQ(view_->LayoutText(), stored);
+}
+
+TEST_F(QFViewCommands, AStoreRequestedDuringThePromptWaitsForTheFirst) {
+  Named(u"Первый");
+  bool nested = false;
+  presenter_.OnShow([&](const testsupport::AskedBox&) {
+    if (nested) return;
+    nested = true;
+    view_->SaveToBase(true);  // as closing the frame during the question would
+  });
+  presenter_.Script({platform::IDYES});
+  view_->SaveToBase(false);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(base_.Count(), 1);
+  EXPECT_FALSE(view_->Modified());
 }
 
 TEST_F(QFViewCommands, ANameWithoutARecordChoosesNothing) {

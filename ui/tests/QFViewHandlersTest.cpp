@@ -4,10 +4,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/CQFView.h"
+#include "ui/Drawing.h"
 #include "ui/PlaceChooser.h"
 #include "ui/ProgramSettings.h"
 
@@ -158,6 +160,17 @@ TEST_F(QFViewHandlers, ShowControlsShowsTheSpinnerOnlyWithFullCalc) {
     EXPECT_EQ(view->Table(CQFView::kLunarDay).isVisible(), c.show);
   }
   Settings().fullCalc = true;
+}
+
+TEST_F(QFViewHandlers, TheYearTableTakesTheWindowColourInPageLayoutMode) {
+  auto* tabs = view->findChild<QTabBar*>(QStringLiteral("1006"));
+  ASSERT_NE(tabs, nullptr);
+  const CTableWindow& lunarDay = view->Table(CQFView::kLunarDay);
+  EXPECT_EQ(lunarDay.Background(), ColorrefFromColour(MenuColour()));
+  tabs->setCurrentIndex(CQFView::kPageLayoutMode);
+  EXPECT_EQ(lunarDay.Background(), ColorrefFromColour(WindowColour()));
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(lunarDay.Background(), ColorrefFromColour(MenuColour()));
 }
 
 }  // namespace

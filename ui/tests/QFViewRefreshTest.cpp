@@ -28,13 +28,13 @@ class QFViewRefresh : public charttest::ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     if (IsSkipped()) return;
-    Settings() = ProgramSettings{};
+    ResetProgramSettings();
     host.resize(800, 600);
     view = new RefreshView;  // owned by host
     view->Create(&host);
   }
   void TearDown() override {
-    Settings() = ProgramSettings{};
+    ResetProgramSettings();
     ChartTest::TearDown();
   }
 

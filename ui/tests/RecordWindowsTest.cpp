@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -248,6 +249,8 @@ TEST_F(RecordWindowsTest, APendingLineOrRecordBringsItsLayoutAndPositions) {
   chart.TailText = layout;
   frame_->PendingLine() = chart.EncodeText(false);
   CQFView& fromLine = Open()->View();
+  EXPECT_EQ(fromLine.findChild<QComboBox*>(QStringLiteral("1002"))->currentText(),
+            QStringLiteral("Анна"));
   EXPECT_TRUE(fromLine.OwnLayout());
   EXPECT_TRUE(fromLine.ManualPositions());
   EXPECT_TRUE(fromLine.Modified());
@@ -260,15 +263,21 @@ TEST_F(RecordWindowsTest, APendingLineOrRecordBringsItsLayoutAndPositions) {
   EXPECT_FALSE(plainLine.OwnLayout());
   EXPECT_FALSE(plainLine.ManualPositions());
 
+  CChart& computed = first.Document().Chart;
+  computed.Planets[kSun].Row = computed.LevelCount + 1;  // moved below the formula
   CPersonRecord record;
   record.Chart.Name = u"Вера";
-  record.Text1 = chart.EncodePositions();
+  record.Text1 = computed.EncodePositions();
   record.Text2 = layout;
   frame_->SetPendingRecord(&record);
   CQFView& fromRecord = Open()->View();
   EXPECT_TRUE(fromRecord.OwnLayout());
   EXPECT_TRUE(fromRecord.ManualPositions());
   EXPECT_EQ(fromRecord.Block(u"AN")->PageRectangle(), expected);
+  EXPECT_EQ(fromRecord.Document().Chart.EncodePositions(), record.Text1);
+  const auto* names = fromRecord.findChild<QComboBox*>(QStringLiteral("1002"));
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->currentText(), QStringLiteral("Вера"));
 }
 
 TEST_F(RecordWindowsTest, TheAtlasCommandNeedsAPlaceChooser) {
