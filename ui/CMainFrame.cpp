@@ -199,11 +199,7 @@ void CMainFrame::SetMenuStatesFromSettings() {
   for (int id : {kCmdTypeExile, kCmdTypeFall, kCmdTypeExaltation, kCmdTypeSeptener}) {
     check(id, false);
   }
-  check(kCmdShowTables, s.showTables);
-  check(kCmdAspectsMajor, (s.showAspects & 1) != 0);
-  check(kCmdAspectsMinor, (s.showAspects & 2) != 0);
-  check(kCmdAspectsLifePoint, (s.showAspects & 4) != 0);
-  check(kCmdControls, true);
+  CQFView::SetFrameChecks(*this, true);
   check(kCmdFullCalc, s.fullCalc);
   check(kCmdMoonRetro, s.moonRetro);
   check(kCmdSecondRuler, s.secondRuler);
@@ -258,8 +254,7 @@ void CMainFrame::StartUpdateCheck() {
 }
 
 bool CMainFrame::OnClose() {
-  const int views = OpenViewCount();
-  for (int index = 0; index < views; ++index) OpenViewAt(index)->SaveToBase(true);
+  for (int index = 0; index < OpenViewCount(); ++index) OpenViewAt(index)->SaveToBase(true);
   SaveHistory();
   destroyed_ = true;
   hide();

@@ -510,10 +510,15 @@ void CQFView::TakePendingRecord() {
   PlaceDateControl();
   UpdateCaption();
   busy_ = false;
+  ShowRecordTexts(positions, layout, manual, true);
+}
+
+void CQFView::ShowRecordTexts(std::u16string_view positions, std::u16string_view layout,
+                              bool manual, bool modified) {
   Refresh(true, positions);
   if (layout.empty() || !ApplyLayoutText(layout)) LoadLayout();
   SetManualPositions(manual);
-  SetModified(true);
+  SetModified(modified);
   if (mode_ == kPageLayoutMode) {
     LayoutBlocks();
     RedrawBlocks();
@@ -687,7 +692,6 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
       const CDateTime::Parts p = moment.GetParts();
       moment.Set(p.year, p.month, p.day, p.hour, p.minute, p.second, true, true);
     }
-    ApplyDefaultPlace(chart);
     sexCombo_->setCurrentIndex(chart.Sex >= 0 && chart.Sex < sexCombo_->count() ? chart.Sex : 0);
     UpdateAtlasPicture();
     ComputeChartAtMoment(chart, moment, Settings().moonRetro);
@@ -773,19 +777,22 @@ void CQFView::OnTimeChanged() {
   const int day = hour == 0 && lastHour_ == 23 ? 1 : hour == 23 && lastHour_ == 0 ? -1 : 0;
   if (day != 0) {
     moment.AddSpan(0, 0, day, 0, 0, 0);
-    busy_ = true;
-    calendar_.SetDate(moment);
-    busy_ = false;
+    SetDateQuietly(moment);
   }
   lastHour_ = hour;
   OnDateChanged();
 }
 
+void CQFView::SetDateQuietly(const CDateTime& moment) {
+  busy_ = true;
+  calendar_.SetDate(moment);
+  lastHour_ = HourOf(moment);
+  busy_ = false;
+}
+
 void CQFView::OnDaySpin(int delta) {
   doc_.Chart.LocalMoment.SubtractDays(delta);
-  busy_ = true;
-  calendar_.SetDate(doc_.Chart.LocalMoment);
-  busy_ = false;
+  SetDateQuietly(doc_.Chart.LocalMoment);
   Refresh(true);
   SetModified(true);
 }
@@ -796,10 +803,7 @@ void CQFView::OnFormulaStep(int delta) {
   CDateTime moment = previous ? doc_.Chart.FormulaStart : doc_.Chart.FormulaEnd;
   moment.AddSpan(0, 0, 0, 0, previous ? -kFormulaStepMinutes : kFormulaStepMinutes, 0);
   doc_.Chart.LocalMoment = moment;
-  busy_ = true;
-  calendar_.SetDate(moment);
-  lastHour_ = HourOf(moment);
-  busy_ = false;
+  SetDateQuietly(moment);
   Refresh(true);
   SetModified(true);
 }
@@ -848,14 +852,7 @@ void CQFView::OnNameSelected(int index) {
   } else {
     ClearBodyMarks(doc_.Chart);
   }
-  Refresh(true, record.Text1);
-  if (record.Text2.empty() || !ApplyLayoutText(record.Text2)) LoadLayout();
-  SetModified(false);
-  SetManualPositions(!record.Text1.empty());
-  if (mode_ == kPageLayoutMode) {
-    LayoutBlocks();
-    RedrawBlocks();
-  }
+  ShowRecordTexts(record.Text1, record.Text2, !record.Text1.empty(), false);
 }
 
 void CQFView::OnInfoWindow() {}

@@ -197,6 +197,12 @@ class CQFView : public QWidget, public CParentView {
   CPersonRecord BuildRecord(CRecordBase& base) const;
   // Shows the planet menu of `item` at the remembered point, or the information window.
   void RunItemMenu(int item);
+  // Refresh with a record's positions text, then its layout text (or the stored layout when
+  // it has none or a bad one), the record's flags and, in page-layout mode, the blocks again.
+  void ShowRecordTexts(std::u16string_view positions, std::u16string_view layout, bool manual,
+                       bool modified);
+  // Shows `moment` in the date control without the view hearing of it.
+  void SetDateQuietly(const CDateTime& moment);
   // Adds `name` to the name box and selects it.
   void ShowPendingName(std::u16string_view name);
   void LayoutPage(int width, int height);

@@ -118,9 +118,6 @@ struct stCommandRoute {
   CommandHandler handler;
 };
 
-// A mark of the planet menu: the record view that shows the menu answers it.
-void OnPlanetMark(CMainFrame&, int) {}
-
 // The frame's command table: the commands whose handlers are built.
 const stCommandRoute kRoutes[] = {
     {kCmdNewRecord, [](CMainFrame& frame, int) { frame.OnNewRecord(); }},
@@ -135,14 +132,6 @@ const stCommandRoute kRoutes[] = {
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);
      }},
-    {kCmdMarkNone, OnPlanetMark},
-    {kCmdMarkStar, OnPlanetMark},
-    {kCmdMarkStarPlus, OnPlanetMark},
-    {kCmdMarkStarMinus, OnPlanetMark},
-    {kCmdMarkPlus, OnPlanetMark},
-    {kCmdMarkMinus, OnPlanetMark},
-    {kCmdMarkPlusMinus, OnPlanetMark},
-    {kCmdMarkMinusPlus, OnPlanetMark},
 };
 
 }  // namespace
@@ -161,6 +150,8 @@ CommandHandler FindCommandHandler(int id) {
 }
 
 bool CommandAvailable(int id) {
+  // The record view that shows the planet menu answers its marks itself.
+  if (id >= kCmdMarkNone && id <= kCmdMarkMinusPlus) return true;
   if (FindCommandHandler(id) == nullptr) return false;
   return id != kCmdAtlas || InstalledPlaceChooser() != nullptr;
 }

@@ -106,5 +106,5 @@ using CommandHandler = void (*)(CMainFrame& frame, int id);
 CommandHandler FindCommandHandler(int id);
 
 // The command can run: its handler is built and what it needs is there (the atlas command
-// needs a place chooser).
+// needs a place chooser), or, for the planet marks, the record view handles it.
 bool CommandAvailable(int id);

@@ -135,6 +135,14 @@ void FillYears(CTableWindow& table, const CChart& chart, CDateTime universal, bo
   }
 }
 
+// Sizes every table to its texts.
+void AutoSizeAll(const RecordTables& tables) {
+  for (CTableWindow* table :
+       {&tables.lunarDay, &tables.period, &tables.angles, &tables.scores, &tables.years}) {
+    table->AutoSize();
+  }
+}
+
 }  // namespace
 
 void SetUpRecordTables(const RecordTables& tables, uint32_t lunarDayBackground) {
@@ -185,7 +193,7 @@ void SetUpRecordTables(const RecordTables& tables, uint32_t lunarDayBackground) 
     SetText(years, row, 0, kBoldFont, first[row]);
     SetText(years, row, 2, kBoldFont, second[row]);
   }
-  for (CTableWindow* table : {&lunarDay, &period, &angles, &scores, &years}) table->AutoSize();
+  AutoSizeAll(tables);
 }
 
 void FillRecordTables(const RecordTables& tables, const CChart& chart, bool recompute,
@@ -196,8 +204,5 @@ void FillRecordTables(const RecordTables& tables, const CChart& chart, bool reco
   FillAngles(tables.angles, chart);
   FillScores(tables.scores, chart);
   FillYears(tables.years, chart, universal, recompute);
-  for (CTableWindow* table :
-       {&tables.lunarDay, &tables.period, &tables.angles, &tables.scores, &tables.years}) {
-    table->AutoSize();
-  }
+  AutoSizeAll(tables);
 }
