@@ -1,0 +1,25 @@
+# Remakes one data file with its generator and compares it byte for byte with the committed
+# copy. -DTOOL=<generator> -DCODE=<code> -DFOLDER=<QFC or MDC> -DEXT=<qfc or mdc>
+# -DSOURCE=<data folder> -DWORK=<scratch folder> [-DINPUT=<file below SOURCE the tool reads>]
+set(committed ${SOURCE}/${FOLDER}/${CODE}.${EXT})
+if(NOT EXISTS ${committed})
+  message("no committed ${committed}: skipped")
+  return()
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(INPUT)
+  get_filename_component(input_folder ${INPUT} DIRECTORY)
+  file(MAKE_DIRECTORY ${WORK}/${input_folder})
+  file(COPY ${SOURCE}/${INPUT} DESTINATION ${WORK}/${input_folder})
+endif()
+get_filename_component(tool_name ${TOOL} NAME)
+execute_process(COMMAND ${TOOL} ${CODE} ${WORK} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${tool_name} ${CODE} failed: ${result}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${FOLDER}/${CODE}.${EXT}
+                        ${committed} RESULT_VARIABLE differs)
+if(NOT differs EQUAL 0)
+  message(FATAL_ERROR "the remade ${CODE}.${EXT} differs from the committed file")
+endif()
