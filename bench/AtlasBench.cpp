@@ -2,9 +2,9 @@
 // zone offset of a chart in a correction group.
 #include <benchmark/benchmark.h>
 
-#include "astro/AtlasLoading.h"
-#include "astro/AtlasTables.h"
-#include "astro/CChart.h"
+#include "astro/atlas/AtlasLoading.h"
+#include "astro/atlas/AtlasTables.h"
+#include "astro/chart/CChart.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
 #include "platform/KnownFolders.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ByteBuffer.h"
+#include "core/memory/ByteBuffer.h"
 
 namespace {
 

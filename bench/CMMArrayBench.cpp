@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/CMMArray.h"
+#include "core/memory/CMMArray.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "astro/CChart.h"
-#include "astro/ChartComputation.h"
+#include "astro/chart/CChart.h"
+#include "astro/ephemeris/ChartComputation.h"
 #include "support/BenchArchive.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "astro/CChart.h"
+#include "astro/chart/CChart.h"
 #include "astro/tests/ChartLineFixture.h"
 
 namespace {

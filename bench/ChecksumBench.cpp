@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "core/Crc32.h"
-#include "core/Md5Context.h"
+#include "core/files/Crc32.h"
+#include "core/files/Md5Context.h"
 
 namespace {
 

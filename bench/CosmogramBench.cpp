@@ -10,16 +10,16 @@
 #include <memory>
 #include <numbers>
 
-#include "astro/AstroIds.h"
-#include "astro/CChartDoc.h"
-#include "core/CDateTime.h"
+#include "astro/chart/AstroIds.h"
+#include "astro/formula/CChartDoc.h"
+#include "core/time/CDateTime.h"
 #include "support/BenchApplication.h"
-#include "ui/CCosmoWnd.h"
-#include "ui/CosmogramGeometry.h"
-#include "ui/CosmogramPicture.h"
-#include "ui/Drawing.h"
-#include "ui/ProgramSettings.h"
-#include "ui/SymbolFonts.h"
+#include "ui/blocks/CCosmoWnd.h"
+#include "ui/blocks/CosmogramGeometry.h"
+#include "ui/blocks/CosmogramPicture.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 

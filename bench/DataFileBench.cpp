@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/EphemerisFiles.h"
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/archive/CSxArr.h"
 #include "platform/KnownFolders.h"
 #include "platform/OsPath.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "core/CDateTime.h"
+#include "core/time/CDateTime.h"
 
 namespace {
 

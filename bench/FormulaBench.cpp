@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "astro/AstroIds.h"
-#include "astro/CChartDoc.h"
+#include "astro/chart/AstroIds.h"
+#include "astro/formula/CChartDoc.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <memory>
 
-#include "astro/CChartDoc.h"
+#include "astro/formula/CChartDoc.h"
 #include "support/BenchApplication.h"
-#include "ui/COstrelDC.h"
-#include "ui/CQFWnd.h"
-#include "ui/Drawing.h"
-#include "ui/ProgramSettings.h"
-#include "ui/SymbolFonts.h"
+#include "ui/drawing/COstrelDC.h"
+#include "ui/blocks/CQFWnd.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "support/BenchApplication.h"
-#include "ui/COstrelDC.h"
-#include "ui/CTableWindow.h"
-#include "ui/Drawing.h"
-#include "ui/SymbolFonts.h"
+#include "ui/drawing/COstrelDC.h"
+#include "ui/blocks/CTableWindow.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "core/CGzipBuffer.h"
-#include "core/CGzipMemReader.h"
+#include "core/files/CGzipBuffer.h"
+#include "core/files/CGzipMemReader.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <array>
 #include <memory>
 
-#include "astro/AstroTables.h"
+#include "astro/chart/AstroTables.h"
 #include "support/BenchApplication.h"
-#include "ui/CBtPlanetQF.h"
-#include "ui/COstrelDC.h"
-#include "ui/SymbolFonts.h"
+#include "ui/blocks/CBtPlanetQF.h"
+#include "ui/drawing/COstrelDC.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 

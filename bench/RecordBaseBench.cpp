@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "astro/CRecordBase.h"
-#include "core/CodePage1251.h"
-#include "core/Format.h"
+#include "astro/records/CRecordBase.h"
+#include "core/text/CodePage1251.h"
+#include "core/text/Format.h"
 #include "platform/OsPath.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "support/BenchApplication.h"
 #include "support/BenchArchive.h"
-#include "ui/CQFView.h"
-#include "ui/ProgramSettings.h"
+#include "ui/views/CQFView.h"
+#include "ui/app/ProgramSettings.h"
 
 namespace {
 

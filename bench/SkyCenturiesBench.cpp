@@ -6,9 +6,9 @@
 #include <memory>
 #include <random>
 
-#include "astro/CAstroYearClose.h"
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyCenturies.h"
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
 #include "tools/centurygen/CenturyGenerator.h"
 
 namespace {

@@ -12,19 +12,19 @@
 #include <fstream>
 #include <string>
 
-#include "astro/CPersonRecord.h"
-#include "astro/CRecordBase.h"
-#include "astro/ZetBase.h"
+#include "astro/records/CPersonRecord.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
-#include "core/CodePage1251.h"
-#include "core/Format.h"
+#include "core/text/CodePage1251.h"
+#include "core/text/Format.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
-#include "ui/CMainFrame.h"
-#include "ui/PrinterProvider.h"
-#include "ui/Run.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/PrinterProvider.h"
+#include "ui/app/Run.h"
 
 namespace {
 

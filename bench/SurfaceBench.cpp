@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ui/COstrelDC.h"
-#include "ui/GifEncoder.h"
+#include "ui/drawing/COstrelDC.h"
+#include "ui/drawing/GifEncoder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "core/CTextSplitter.h"
-#include "core/CodePage1251.h"
-#include "core/NumberReaders.h"
+#include "core/text/CTextSplitter.h"
+#include "core/text/CodePage1251.h"
+#include "core/text/NumberReaders.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "astro/CAstroYearOpen.h"
-#include "astro/VoidMoonCenturies.h"
-#include "astro/VoidMoonQueries.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/aspects/VoidMoonQueries.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
 #include "platform/KnownFolders.h"

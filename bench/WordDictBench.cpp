@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CMemoryByteReader.h"
-#include "core/CWordDict.h"
+#include "core/bits/CMemoryByteReader.h"
+#include "core/bits/CWordDict.h"
 #include "core/tests/BlockTestSupport.h"
 #include "core/tests/WordListSupport.h"
 

@@ -1,14 +1,23 @@
 # Helpers shared by the module CMakeLists files.
 
-# velmora_module(NAME) builds a static library from the .cpp files beside the
-# calling CMakeLists.txt; headers are included as "<module>/<File>.h".
+# velmora_module(NAME [EXCLUDE folder...]) builds a static library from the .cpp files in the
+# calling CMakeLists.txt's folder and its capability folders below it, leaving out tests/, fuzz/
+# and the named folders (libraries of their own); headers are included as
+# "<module>/<capability>/<File>.h".
 function(velmora_module name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)(tests|fuzz)/")
+  foreach(folder ${arg_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# velmora_module_tests(MODULE LIBS...) makes one test program per tests/*Test.cpp,
+# velmora_module_tests(MODULE LIBS...) makes one test program per tests/<capability>/*Test.cpp,
 # each linked with the shared test main that gives it a fresh home folder (or with the library
 # named by VELMORA_TEST_MAIN, when the caller sets it, for tests that need a main of their own).
 function(velmora_module_tests module)
@@ -19,7 +28,7 @@ function(velmora_module_tests module)
   if(VELMORA_TEST_MAIN)
     set(test_main ${VELMORA_TEST_MAIN})
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
   foreach(test_source ${tests})
     get_filename_component(test_name ${test_source} NAME_WE)
     set(target ${module}_${test_name})
@@ -31,7 +40,7 @@ function(velmora_module_tests module)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${module})
   endforeach()
-  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*Fuzz.cpp)
+  file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*Fuzz.cpp)
   foreach(fuzz_source ${fuzzers})
     get_filename_component(fuzz_name ${fuzz_source} NAME_WE)
     velmora_fuzz_target(${module}_${fuzz_name} ${fuzz_source} ${ARGN})
@@ -42,7 +51,8 @@ set(VELMORA_FUZZ_RUNS 10000 CACHE STRING "Generated inputs per fuzz target in th
 
 # velmora_fuzz_target(NAME SOURCE LIBS...) builds a libFuzzer-style target (a source that
 # defines LLVMFuzzerTestOneInput) with the shared driver main and runs it as a test for
-# VELMORA_FUZZ_RUNS seeded inputs, after the files of fuzz/corpus/<Source name>/ when present.
+# VELMORA_FUZZ_RUNS seeded inputs, after the files of corpus/<Source name>/ beside the source when
+# present.
 function(velmora_fuzz_target name source)
   if(NOT VELMORA_TESTS)
     return()

@@ -11,10 +11,10 @@
 #include "astro/archive/SxNames.h"
 #include "astro/archive/SxPaths.h"
 #include "astro/archive/SxRecordIo.h"
-#include "core/CGzipMemReader.h"
-#include "core/CTextSplitterA.h"
-#include "core/CodePage1251.h"
-#include "core/Md5Context.h"
+#include "core/files/CGzipMemReader.h"
+#include "core/text/CTextSplitterA.h"
+#include "core/text/CodePage1251.h"
+#include "core/files/Md5Context.h"
 #include "platform/OsPath.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "astro/archive/stSxEntry.h"
 #include "astro/archive/stSxGroup.h"
-#include "core/CFileDescriptor.h"
+#include "core/files/CFileDescriptor.h"
 
 class Md5Context;
 

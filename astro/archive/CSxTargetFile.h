@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CFileDescriptor.h"
+#include "core/files/CFileDescriptor.h"
 
 // A file written under a temporary name in the target's own folder that takes the target's
 // name only when all of it is on the disk, so a failed write leaves no partial file and keeps

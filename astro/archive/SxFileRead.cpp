@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "core/CFileDescriptor.h"
+#include "core/files/CFileDescriptor.h"
 
 bool ReadSxFileAt(const CFileDescriptor& file, uint64_t position, void* buffer, size_t n) {
   if (!file.IsOpen()) return false;

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/CodePage1251.h"
-#include "core/LetterCase.h"
+#include "core/text/CodePage1251.h"
+#include "core/text/LetterCase.h"
 
 namespace {
 

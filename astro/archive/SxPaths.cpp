@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/CodePage1251.h"
+#include "core/text/CodePage1251.h"
 #include "platform/OsPath.h"
 
 namespace {

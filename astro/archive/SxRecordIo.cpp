@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CBinaryFile.h"
+#include "core/files/CBinaryFile.h"
 
 void PutSxU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));

@@ -5,9 +5,9 @@
 #include "astro/archive/CSxTargetFile.h"
 #include "astro/archive/SxFileRead.h"
 #include "astro/archive/SxRecordIo.h"
-#include "core/CBinaryFile.h"
-#include "core/CGzipMemReader.h"
-#include "core/Md5Context.h"
+#include "core/files/CBinaryFile.h"
+#include "core/files/CGzipMemReader.h"
+#include "core/files/Md5Context.h"
 
 bool stSxEntry::Read(std::span<const uint8_t> buffer, size_t& pos) {
   size_t at = pos;

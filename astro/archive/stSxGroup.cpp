@@ -1,7 +1,7 @@
 #include "astro/archive/stSxGroup.h"
 
 #include "astro/archive/SxRecordIo.h"
-#include "core/CBinaryFile.h"
+#include "core/files/CBinaryFile.h"
 
 bool stSxGroup::Read(std::span<const uint8_t> buffer, size_t& pos) {
   size_t at = pos;

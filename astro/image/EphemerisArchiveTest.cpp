@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "astro/DataFileLookup.h"
-#include "astro/EphemerisFiles.h"
+#include "astro/ephemeris/DataFileLookup.h"
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
 #include "astro/tests/DataFileFixture.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "astro/AstroOptions.h"
-#include "astro/AtlasTables.h"
-#include "astro/CChart.h"
-#include "astro/EphemerisFiles.h"
-#include "astro/SkyCenturies.h"
+#include "astro/chart/AstroOptions.h"
+#include "astro/atlas/AtlasTables.h"
+#include "astro/chart/CChart.h"
+#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/sky/SkyCenturies.h"
 #include "astro/tests/DataFileFixture.h"
 #include "astro/tests/EphemerisFixture.h"
 #include "tests/support/TempHome.h"

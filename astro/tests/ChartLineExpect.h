@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "astro/AstroTables.h"
-#include "astro/CChart.h"
+#include "astro/chart/AstroTables.h"
+#include "astro/chart/CChart.h"
 #include "astro/tests/ChartLineFixture.h"
 
 namespace chartline {

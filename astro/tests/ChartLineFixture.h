@@ -5,10 +5,10 @@
 #include <numbers>
 #include <string>
 
-#include "astro/AstroIds.h"
-#include "astro/AstroTables.h"
-#include "astro/CChart.h"
-#include "core/CDateTime.h"
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/AstroTables.h"
+#include "astro/chart/CChart.h"
+#include "core/time/CDateTime.h"
 #include "platform/Utf.h"
 
 namespace chartline {

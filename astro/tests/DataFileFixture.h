@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "astro/DataFileLookup.h"
+#include "astro/ephemeris/DataFileLookup.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/tests/SxFixture.h"
 #include "core/tests/FileTestSupport.h"

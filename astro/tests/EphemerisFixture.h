@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "astro/EphemerisFiles.h"
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/tests/DataFileFixture.h"
 
 namespace datafiletest {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "astro/AstroIds.h"
-#include "astro/BodyList.h"
-#include "astro/CChartDoc.h"
-#include "astro/FormulaNode.h"
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/BodyList.h"
+#include "astro/formula/CChartDoc.h"
+#include "astro/formula/FormulaNode.h"
 
 namespace formulatest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "astro/CRecordBase.h"
-#include "astro/CRecordPicture.h"
-#include "core/AppFolders.h"
-#include "core/CodePage1251.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/CRecordPicture.h"
+#include "core/settings/AppFolders.h"
+#include "core/text/CodePage1251.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "ui/Drawing.h"
-#include "ui/SymbolFonts.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/drawing/SymbolFonts.h"
 
 void EnsureBenchApplication(bool drawingReady) {
   // Left to the end of the process: destroyed among the static objects, the application would

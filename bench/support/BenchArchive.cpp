@@ -1,7 +1,7 @@
 #include "support/BenchArchive.h"
 
-#include "astro/EphemerisFiles.h"
-#include "astro/SkyCenturies.h"
+#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/sky/SkyCenturies.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
 #include "platform/KnownFolders.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CByteWriter.h"
+#include "core/bits/CByteWriter.h"
 
 namespace blocktest {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CDateTime.h"
+#include "core/time/CDateTime.h"
 
 // Helpers shared by the date-text tests.
 namespace datetest {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GzipStatus.h"
+#include "core/files/GzipStatus.h"
 #include "platform/OsPath.h"
 
 // Names of the gzip results in test messages.

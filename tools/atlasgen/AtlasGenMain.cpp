@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "astro/AtlasFiles.h"
-#include "core/CStdioByteWriter.h"
-#include "core/CWordDict.h"
+#include "astro/atlas/AtlasFiles.h"
+#include "core/bits/CStdioByteWriter.h"
+#include "core/bits/CWordDict.h"
 #include "platform/Utf.h"
 #include "tools/atlasgen/AtlasSource.h"
 #include "tools/atlasgen/ZoneHistory.h"

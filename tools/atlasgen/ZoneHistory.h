@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/stZoneCorr.h"
+#include "astro/atlas/stZoneCorr.h"
 
 // The correction entries of IANA zone `zoneId` from tzdata: one at each change from the zone's
 // first change away from local mean time through 2099, each starting at the local wall-clock

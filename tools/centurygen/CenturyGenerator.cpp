@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "astro/CAstroYearOpen.h"
-#include "astro/EphemerisFiles.h"
-#include "astro/SkyCenturies.h"
-#include "astro/SkyComputation.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/ephemeris/SkyComputation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "astro/CAstroYearClose.h"
-#include "astro/SkyState.h"
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/SkyState.h"
 
 // One change of a body in a year: its minute from 1 January 00:00 UT, the body (0..13) and the
 // event kind (0 retrograde begins, 1 next sign, 2 previous sign, 3 direct motion begins).

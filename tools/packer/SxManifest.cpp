@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/CodePage1251.h"
+#include "core/text/CodePage1251.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
 

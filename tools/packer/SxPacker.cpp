@@ -10,8 +10,8 @@
 #include "astro/archive/SxLayout.h"
 #include "astro/archive/SxNames.h"
 #include "astro/archive/SxRecordIo.h"
-#include "core/CFileDescriptor.h"
-#include "core/CGzipBuffer.h"
+#include "core/files/CFileDescriptor.h"
+#include "core/files/CGzipBuffer.h"
 #include "platform/OsPath.h"
 
 namespace {

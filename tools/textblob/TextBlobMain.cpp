@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "core/CodePage1251.h"
-#include "core/FileSave.h"
-#include "core/TextBlob.h"
+#include "core/text/CodePage1251.h"
+#include "core/files/FileSave.h"
+#include "core/files/TextBlob.h"
 #include "platform/OsPath.h"
 #include "tools/textblob/BlobLine.h"
 

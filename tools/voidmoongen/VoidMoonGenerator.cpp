@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "astro/CAstroYearClose.h"
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyCenturies.h"
-#include "astro/VoidMoonCenturies.h"
-#include "astro/VoidMoonPeriod.h"
-#include "astro/VoidMoonSearch.h"
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/aspects/VoidMoonPeriod.h"
+#include "astro/aspects/VoidMoonSearch.h"
 
 namespace {
 

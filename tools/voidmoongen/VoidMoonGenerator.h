@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CDateTime.h"
+#include "core/time/CDateTime.h"
 
 // Minutes of the Moon's ingresses in each year of a century, counted from 1 January 00:00 UT of
 // the year.

@@ -9,12 +9,12 @@
 #include <QMdiArea>
 #include <memory>
 
-#include "astro/CRecordBase.h"
+#include "astro/records/CRecordBase.h"
 #include "astro/archive/CSxArr.h"
-#include "ui/CMainFrame.h"
-#include "ui/OpenViews.h"
-#include "ui/PrintFlags.h"
-#include "ui/ProgramSettings.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/views/OpenViews.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
 #include "ui/tests/StartupFixture.h"
 
 namespace startuptest {

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "astro/CPersonRecord.h"
-#include "astro/CRecordBase.h"
-#include "astro/ZetBase.h"
-#include "core/CodePage1251.h"
+#include "astro/records/CPersonRecord.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
+#include "core/text/CodePage1251.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/KnownFolders.h"
 #include "platform/OsPath.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempHome.h"
-#include "ui/PrinterProvider.h"
-#include "ui/StartupHooks.h"
-#include "ui/SymbolFontSource.h"
+#include "ui/app/PrinterProvider.h"
+#include "ui/app/StartupHooks.h"
+#include "ui/drawing/SymbolFontSource.h"
 
 namespace startuptest {
 

@@ -13,7 +13,7 @@
 
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxLayout.h"
-#include "core/Md5Context.h"
+#include "core/files/Md5Context.h"
 #include "platform/OsPath.h"
 #include "tests/support/FuzzSupport.h"
 

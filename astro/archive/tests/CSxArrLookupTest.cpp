@@ -6,7 +6,7 @@
 
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/tests/SxFixture.h"
-#include "core/Md5Context.h"
+#include "core/files/Md5Context.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "astro/archive/SxPaths.h"
-#include "core/CodePage1251.h"
+#include "core/text/CodePage1251.h"
 #include "platform/OsPath.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"

@@ -5,7 +5,7 @@
 
 #include "astro/archive/stSxEntry.h"
 #include "astro/archive/stSxGroup.h"
-#include "core/CBinaryFile.h"
+#include "core/files/CBinaryFile.h"
 #include "platform/OsPath.h"
 #include "tests/support/TempHome.h"
 

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "astro/AstroOptions.h"
-#include "astro/AtlasFiles.h"
-#include "astro/AtlasTables.h"
-#include "astro/ZoneRules.h"
-#include "core/CBitArray.h"
-#include "core/CStdioByteReader.h"
+#include "astro/chart/AstroOptions.h"
+#include "astro/atlas/AtlasFiles.h"
+#include "astro/atlas/AtlasTables.h"
+#include "astro/atlas/ZoneRules.h"
+#include "core/bits/CBitArray.h"
+#include "core/bits/CStdioByteReader.h"
 #include "platform/Utf.h"
 #include "tests/support/TempHome.h"
 #include "tools/atlasgen/AtlasSource.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <random>
 
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyCenturies.h"
-#include "astro/SkyComputation.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/ephemeris/SkyComputation.h"
 #include "tools/centurygen/CenturyGenerator.h"
 
 namespace {

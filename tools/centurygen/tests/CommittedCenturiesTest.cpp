@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "astro/CAstroYearClose.h"
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyCenturies.h"
-#include "astro/SkyComputation.h"
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/ephemeris/SkyComputation.h"
 #include "platform/KnownFolders.h"
 #include "tools/centurygen/CenturyGenerator.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyComputation.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/ephemeris/SkyComputation.h"
 #include "tests/support/TempHome.h"
 #include "tools/centurygen/CenturyGenerator.h"
 

@@ -6,7 +6,7 @@
 
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
-#include "core/Md5Context.h"
+#include "core/files/Md5Context.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/OsPath.h"
 #include "tools/packer/SxManifest.h"

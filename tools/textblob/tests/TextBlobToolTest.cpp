@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TextBlob.h"
+#include "core/files/TextBlob.h"
 #include "tests/support/TempHome.h"
 #include "tools/textblob/BlobLine.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "astro/CAstroYearOpen.h"
-#include "astro/VoidMoonCenturies.h"
-#include "astro/VoidMoonCursor.h"
-#include "astro/VoidMoonPeriod.h"
-#include "astro/VoidMoonQueries.h"
-#include "astro/VoidMoonSearch.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/aspects/VoidMoonCursor.h"
+#include "astro/aspects/VoidMoonPeriod.h"
+#include "astro/aspects/VoidMoonQueries.h"
+#include "astro/aspects/VoidMoonSearch.h"
 #include "platform/KnownFolders.h"
 #include "tools/centurygen/CenturyGenerator.h"
 #include "tools/voidmoongen/VoidMoonGenerator.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "astro/AspectExact.h"
-#include "astro/CAstroYearClose.h"
-#include "astro/CAstroYearOpen.h"
-#include "astro/SkyCenturies.h"
-#include "astro/VoidMoonPeriod.h"
-#include "astro/VoidMoonSearch.h"
+#include "astro/aspects/AspectExact.h"
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/aspects/VoidMoonPeriod.h"
+#include "astro/aspects/VoidMoonSearch.h"
 #include "tools/centurygen/CenturyGenerator.h"
 #include "tools/voidmoongen/VoidMoonGenerator.h"
 #include "tools/voidmoongen/tests/GeneratorFixture.h"

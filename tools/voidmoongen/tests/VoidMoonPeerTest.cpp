@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "astro/AspectTables.h"
-#include "astro/CAstroYearOpen.h"
-#include "astro/VoidMoonSearch.h"
+#include "astro/aspects/AspectTables.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/aspects/VoidMoonSearch.h"
 #include "tests/support/TempHome.h"
 #include "tools/centurygen/CenturyGenerator.h"
 #include "tools/voidmoongen/tests/GeneratorFixture.h"

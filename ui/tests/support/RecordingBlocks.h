@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "astro/CPageScale.h"
-#include "ui/BlockMouseRouter.h"
-#include "ui/CSizingFrame.h"
-#include "ui/CSizingOwner.h"
+#include "astro/viewdata/CPageScale.h"
+#include "ui/blocks/BlockMouseRouter.h"
+#include "ui/blocks/CSizingFrame.h"
+#include "ui/blocks/CSizingOwner.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "ui/SymbolFonts.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace testsupport {
 

@@ -1,6 +1,0 @@
-#include "astro/AstroOptions.h"
-
-AstroOptions& EngineOptions() {
-  static AstroOptions options;
-  return options;
-}

@@ -1,5 +1,0 @@
-#include "astro/CAstroData.h"
-
-void CAstroData::ReadEvent(int, int&, int&, int&) const {}
-
-void CAstroData::WriteEvent(int, int, int, int) {}

@@ -1,6 +1,0 @@
-#include "astro/CChart.h"
-#include "astro/ZoneRules.h"
-
-double CChart::EffectiveZoneOffset() const {
-  return EffectiveZoneOffsetFor(ZoneMode, ZoneOffset, Longitude, LocalMoment);
-}

@@ -1,6 +1,0 @@
-#include "astro/ChartLock.h"
-
-std::recursive_mutex& ChartLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}

@@ -1,0 +1,6 @@
+#include "astro/chart/AstroOptions.h"
+
+AstroOptions& EngineOptions() {
+  static AstroOptions options;
+  return options;
+}

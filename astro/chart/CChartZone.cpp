@@ -1,0 +1,6 @@
+#include "astro/chart/CChart.h"
+#include "astro/atlas/ZoneRules.h"
+
+double CChart::EffectiveZoneOffset() const {
+  return EffectiveZoneOffsetFor(ZoneMode, ZoneOffset, Longitude, LocalMoment);
+}

@@ -1,0 +1,263 @@
+#include "astro/ephemeris/CDataFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "astro/ephemeris/DataFileLookup.h"
+#include "astro/archive/CSxArr.h"
+#include "astro/archive/SxFileRead.h"
+#include "astro/archive/stSxEntry.h"
+#include "core/text/CodePage1251.h"
+#include "platform/KnownFolders.h"
+#include "platform/OsPath.h"
+
+namespace {
+
+// Reads one line as fgets does, at most `limit` bytes: `next(byte)` gives the next byte (false
+// at the end), `back()` gives the last one back, `put(byte)` stores one. The bytes stored.
+template <class Next, class Back, class Put>
+size_t ReadLineBytes(Next next, Back back, Put put, size_t limit) {
+  size_t stored = 0;
+  char byte = 0;
+  while (stored < limit && next(byte)) {
+    put(byte);
+    ++stored;
+    if (byte == '\n') break;
+    if (byte == '\r') {
+      if (stored == limit || !next(byte)) break;
+      if (byte == '\n') {
+        put(byte);
+        ++stored;
+      } else {
+        back();
+      }
+      break;
+    }
+  }
+  return stored;
+}
+
+// The line into a fgets-style buffer of `count` bytes.
+template <class Next, class Back>
+char* ReadLineInto(Next next, Back back, char* buffer, size_t count) {
+  if (count == 0) return nullptr;
+  char* end = buffer;
+  size_t stored = ReadLineBytes(
+      next, back, [&end](char byte) { *end++ = byte; }, count - 1);
+  *end = '\0';
+  return stored == 0 ? nullptr : buffer;
+}
+
+int WhenceOf(int origin) {
+  if (origin == CDataFile::kFromStart) return SEEK_SET;
+  if (origin == CDataFile::kFromCurrent) return SEEK_CUR;
+  return SEEK_END;
+}
+
+}  // namespace
+
+CDataFile::~CDataFile() { Close(); }
+
+bool CDataFile::Open(std::string_view path) {
+  Close();
+  if (path.empty()) return false;
+  if (OpenFromDisk(path)) {
+    NoteDataFileServed(path, DataFilePlace::kDisk);
+    return true;
+  }
+  if (OpenFromArchive(path)) {
+    NoteDataFileServed(path, DataFilePlace::kArchive);
+    return true;
+  }
+  return false;
+}
+
+bool CDataFile::OpenFromDisk(std::string_view path) {
+  std::u16string name = platform::ProgramFolder() + FromCp1251(path);
+  if (::access(platform::ToOsPath(name).c_str(), F_OK) == 0) {
+    disk_ = CFileDescriptor::OpenForReading(name);
+  }
+  open_ = disk_.IsOpen();
+  NoteDataFileTried(path, DataFilePlace::kDisk, open_);
+  return open_;
+}
+
+bool CDataFile::OpenFromArchive(std::string_view path) {
+  CSxArr& archive = archive_ != nullptr ? *archive_ : CSxArr::Instance();
+  stSxEntry entry;
+  bool found = archive.FindEntry(path, entry);
+  if (found) {
+    // A descriptor of the stream's own, so streams never share a file position.
+    archiveFile_ = CFileDescriptor::OpenForReading(platform::FromOsPath(archive.Path()));
+    if (!archiveFile_.IsOpen()) {
+      found = false;
+    } else if (entry.compressed) {
+      found = entry.ReadContent(archiveFile_, copy_);
+      archiveFile_.Close();
+      inMemory_ = found;
+    } else {
+      base_ = entry.offset;
+    }
+  }
+  if (found) {
+    inArchive_ = true;
+    open_ = true;
+    size_ = entry.rawSize;
+  } else {
+    Close();
+  }
+  NoteDataFileTried(path, DataFilePlace::kArchive, found);
+  return found;
+}
+
+size_t CDataFile::Read(void* buffer, size_t count) {
+  if (!open_) return 0;
+  if (!inArchive_) {
+    ssize_t got = disk_.ReadUpTo(buffer, count);
+    return got < 0 ? 0 : size_t(got);
+  }
+  if (position_ >= size_) return 0;
+  size_t n = std::min<size_t>(count, size_ - position_);
+  if (n == 0) return 0;
+  if (inMemory_) {
+    std::memcpy(buffer, copy_.data() + position_, n);
+  } else if (!ReadSxFileAt(archiveFile_, uint64_t(base_) + position_, buffer, n)) {
+    return 0;
+  }
+  position_ += uint32_t(n);
+  return n;
+}
+
+bool CDataFile::SeekData(int32_t offset, int origin) {
+  if (!open_) return false;
+  if (!inArchive_) return ::lseek(disk_.Get(), off_t(offset), WhenceOf(origin)) >= 0;
+  // The last byte; an empty entry has none and keeps its position at 0.
+  uint32_t last = size_ == 0 ? 0 : size_ - 1;
+  if (origin == kFromStart) {
+    if (offset < 0) {
+      position_ = 0;
+      return false;
+    }
+    if (uint32_t(offset) >= size_) {
+      position_ = last;
+      return false;
+    }
+    position_ = uint32_t(offset);
+    return true;
+  }
+  if (origin == kFromCurrent) {
+    uint32_t target = position_ + uint32_t(offset);
+    if (target >= size_) {
+      position_ = last;
+      return false;
+    }
+    position_ = target;
+    return true;
+  }
+  if (offset > 0) {
+    position_ = last;
+    return false;
+  }
+  if (uint32_t(-int64_t(offset)) > size_) {
+    position_ = 0;
+    return false;
+  }
+  position_ = size_ - uint32_t(-int64_t(offset));
+  return true;
+}
+
+int64_t CDataFile::SeekTo(int64_t offset, int whence) {
+  if (!open_) return -1;
+  if (!inArchive_) {
+    off_t at = ::lseek(disk_.Get(), off_t(offset), whence);
+    return at < 0 ? -1 : int64_t(at);
+  }
+  int64_t origin = 0;
+  if (whence == SEEK_CUR) {
+    origin = position_;
+  } else if (whence == SEEK_END) {
+    origin = size_;
+  } else if (whence != SEEK_SET) {
+    return -1;
+  }
+  if (offset < -origin || offset > int64_t(size_) - origin) return -1;
+  position_ = uint32_t(origin + offset);
+  return position_;
+}
+
+uint64_t CDataFile::Tell() const {
+  if (!open_) return 0;
+  if (inArchive_) return position_;
+  off_t at = ::lseek(disk_.Get(), 0, SEEK_CUR);
+  return at < 0 ? 0 : uint64_t(at);
+}
+
+uint64_t CDataFile::GetSize() const {
+  if (!open_) return 0;
+  if (inArchive_) return size_;
+  struct stat info;
+  if (::fstat(disk_.Get(), &info) != 0 || info.st_size < 0) return 0;
+  return uint64_t(info.st_size);
+}
+
+char* CDataFile::GetLine(char* buffer, size_t count) {
+  return ReadLineInto([this](char& byte) { return Read(&byte, 1) == 1; },
+                      [this] { SeekData(-1, kFromCurrent); }, buffer, count);
+}
+
+bool CDataFile::ReadLine(std::string& text) {
+  text.clear();
+  if (!open_) return false;
+  return inMemory_ ? ReadMemoryLine(text) : ReadRawLine(text);
+}
+
+bool CDataFile::ReadMemoryLine(std::string& text) {
+  if (position_ >= size_) return false;
+  const char* begin = reinterpret_cast<const char*>(copy_.data());
+  const char* at = begin + position_;
+  const char* end = begin + size_;
+  const char* mark = std::find_if(at, end, [](char byte) { return byte == '\n' || byte == '\r'; });
+  // A CR followed by an LF stays in the line; the LF ends it.
+  if (mark != end && *mark == '\r' && mark + 1 != end && mark[1] == '\n') ++mark;
+  text.assign(at, mark);
+  position_ = uint32_t((mark == end ? end : mark + 1) - begin);
+  return true;
+}
+
+bool CDataFile::ReadRawLine(std::string& text) {
+  // The limit is the size of the data, so a file of a single line comes whole.
+  size_t limit = size_t(std::min<uint64_t>(GetSize(), text.max_size()));
+  size_t stored = ReadLineBytes([this](char& byte) { return Read(&byte, 1) == 1; },
+                                [this] { SeekData(-1, kFromCurrent); },
+                                [&text](char byte) { text.push_back(byte); }, limit);
+  return stored != 0;
+}
+
+void CDataFile::Close() {
+  disk_.Close();
+  archiveFile_.Close();
+  std::vector<uint8_t>().swap(copy_);
+  inArchive_ = false;
+  open_ = false;
+  inMemory_ = false;
+  base_ = 0;
+  size_ = 0;
+  position_ = 0;
+}
+
+char* CDataFile::ReadLineFromHandle(int fd, char* buffer, size_t count) {
+  auto next = [fd](char& byte) {
+    for (;;) {
+      ssize_t got = ::read(fd, &byte, 1);
+      if (got == 1) return true;
+      if (got < 0 && errno == EINTR) continue;
+      return false;
+    }
+  };
+  return ReadLineInto(
+      next, [fd] { ::lseek(fd, -1, SEEK_CUR); }, buffer, count);
+}

@@ -1,0 +1,77 @@
+// Fuzz target for the century tables: the input is a century file (cut or padded with zeros to
+// its size when the first byte is odd, else taken as it is), loaded through the data-file
+// streams and then queried. Loading keeps only whole files; queries never fail.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "platform/KnownFolders.h"
+#include "tests/support/FuzzSupport.h"
+
+namespace {
+
+using testsupport::Require;
+
+// The program folder: the run's scratch folder.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    const std::filesystem::path& path = testsupport::FuzzScratchFolder();
+    std::filesystem::create_directories(path / "QFC");
+    platform::SetProgramFolder(path.u16string() + u"/");
+    return path;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> file(data, data + size);
+  if (size > 0 && (data[0] & 1) != 0) {
+    file.resize(kCenturyFileSize, 0);
+  }
+  const bool whole = file.size() >= static_cast<size_t>(kCenturyFileSize);
+  int code = 0;
+  if (file.size() >= 2) {
+    code = file[0] | (file[1] << 8);
+  }
+  {
+    std::ofstream out(Folder() / "QFC" / "10000.qfc", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+  }
+  SkyCenturies() = SkyCenturyIndex{};
+  const bool loaded = LoadSkyCenturies();
+  Require(loaded == whole, "a century file loaded unlike its size");
+  if (loaded) {
+    Require(SkyCenturies().centuries.size() == 1, "one file, more entries");
+    Require(SkyCenturies().lowest == 10000 && SkyCenturies().highest == 10000, "range");
+    const uint8_t pick = size > 2 ? data[2] : 0;
+    for (int y = 0; y < 100; y += 1 + pick % 17) {
+      const int yearCode = code - code % 100 + y;
+      const CDateTime start = YearStartOfCode(yearCode);
+      for (double days : {0.0, 0.5, 100.25, 364.99}) {
+        SkyState state;
+        CDateTime from(0);
+        CDateTime to(0);
+        const int index = CenturySkyStateAt(AddDaysToDateTime(start, days), state, from, to);
+        Require(index >= -1 && index < 300, "index out of range");
+        if (index >= 0) {
+          const CAstroData& year = *SkyCenturies().centuries[0].years[y];
+          Require(year.IsOpen() && (year.EventCount() == 0 || index < year.EventCount()),
+                  "index beyond the year's events");
+          if (year.EventCount() > 0) {
+            NextBodyChange(yearCode, index, pick % 14, pick & 0x10, from, to);
+          }
+        }
+      }
+    }
+    ExpandAllCenturyYears();
+  }
+  return 0;
+}

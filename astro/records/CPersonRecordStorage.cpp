@@ -1,0 +1,98 @@
+// The parts of a person record kept by its record base: pool, notes and pictures, and the
+// record's form in the reference base and in a ZET file.
+#include <fcntl.h>
+
+#include <string>
+
+#include "astro/records/CPersonRecord.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
+#include "core/bits/BlockIo.h"
+#include "core/files/CFileDescriptor.h"
+#include "core/text/CodePage1251.h"
+#include "platform/OsPath.h"
+
+namespace {
+
+// The chart as a chart line in the base form (no prefix, no name).
+std::string ChartLineBytes(const CChart& chart) { return ToCp1251(chart.EncodeText(true)); }
+
+// Fills `chart` from a base-form chart line.
+void ReadChartLine(CChart& chart, std::string_view bytes) {
+  chart.DecodeText(FromCp1251(bytes), true);
+}
+
+}  // namespace
+
+bool CPersonRecord::Write(CByteWriter& out) const {
+  const std::string line = ChartLineBytes(Chart);
+  if (line.size() > kMaxChartLine) return false;
+  for (int32_t index : {NameIndex, TextIndex, PictureIndex, NotesIndex}) {
+    if (!WriteU32(out, uint32_t(index))) return false;
+  }
+  return WriteU32(out, uint32_t(line.size())) && WriteBytes(out, line.data(), line.size());
+}
+
+bool CPersonRecord::Read(CByteReader& in) {
+  cachedBase_ = nullptr;
+  for (int32_t* index : {&NameIndex, &TextIndex, &PictureIndex, &NotesIndex}) {
+    uint32_t value = 0;
+    if (!ReadU32(in, value)) {
+      *index = -1;
+      return false;
+    }
+    *index = int32_t(value);
+  }
+  uint32_t length = 0;
+  if (!ReadU32(in, length) || length > kMaxChartLine) return false;
+  if (length == 0) return true;
+  char line[kMaxChartLine];
+  if (!ReadBytes(in, line, length)) return false;
+  ReadChartLine(Chart, std::string_view(line, length));
+  return true;
+}
+
+const std::u16string& CPersonRecord::Name(const CRecordBase& base) const {
+  if (cachedBase_ != &base || cachedIndex_ != NameIndex) {
+    cachedName_ = base.Word(NameIndex);
+    cachedBase_ = &base;
+    cachedIndex_ = NameIndex;
+  }
+  return cachedName_;
+}
+
+void CPersonRecord::SetName(std::u16string_view name, CRecordBase& base) {
+  NameIndex = base.InternWord(name);
+  cachedName_ = name;
+  cachedBase_ = &base;
+  cachedIndex_ = NameIndex;
+}
+
+std::u16string CPersonRecord::NotesText(const CRecordBase& base) const {
+  const CRecordNote* note = base.Note(NotesIndex);
+  return note != nullptr ? note->Text() : std::u16string();
+}
+
+CRecordPicture* CPersonRecord::Picture(CRecordBase& base) const {
+  return base.Picture(PictureIndex);
+}
+
+std::u16string CPersonRecord::PictureName(const CRecordBase& base) const {
+  const CRecordPicture* picture = base.Picture(PictureIndex);
+  return picture != nullptr ? picture->SourceName() : std::u16string();
+}
+
+std::u16string CPersonRecord::Text(const CRecordBase& base) const {
+  return TextIndex == -1 ? std::u16string() : base.Word(TextIndex);
+}
+
+bool CPersonRecord::ExportZetLine(std::u16string_view path) const {
+  const CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr || path.empty()) return false;
+  const std::string bytes = ToCp1251(FormatZetLine(*this, *base, false));
+  CFileDescriptor file(
+      ::open(platform::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.IsOpen()) return false;
+  const bool written = file.WriteAll(bytes.data(), bytes.size());
+  return file.Close() && written;
+}

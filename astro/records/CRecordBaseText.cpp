@@ -1,0 +1,61 @@
+// Text bases: own lines (".zbs") and ZET lines ("CHist.ini"), read and written whole.
+#include <span>
+
+#include "astro/records/BaseLine.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
+#include "core/files/CBinaryFile.h"
+#include "core/text/CTextSplitter.h"
+#include "core/text/CodePage1251.h"
+#include "core/files/FileSave.h"
+#include "core/memory/StoreLock.h"
+#include "platform/MessageBox.h"
+
+bool CRecordBase::LoadText(std::u16string_view path) {
+  CBinaryFile file;
+  if (path.empty() || !file.Open(path, true, false)) return false;
+  size_t size = 0;
+  const std::vector<uint8_t> bytes = file.ReadAll(size);
+  file.Close();
+
+  Clear();
+  const CTextSplitter lines(
+      WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)), u'\n',
+      false, false);
+  for (int i = 0; i < lines.Count(); ++i) {
+    CPersonRecord record;
+    if (ParseBaseLine(lines.ItemView(i), *this, record)) {
+      StoreRecord(*this, false, false, false, std::move(record));
+    }
+  }
+  modified_ = false;
+  return true;
+}
+
+std::string CRecordBase::TextBytes(bool ownForm) const {
+  std::u16string text;
+  for (const CPersonRecord& record : records_) {
+    text += ownForm ? FormatBaseLine(record, *this) : FormatZetLine(record, *this, true);
+  }
+  return ToCp1251(text);
+}
+
+bool CRecordBase::WriteText(std::u16string_view target, bool ownForm) const {
+  if (!target.empty()) {
+    const std::string bytes = TextBytes(ownForm);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (SaveToFile(target, std::span<const uint8_t>(data, bytes.size()), false)) return true;
+  }
+  ShowMessageOutsideStoreLock(u"Сохранение записей невозможно!", u"Velmora",
+                              platform::MB_OK | platform::MB_ICONERROR);
+  return false;
+}
+
+bool CRecordBase::SaveText(std::u16string_view path, bool ownForm) {
+  if (records_.empty() || !modified_) return true;
+  bool saved = true;
+  if (path.empty() && !secondPath_.empty()) saved = WriteText(secondPath_, ownForm);
+  saved = WriteText(path.empty() ? std::u16string_view(path_) : path, ownForm) && saved;
+  if (saved) modified_ = false;
+  return saved;
+}

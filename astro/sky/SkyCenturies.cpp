@@ -1,0 +1,301 @@
+#include "astro/sky/SkyCenturies.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/ephemeris/CDataFile.h"
+
+namespace {
+
+// The entry with `code`, or -1.
+int FindCentury(int code) {
+  const std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+  size_t low = 0;
+  size_t high = centuries.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (centuries[middle].code < code) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < centuries.size() && centuries[low].code == code) {
+    return static_cast<int>(low);
+  }
+  // An index out of order is still searched whole.
+  for (size_t i = 0; i < centuries.size(); ++i) {
+    if (centuries[i].code == code) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Year `index` of entry `entry`, expanded; null when the slot is empty.
+const CAstroYearOpen* OpenYear(size_t entry, int index) {
+  stCenturyYears& century = SkyCenturies().centuries[entry];
+  ExpandCenturyYear(century, index);
+  const CAstroData* year = century.years[index].get();
+  return year != nullptr && year->IsOpen() ? static_cast<const CAstroYearOpen*>(year) : nullptr;
+}
+
+// The year before (step -1) or after (step +1) year `index` of entry `entry` in the same or the
+// adjacent century; null when not loaded.
+const CAstroYearOpen* AdjacentYear(size_t entry, int index, int step) {
+  const std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+  const int target = index + step;
+  if (target >= 0 && target < 100) {
+    return OpenYear(entry, target);
+  }
+  const int code = centuries[entry].code;
+  if (step < 0 && entry > 0 && centuries[entry - 1].code == code - 100) {
+    return OpenYear(entry - 1, 99);
+  }
+  if (step > 0 && entry + 1 < centuries.size() && centuries[entry + 1].code == code + 100) {
+    return OpenYear(entry + 1, 0);
+  }
+  return nullptr;
+}
+
+int BodyValue(const SkyState& state, int body, int which) {
+  return which == 0 ? state.Sign(body) : (state.IsRetrograde(body) ? 1 : 0);
+}
+
+}  // namespace
+
+SkyCenturyIndex& SkyCenturies() {
+  static SkyCenturyIndex index;
+  return index;
+}
+
+void NoteCenturyCode(int code) {
+  SkyCenturyIndex& index = SkyCenturies();
+  if (code < index.lowest) {
+    index.lowest = code;
+  }
+  if (code > index.highest) {
+    index.highest = code;
+  }
+}
+
+void AppendCentury() {
+  std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+  centuries.emplace_back();
+}
+
+void RemoveLastCentury() {
+  std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+  if (!centuries.empty()) {
+    centuries.pop_back();
+  }
+  if (centuries.empty()) {
+    centuries.shrink_to_fit();
+  }
+}
+
+bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry) {
+  uint8_t code[2] = {};
+  if (file.Read(code, 2) != 2) {
+    return false;
+  }
+  entry.code = static_cast<uint16_t>(code[0] | (code[1] << 8));
+  for (std::unique_ptr<CAstroData>& slot : entry.years) {
+    if (slot == nullptr || slot->IsOpen()) {
+      slot = std::make_unique<CAstroYearClose>();
+    }
+    if (file.Read(slot->Data(), CAstroYearClose::kSize) != CAstroYearClose::kSize) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LoadSkyCenturies() {
+  for (int n = 50; n <= 119; ++n) {
+    char path[32];
+    std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);
+    CDataFile file;
+    if (!file.Open(path)) {
+      continue;
+    }
+    AppendCentury();
+    if (ReadCenturyFile(file, SkyCenturies().centuries.back())) {
+      NoteCenturyCode(n * 100);
+    } else {
+      RemoveLastCentury();
+    }
+  }
+  return !SkyCenturies().centuries.empty();
+}
+
+void ExpandCenturyYear(stCenturyYears& entry, int index) {
+  if (index < 0 || index >= 100) {
+    throw std::invalid_argument("ExpandCenturyYear: year index out of range");
+  }
+  CAstroData* year = entry.years[index].get();
+  if (year == nullptr || year->IsOpen()) {
+    return;
+  }
+  auto open = std::make_unique<CAstroYearOpen>(entry.code + index);
+  CAstroYearOpen::Body& table = open->Table();
+  const SkyState start = static_cast<CAstroYearClose*>(year)->StartState();
+  table.start = start;
+  SkyState running = start;
+  uint32_t total = 0;
+  const int capacity = year->EventCount();
+  int count = 0;
+  for (; count < capacity; ++count) {
+    int minutes = 0;
+    int body = 0;
+    int kind = 0;
+    year->ReadEvent(count, minutes, body, kind);
+    if (minutes == 0 && body == 0 && kind == 0) {
+      break;
+    }
+    // A body field of 14 or 15 names no body: the event changes no sign or flag.
+    if (body < SkyState::kBodies) {
+      running.ApplyEvent(body, kind);
+    }
+    total += static_cast<uint32_t>(minutes);
+    table.events[count] = {total, running};
+  }
+  table.count = static_cast<uint16_t>(count);
+  entry.years[index] = std::move(open);
+}
+
+void ExpandAllCenturyYears() {
+  for (stCenturyYears& century : SkyCenturies().centuries) {
+    for (int index = 0; index < 100; ++index) {
+      ExpandCenturyYear(century, index);
+    }
+  }
+}
+
+int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start, CDateTime& end) {
+  state = SkyState{};
+  const SkyCenturyIndex& index = SkyCenturies();
+  int code = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  moment.GetCode(code, month, day, hour, minute, second);
+  const int century = code - code % 100;
+  const int yearIndex = code % 100;
+  if (index.centuries.empty() || century < index.lowest || century > index.highest) {
+    return -1;
+  }
+  const int entry = FindCentury(century);
+  if (entry < 0) {
+    return -1;
+  }
+  const CAstroYearOpen* year = OpenYear(static_cast<size_t>(entry), yearIndex);
+  if (year == nullptr) {
+    return -1;
+  }
+  const CAstroYearOpen::Body& table = year->Table();
+  const int64_t seconds = std::llround(moment.DaysSince(table.yearStart) * 86400.0);
+  const int64_t m = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+  const int count = table.count;
+  if (count == 0) {
+    state = table.start;
+    start = CDateTime(0);
+    end = CDateTime(0);
+    return 0;
+  }
+  if (m <= static_cast<int64_t>(table.events[0].minute)) {
+    state = table.start;
+    end = year->EventMoment(0);
+    const CAstroYearOpen* previous = AdjacentYear(static_cast<size_t>(entry), yearIndex, -1);
+    start = previous != nullptr && previous->EventCount() > 0
+                ? previous->EventMoment(previous->EventCount() - 1)
+                : CDateTime(0);
+    return 0;
+  }
+  if (m >= static_cast<int64_t>(table.events[count - 1].minute)) {
+    state = table.events[count - 1].state;
+    start = year->EventMoment(count - 1);
+    const CAstroYearOpen* next = AdjacentYear(static_cast<size_t>(entry), yearIndex, 1);
+    end = next != nullptr && next->EventCount() > 0 ? next->EventMoment(0) : CDateTime(0);
+    return count - 1;
+  }
+  int low = 0;
+  int high = count - 1;
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (static_cast<int64_t>(table.events[middle].minute) <= m) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  state = table.events[low].state;
+  start = year->EventMoment(low);
+  end = year->EventMoment(low + 1);
+  return low;
+}
+
+void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime& start,
+                    CDateTime& end) {
+  start = CDateTime(0);
+  end = CDateTime(0);
+  const int century = yearCode - yearCode % 100;
+  const int yearIndex = yearCode % 100;
+  const int entry = FindCentury(century);
+  if (entry < 0 || yearIndex < 0) {
+    return;
+  }
+  const CAstroYearOpen* year = OpenYear(static_cast<size_t>(entry), yearIndex);
+  if (year == nullptr) {
+    return;
+  }
+  const int value = BodyValue(year->StateAfter(eventIndex), body, which);
+  const std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+
+  // Forward to the first event whose value differs.
+  bool found = false;
+  for (size_t e = static_cast<size_t>(entry); e < centuries.size() && !found; ++e) {
+    for (int y = e == static_cast<size_t>(entry) ? yearIndex : 0; y < 100 && !found; ++y) {
+      const CAstroYearOpen* open = OpenYear(e, y);
+      if (open == nullptr) {
+        continue;
+      }
+      const CAstroYearOpen::Body& table = open->Table();
+      const int first = open == year ? eventIndex + 1 : 0;
+      for (int i = first; i < table.count; ++i) {
+        if (BodyValue(table.events[i].state, body, which) != value) {
+          end = open->EventMoment(i);
+          found = true;
+          break;
+        }
+      }
+    }
+  }
+
+  // Backward to the first event whose value differs; the change is at the event after it.
+  const CAstroYearOpen* laterYear = year;
+  int laterIndex = eventIndex;
+  for (int e = entry; e >= 0; --e) {
+    for (int y = e == entry ? yearIndex : 99; y >= 0; --y) {
+      const CAstroYearOpen* open = OpenYear(static_cast<size_t>(e), y);
+      if (open == nullptr) {
+        continue;
+      }
+      const CAstroYearOpen::Body& table = open->Table();
+      const int last = open == year ? eventIndex - 1 : table.count - 1;
+      for (int i = last; i >= 0; --i) {
+        if (BodyValue(table.events[i].state, body, which) != value) {
+          start = laterYear->EventMoment(laterIndex);
+          return;
+        }
+        laterYear = open;
+        laterIndex = i;
+      }
+    }
+  }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "astro/sky/CAstroData.h"
+#include "astro/sky/SkyState.h"
+#include "core/time/CDateTime.h"
+
+class CDataFile;
+
+// One loaded century: its code (the year code of its first year) and its 100 years, each packed
+// until first used.
+struct stCenturyYears {
+  uint16_t code = 0;
+  std::array<std::unique_ptr<CAstroData>, 100> years;
+};
+
+// The loaded centuries in ascending order of code, and the lowest and highest code loaded.
+// Process-wide; filled at start-up and used from the GUI thread.
+struct SkyCenturyIndex {
+  std::vector<stCenturyYears> centuries;
+  int lowest = 100000;
+  int highest = 0;
+};
+
+// Size of a century file in bytes.
+inline constexpr int kCenturyFileSize = 2 + 100 * 685;
+
+// The process-wide index.
+SkyCenturyIndex& SkyCenturies();
+
+// Opens "QFC\5000.qfc" .. "QFC\11900.qfc" through the data-file streams and loads each that
+// opens whole; a missing file is skipped, a short one dropped. True when a century is loaded.
+bool LoadSkyCenturies();
+// Reads a century code and 100 packed years into `entry`; false when a read came short.
+bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry);
+// Widens the loaded range by `code`.
+void NoteCenturyCode(int code);
+// Adds an empty entry at the end of the index.
+void AppendCentury();
+// Drops the last entry with its years.
+void RemoveLastCentury();
+// Expands year `index` (0..99; others throw std::invalid_argument) of `entry` when it is packed.
+void ExpandCenturyYear(stCenturyYears& entry, int index);
+// Expands every packed year of every loaded century.
+void ExpandAllCenturyYears();
+// The state at `moment` (UT) with the moments where it began and ends (zero when beyond the
+// loaded range). The event index, 0 at or before the year's first event; -1 with a zeroed
+// state when the year is not loaded.
+int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start, CDateTime& end);
+// The moments where the sign (which == 0) or retrograde flag (which != 0) of `body` last
+// changed before and next changes after event `eventIndex` of year `yearCode`; zero where no
+// change lies in the loaded range, both zero when the year is not loaded. An index outside the
+// year's events throws std::invalid_argument.
+void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime& start,
+                    CDateTime& end);

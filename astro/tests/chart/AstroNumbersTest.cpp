@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/AstroNumbers.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+TEST(AstroNumbers, AgeText) {
+  struct Case {
+    int years;
+    std::u16string want;
+  } cases[] = {
+      {0, u"меньше года"}, {-1, u"меньше года"}, {1, u"1 год"},     {2, u"2 года"},
+      {3, u"3 года"},      {4, u"4 года"},       {5, u"5 лет"},     {11, u"11 лет"},
+      {12, u"12 лет"},     {20, u"20 лет"},      {21, u"21 год"},   {22, u"22 года"},
+      {25, u"25 лет"},     {100, u"100 лет"},    {101, u"101 год"}, {111, u"111 лет"},
+      {112, u"112 лет"},   {122, u"122 года"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AgeText(c.years), c.want) << c.years;
+}
+
+TEST(AstroNumbers, RoundHalfAway) {
+  struct Case {
+    double x;
+    int want;
+  } cases[] = {
+      {2.5, 3},
+      {-2.5, -3},
+      {2.4999, 2},
+      {-2.4999, -2},
+      {-0.5, -1},
+      {0.5, 1},
+      {0.49999999999999994, 0},
+      {0.0, 0},
+      {1e12, std::numeric_limits<int>::max()},
+      {-1e12, std::numeric_limits<int>::min()},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.x), c.want) << c.x;
+}
+
+TEST(AstroNumbers, DegreesFromRadians) {
+  EXPECT_EQ(RoundDegrees(kPi), 180);
+  EXPECT_EQ(RoundDegrees(Radians(29.51)), 30);
+  EXPECT_EQ(RoundDegrees(Radians(29.49)), 29);
+  EXPECT_EQ(RoundDegrees(-Radians(0.5)), -1);
+  EXPECT_EQ(DegreesText(Radians(29.9)), u"29");
+  EXPECT_EQ(DegreesText(Radians(0.2)), u"0");
+  EXPECT_EQ(DegreesText(-Radians(0.2)), u"-1");
+  EXPECT_EQ(DegreesText(Radians(359.99)), u"359");
+}
+
+TEST(AstroNumbers, SeptenaryIndex) {
+  struct Case {
+    int sign;
+    double radians;
+    int want;
+  } cases[] = {
+      {kPisces, std::nextafter(kPi / 6, 0.0), 83},
+      {kAries, 0.0, 0},
+      {kAries, Radians(4.3), 1},
+      {kTaurus, Radians(4.2), 7},
+      {kPisces, kPi / 6, 83},  // the very end of the sign stays in its last part
+      {kLeo, -0.01, 28},
+      {12, 0.1, 0},
+      {kNoSign, 0.1, 0},
+      {kAries, std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SeptenaryIndex(c.sign, c.radians), c.want) << c.sign;
+}
+
+TEST(AstroNumbers, ChartAngle) {
+  struct Case {
+    int sign;
+    double radians;
+    double want;
+  } cases[] = {
+      {kAries, 0.0, 3 * kPi / 2},
+      {kCancer, 0.0, 0.0},
+      {kCapricorn, 0.1, kPi + 0.1},
+      {kTaurus, 0.0, Radians(300)},
+      {kGemini, 0.2, Radians(330) + 0.2},
+      {kPisces, 0.0, Radians(240)},
+      {12, 0.3, 0.0},
+      {kNoSign, 0.3, 0.0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ChartAngle(c.sign, c.radians), c.want) << c.sign;
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <thread>
+
+#include "astro/chart/AstroTables.h"
+#include "astro/sky/CenturyTableRange.h"
+#include "astro/ephemeris/ChartComputation.h"
+#include "astro/ephemeris/ChartLock.h"
+#include "astro/ephemeris/SkyComputation.h"
+#include "astro/sky/SkyState.h"
+#include "astro/tests/ChartFixture.h"
+
+namespace {
+
+using charttest::ChartTest;
+using charttest::kHour;
+using charttest::kMinute;
+using charttest::Moment;
+
+class ChartComputationTest : public ChartTest {};
+
+// The state of the bodies at a Universal Time moment, by the century generator's computation.
+SkyState StateAt(const CDateTime& universal) {
+  SkyState state;
+  ComputeSkyStateAt(state, universal);
+  return state;
+}
+
+// The first minute (Universal Time) before (direction -1) or after (+1) `universal` at which
+// the state differs from the state at `universal`, found by stepping ComputeSkyStateAt.
+CDateTime SteppedChange(const CDateTime& universal, int direction) {
+  const SkyState own = StateAt(universal);
+  CDateTime at = universal;
+  for (int step = 0; step < 100 * 144 && StateAt(at).Equals(own); ++step) {
+    at = AddDaysToDateTime(at, direction * 10 * kMinute);
+  }
+  while (true) {
+    const CDateTime closer = AddDaysToDateTime(at, -direction * kMinute);
+    if (StateAt(closer).Equals(own)) return at;
+    at = closer;
+  }
+}
+
+double MinutesApart(const CDateTime& a, const CDateTime& b) {
+  return std::fabs(a.DaysSince(b)) * 1440.0;
+}
+
+// Longitude and speed of the bodies 0..13 at 2000-01-01 12:00 UT by swetest.
+std::vector<double> SwetestAt2000() {
+  return charttest::CommandNumbers(std::string(charttest::kSwetest) +
+                                   " -b1.1.2000 -ut12 -p0123456789tADZ -fls -head -edir" +
+                                   charttest::kEpheDir + " 2>/dev/null");
+}
+
+TEST_F(ChartComputationTest, SetMomentUsesTheEffectiveOffset) {
+  const charttest::ScopedZoneGroup group;
+  for (const charttest::ZoneCase& c : charttest::ZoneCases()) {
+    CChart chart;
+    chart.ZoneMode = c.zoneMode;
+    chart.SetMoment(c.local, c.storedHours * kHour);
+    EXPECT_EQ(chart.LocalMoment, c.local);
+    EXPECT_DOUBLE_EQ(chart.ZoneOffset, c.storedHours * kHour);
+    EXPECT_DOUBLE_EQ(chart.JulianDayUT,
+                     LocalToJulianDay(c.local.MinusDays(c.effectiveHours * kHour)));
+    chart.JulianDayUT = 0.0;
+    chart.UpdateJulianDay();
+    EXPECT_DOUBLE_EQ(chart.JulianDayUT,
+                     LocalToJulianDay(c.local.MinusDays(c.effectiveHours * kHour)));
+  }
+  EXPECT_DOUBLE_EQ(ChartAt(Moment(2000, 1, 1, 15), 3.0).JulianDayUT, 2451545.0);
+}
+
+TEST_F(ChartComputationTest, PositionsEqualSwetest) {
+  if (!charttest::fs::exists(charttest::kSwetest)) GTEST_SKIP() << "swetest is not installed";
+  const std::vector<double> peer = SwetestAt2000();
+  ASSERT_EQ(peer.size(), 28u);
+  // swetest lists Chiron before Selene.
+  const int order[14] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+  CChart chart = ChartAt(Moment(2000, 1, 1, 12));
+  ASSERT_DOUBLE_EQ(chart.JulianDayUT, 2451545.0);
+  ComputeChart(chart, true);
+  for (int i = 0; i < 14; ++i) {
+    const int planet = order[i];
+    const PlanetRec& body = chart.Planets[planet];
+    const double longitude = peer[2 * i];
+    const double speed = peer[2 * i + 1];
+    EXPECT_EQ(body.Sign, static_cast<int>(longitude / 30.0)) << planet;
+    EXPECT_NEAR(30.0 * body.Sign + body.PosDeg, longitude, 1e-6) << planet;
+    EXPECT_NEAR(body.PosRad, body.PosDeg * std::numbers::pi / 180.0, 1e-12) << planet;
+    EXPECT_NEAR(body.Speed, speed, 1e-6) << planet;
+    EXPECT_EQ(body.Retrograde, speed < 0.0) << planet;
+    EXPECT_EQ(body.Dignity, BodyDignity(planet, body.Sign)) << planet;
+  }
+  // Saturn and the node move backwards then.
+  EXPECT_TRUE(chart.Planets[kSaturn].Retrograde);
+  EXPECT_TRUE(chart.Planets[kLunarNode].Retrograde);
+}
+
+TEST_F(ChartComputationTest, DignitiesOnlyWithTheFlagAndTypeSevenLeavesTheOuterPlanets) {
+  CChart chart = ChartAt(Moment(2000, 1, 1, 12));
+  for (PlanetRec& body : chart.Planets) {
+    body.Dignity = 99;
+    body.Sign = 11;
+    body.PosDeg = 7.0;
+  }
+  ComputeChart(chart, false);
+  for (int planet = 0; planet < 14; ++planet) EXPECT_EQ(chart.Planets[planet].Dignity, 99);
+  EXPECT_EQ(chart.Planets[kSun].Sign, kCapricorn);
+
+  CChart septener = ChartAt(Moment(2000, 1, 1, 12));
+  septener.Type = kFormulaSeptener;
+  for (int planet = kUranus; planet <= kPluto; ++planet) {
+    septener.Planets[planet].Sign = 3;
+    septener.Planets[planet].PosDeg = 7.0;
+    septener.Planets[planet].Dignity = 99;
+  }
+  ComputeChart(septener, true);
+  for (int planet = kUranus; planet <= kPluto; ++planet) {
+    EXPECT_EQ(septener.Planets[planet].Sign, 3) << planet;
+    EXPECT_EQ(septener.Planets[planet].PosDeg, 7.0) << planet;
+    EXPECT_EQ(septener.Planets[planet].Dignity, 99) << planet;
+  }
+  EXPECT_EQ(septener.Planets[kChiron].Sign, kSagittarius);
+}
+
+TEST_F(ChartComputationTest, ChironRange) {
+  struct Case {
+    int year;
+    bool computed;
+  };
+  // Before 650 the engine refuses Chiron; 650 to 675 the library does.
+  for (const Case& c : {Case{600, false}, Case{660, false}, Case{700, true}, Case{1950, true}}) {
+    CChart chart = ChartAt(Moment(c.year, 1, 1));
+    chart.Planets[kChiron].Sign = 5;
+    chart.Planets[kChiron].Retrograde = true;
+    ComputeChart(chart, true);
+    const PlanetRec& chiron = chart.Planets[kChiron];
+    int sign = 0;
+    double degrees = 0.0;
+    double speed = 0.0;
+    double radians = 0.0;
+    EXPECT_EQ(ComputeBodyPosition(chart.Work, SE_CHIRON, chart.JulianDayUT, sign, degrees, speed,
+                                  radians),
+              c.computed)
+        << c.year;
+    if (c.computed) {
+      EXPECT_GT(chiron.PosDeg + chiron.Sign, 0.0) << c.year;
+      EXPECT_NE(chiron.Speed, 0.0) << c.year;
+    } else {
+      EXPECT_EQ(chiron.Sign, 0) << c.year;
+      EXPECT_EQ(chiron.PosDeg, 0.0) << c.year;
+      EXPECT_EQ(chiron.PosRad, 0.0) << c.year;
+      EXPECT_FALSE(chiron.Retrograde) << c.year;
+      EXPECT_EQ(sign + degrees + speed + radians, 0.0) << c.year;
+    }
+    // The other bodies are computed all the same.
+    EXPECT_NE(chart.Planets[kMoon].Speed, 0.0) << c.year;
+  }
+}
+
+TEST_F(ChartComputationTest, SkyStateCopiesAndCompares) {
+  SkyState state;
+  ComputeSkyState(state, 2451545.0);
+  CChart chart;
+  for (PlanetRec& body : chart.Planets) {
+    body.Sign = 3;
+    body.Retrograde = true;
+    body.Dignity = 99;
+  }
+  chart.SetSkyState(state);
+  for (int planet = 0; planet < 14; ++planet) {
+    EXPECT_EQ(chart.Planets[planet].Sign, state.Sign(planet)) << planet;
+    EXPECT_EQ(chart.Planets[planet].Retrograde, state.IsRetrograde(planet)) << planet;
+    EXPECT_NE(chart.Planets[planet].Dignity, 99) << planet;
+  }
+  EXPECT_EQ(chart.Planets[kFortune].Sign, 3);
+
+  CChart septener;
+  septener.Type = kFormulaSeptener;
+  for (PlanetRec& body : septener.Planets) body.Sign = 3;
+  septener.SetSkyState(state);
+  for (int planet = kUranus; planet <= kPluto; ++planet) {
+    EXPECT_EQ(septener.Planets[planet].Sign, 3) << planet;
+  }
+  EXPECT_EQ(septener.Planets[kChiron].Sign, state.Sign(kChiron));
+
+  struct Case {
+    int type;
+    int planet;
+    bool sign;  // change the sign, else the direction
+    uint32_t mask;
+  };
+  const Case cases[] = {
+      {kFormulaOwnership, kMars, true, 1u << kMars},
+      {kFormulaOwnership, kSaturn, false, 1u << kSaturn},
+      {kFormulaOwnership, kPluto, true, 1u << kPluto},
+      {kFormulaOwnership, kChiron, false, 1u << kChiron},
+      {kFormulaSeptener, kPluto, true, 0},
+      {kFormulaSeptener, kUranus, false, 0},
+      {kFormulaSeptener, kSun, true, 1u << kSun},
+  };
+  for (const Case& c : cases) {
+    CChart a;
+    a.Type = c.type;
+    a.SetSkyState(state);
+    CChart b = a;
+    EXPECT_EQ(SkyStateChanges(a, b), 0u);
+    EXPECT_TRUE(a.SameSkyState(b));
+    PlanetRec& body = b.Planets[c.planet];
+    if (c.sign) {
+      body.Sign = static_cast<uint8_t>((body.Sign + 1) % 12);
+    } else {
+      body.Retrograde = !body.Retrograde;
+    }
+    EXPECT_EQ(SkyStateChanges(a, b), c.mask) << c.planet;
+    EXPECT_EQ(a.SameSkyState(b), c.mask == 0) << c.planet;
+    b.Planets[kMoon].Sign = static_cast<uint8_t>((b.Planets[kMoon].Sign + 1) % 12);
+    EXPECT_EQ(SkyStateChanges(a, b), c.mask | (1u << kMoon)) << c.planet;
+    EXPECT_FALSE(a.SameSkyState(b));
+  }
+}
+
+TEST_F(ChartComputationTest, FullCalcOffKeepsTheMoonFortuneAndPeriod) {
+  for (bool fullCalc : {false, true}) {
+    EngineOptions().FullCalc = fullCalc;
+    CChart chart = ChartAt(Moment(1990, 5, 17, 8, 30), 4.0);
+    chart.MoonQuarter = 3;
+    chart.LunarDay = 17;
+    chart.LunarDayStart = Moment(1980, 1, 1);
+    chart.LunarDayEnd = Moment(1980, 1, 2);
+    chart.FortuneSign = 5;
+    chart.FortunePos = 0.25;
+    chart.FormulaStart = Moment(1970, 1, 1);
+    chart.FormulaEnd = Moment(1970, 1, 2);
+    chart.SkyStateIndex = 7;
+    // Without the flag nothing but the positions is computed, whatever the option.
+    for (bool full : {false, true}) {
+      if (full && fullCalc) continue;
+      ComputeChart(chart, full);
+      EXPECT_EQ(chart.MoonQuarter, 3);
+      EXPECT_EQ(chart.LunarDay, 17);
+      EXPECT_EQ(chart.LunarDayStart, Moment(1980, 1, 1));
+      EXPECT_EQ(chart.LunarDayEnd, Moment(1980, 1, 2));
+      EXPECT_EQ(chart.FortuneSign, 5);
+      EXPECT_EQ(chart.FortunePos, 0.25);
+      EXPECT_EQ(chart.FormulaStart, Moment(1970, 1, 1));
+      EXPECT_EQ(chart.FormulaEnd, Moment(1970, 1, 2));
+      EXPECT_EQ(chart.SkyStateIndex, -1);
+      EXPECT_EQ(chart.Planets[kSun].Sign, kTaurus);
+    }
+    if (fullCalc) {
+      ComputeChart(chart, true);
+      EXPECT_NE(chart.LunarDay, 17);
+      EXPECT_LT(chart.FormulaStart, chart.LocalMoment);
+      EXPECT_GT(chart.FormulaEnd, chart.LocalMoment);
+    }
+  }
+}
+
+TEST_F(ChartComputationTest, PeriodFromTheCenturyTables) {
+  WithCenturyTables();
+  EXPECT_EQ(CenturyTablesFirstYear(), 5000);
+  EXPECT_EQ(CenturyTablesLastYear(), 11099);
+  struct Case {
+    CDateTime local;
+    double zoneHours;
+  };
+  const Case cases[] = {
+      {Moment(2000, 1, 1, 12), 3.0},
+      {Moment(1950, 6, 30, 23, 50), -5.0},
+      {Moment(3001, 1, 1, 0, 0, 0, false), 0.0},
+  };
+  for (const Case& c : cases) {
+    CChart chart = ChartAt(c.local, c.zoneHours);
+    ComputeChart(chart, true);
+    const double offset = c.zoneHours / 24.0;
+    SkyState state;
+    CDateTime start(0);
+    CDateTime end(0);
+    const int index = CenturySkyStateAt(c.local.MinusDays(offset), state, start, end);
+    EXPECT_GE(chart.SkyStateIndex, 0);
+    EXPECT_EQ(chart.SkyStateIndex, index);
+    EXPECT_EQ(chart.FormulaStart, AddDaysToDateTime(start, offset));
+    EXPECT_EQ(chart.FormulaEnd, AddDaysToDateTime(end, offset));
+  }
+  // The tables and the search agree.
+  CChart searched = ChartAt(Moment(2000, 1, 1, 12), 3.0);
+  SkyCenturies() = SkyCenturyIndex{};
+  ComputeChart(searched, true);
+  CChart tabled = ChartAt(Moment(2000, 1, 1, 12), 3.0);
+  WithCenturyTables();
+  ComputeChart(tabled, true);
+  EXPECT_EQ(searched.SkyStateIndex, -1);
+  EXPECT_LT(MinutesApart(searched.FormulaStart, tabled.FormulaStart), 2.0);
+  EXPECT_LT(MinutesApart(searched.FormulaEnd, tabled.FormulaEnd), 2.0);
+}
+
+TEST_F(ChartComputationTest, PeriodSearchOutsideTheTables) {
+  WithCenturyTables();
+  struct Case {
+    CDateTime local;
+    double zoneHours;
+  };
+  const Case cases[] = {
+      {Moment(3500, 3, 10, 12, 0, 0, false), 0.0},
+      {Moment(3300, 8, 1, 6, 15), 2.0},
+      {Moment(3102, 2, 17, 23, 0), -7.0},
+  };
+  for (const Case& c : cases) {
+    CChart chart = ChartAt(c.local, c.zoneHours);
+    chart.SkyStateIndex = 5;
+    ComputeChart(chart, true);
+    EXPECT_EQ(chart.SkyStateIndex, -1);
+    const double offset = c.zoneHours / 24.0;
+    const CDateTime universal = c.local.MinusDays(offset);
+    const CDateTime before = AddDaysToDateTime(SteppedChange(universal, -1), offset);
+    const CDateTime after = AddDaysToDateTime(SteppedChange(universal, 1), offset);
+    EXPECT_LT(MinutesApart(chart.FormulaStart, before), 2.0) << c.local.GetRaw();
+    EXPECT_LT(MinutesApart(chart.FormulaEnd, after), 2.0) << c.local.GetRaw();
+  }
+}
+
+TEST_F(ChartComputationTest, OutsideEveryEphemerisReturnsAtOnce) {
+  CChart chart = ChartAt(Moment(7000, 1, 1, 12));
+  EXPECT_DOUBLE_EQ(chart.JulianDayUT, swe_julday(7000, 1, 1, 12.0, SE_GREG_CAL));
+  for (PlanetRec& body : chart.Planets) {
+    body.Sign = 4;
+    body.PosDeg = 3.0;
+    body.Retrograde = true;
+  }
+  chart.MoonQuarter = 2;
+  chart.FortuneSign = 7;
+  chart.FortunePos = 0.3;
+  ComputeChart(chart, true);
+  // The mean apogee comes from a formula that holds for any date.
+  EXPECT_EQ(chart.Planets[kLilith].Sign, kCapricorn);
+  EXPECT_NEAR(chart.Planets[kLilith].PosDeg, 282.9213155 - 270.0, 1e-6);
+  for (int planet = 0; planet < 14; ++planet) {
+    if (planet == kLilith) continue;
+    EXPECT_EQ(chart.Planets[planet].Sign, 0) << planet;
+    EXPECT_EQ(chart.Planets[planet].PosDeg, 0.0) << planet;
+    EXPECT_FALSE(chart.Planets[planet].Retrograde) << planet;
+  }
+  EXPECT_NE(chart.Work.ErrorText[0], '\0');
+  EXPECT_EQ(chart.MoonQuarter, 0);
+  EXPECT_EQ(chart.FortuneSign, 0);
+  EXPECT_EQ(chart.FortunePos, 0.0);
+  EXPECT_EQ(chart.SkyStateIndex, -1);
+  EXPECT_EQ(chart.FormulaStart, chart.LocalMoment);
+  EXPECT_EQ(chart.FormulaEnd, chart.LocalMoment);
+  chart.FormulaTimeByHours();
+  EXPECT_EQ(chart.FormulaStart, chart.LocalMoment);
+  EXPECT_EQ(chart.FormulaEnd, chart.LocalMoment);
+}
+
+TEST_F(ChartComputationTest, FormulaTimeByHours) {
+  // A change of the state near the moment, found by stepping.
+  const CDateTime probe = Moment(2001, 3, 9, 12);
+  const CDateTime change = SteppedChange(probe, 1);
+  ASSERT_GT(change, probe);
+  const double zone = 3.0;
+  const double offset = zone / 24.0;
+
+  // Half an hour after the change the state differs one hour earlier already.
+  CChart after = ChartAt(AddDaysToDateTime(change, offset + 30 * kMinute), zone);
+  ComputeChart(after, false);
+  after.FormulaTimeByHours();
+  EXPECT_EQ(after.FormulaStart, after.LocalMoment);
+  EXPECT_GT(after.FormulaEnd, after.LocalMoment);
+
+  // Two and a half hours before it the state first differs three hours later.
+  CChart before = ChartAt(AddDaysToDateTime(change, offset - 150 * kMinute), zone);
+  ComputeChart(before, true);
+  const CChart computed = before;
+  before.SkyStateIndex = 42;
+  before.LunarDay = 9;
+  before.FormulaTimeByHours();
+  EXPECT_EQ(before.FormulaEnd, AddDaysToDateTime(before.LocalMoment, 2 * kHour));
+  EXPECT_LT(before.FormulaStart, before.LocalMoment);
+  EXPECT_EQ(before.SkyStateIndex, 42);
+  EXPECT_EQ(before.LunarDay, 9);
+  EXPECT_EQ(before.LocalMoment, computed.LocalMoment);
+  EXPECT_EQ(before.JulianDayUT, computed.JulianDayUT);
+  EXPECT_EQ(before.MoonQuarter, computed.MoonQuarter);
+  EXPECT_EQ(before.FortunePos, computed.FortunePos);
+  EXPECT_TRUE(before.SameSkyState(computed));
+  for (int planet = 0; planet < 14; ++planet) {
+    EXPECT_EQ(before.Planets[planet].PosDeg, computed.Planets[planet].PosDeg) << planet;
+  }
+  // Whole hours inside the searched period, each less than an hour short of its bound.
+  for (double hours : {-1.0, -0.5}) {
+    const double apart = hours < -0.75 ? before.FormulaStart.DaysSince(computed.FormulaStart)
+                                       : computed.FormulaEnd.DaysSince(before.FormulaEnd);
+    EXPECT_GE(apart, -kMinute);
+    EXPECT_LT(apart, kHour + kMinute);
+  }
+}
+
+TEST_F(ChartComputationTest, CenturyRangeIsReadUnderTheChartLock) {
+  EXPECT_GT(CenturyTablesFirstYear(), CenturyTablesLastYear());
+  std::atomic<bool> done = false;
+  std::thread reader;
+  {
+    std::lock_guard lock(ChartLock());
+    reader = std::thread([&done] {
+      CenturyTablesFirstYear();
+      CenturyTablesLastYear();
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done);
+  }
+  reader.join();
+  EXPECT_TRUE(done);
+}
+
+// The ephemeris files come from the process archive only, the planets' file damaged.
+class ChartDamagedFileTest : public datafiletest::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    const charttest::fs::path debian = charttest::kEpheDir;
+    if (!charttest::fs::exists(debian / "sepl_18.se1")) GTEST_SKIP() << "no ephemeris files";
+    planets_ = filetest::ReadBytes(debian / "sepl_18.se1");
+    truncated_.assign(planets_.begin(), planets_.begin() + 100000);
+    swe_close();
+    SetUpEphemerisFiles();
+    OpenArchive(CSxArr::Instance(),
+                {{u"EPHE\\sepl_18.se1", truncated_},
+                 {u"EPHE\\semo_18.se1", filetest::ReadBytes(debian / "semo_18.se1")}});
+  }
+  void TearDown() override {
+    swe_close();
+    CSxArr::Instance().Close();
+    ProgramFolderTest::TearDown();
+  }
+  datafiletest::Bytes planets_;
+  datafiletest::Bytes truncated_;
+};
+
+TEST_F(ChartDamagedFileTest, AFailedCallHandsItsErrorToTheDamagedFileCheck) {
+  CChart chart = ChartTest::ChartAt(Moment(2000, 1, 1, 12));
+  ComputeChart(chart, false);
+  EXPECT_EQ(chart.Planets[kSun].Sign, 0);
+  EXPECT_EQ(chart.Planets[kSun].PosDeg, 0.0);
+  ASSERT_TRUE(charttest::fs::exists(DiskPath("EPHE\\sepl_18.se1")));
+  EXPECT_EQ(filetest::ReadBytes(DiskPath("EPHE\\sepl_18.se1")), truncated_);
+  // A sound disk copy then serves the next computation.
+  filetest::WriteBytes(DiskPath("EPHE\\sepl_18.se1"), planets_);
+  swe_close();
+  SetUpEphemerisFiles();
+  ComputeChart(chart, false);
+  EXPECT_EQ(chart.Planets[kSun].Sign, kCapricorn);
+  EXPECT_NEAR(chart.Planets[kSun].PosDeg, 10.3689187, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
+#include "astro/tests/RecordBaseFixture.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recordtest::Name;
+
+// ZET lines in the form the writer gives them back.
+const std::u16string kCanonical =
+    u"Натал;Иванов Иван;15.03.1980 ;07:05:09;+03:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;"
+    u"Велмора;Заметка: одна;\"текст 1; с точкой\";;\"текст 3\";-1\n"
+    u"Натал;Петрова;05.03.0044 до н.э. ;23:59:00;-03:30:00;33s30;70w15;Рим;;Ж;;;;;;;;;;;;;;"
+    u"Велмора;;;;;12\n"
+    u"Натал;Сидоров;31.12.2001 ;00:00:00;+05:45:00;00n00;00e00;;;-;;;;;;;;;;;;;;"
+    u"Велмора;;;\"второй\";;0\n";
+
+TEST(ZetBase, ImportThenSaveRoundTripsTheLines) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("zet");
+  recordtest::WriteCp1251(folder / "in.zbs", kCanonical);
+  EXPECT_EQ(recordtest::Utf8ByIconv(folder / "in.zbs"), recordtest::Utf8(kCanonical));
+
+  CRecordBase base;
+  ASSERT_TRUE(ImportZetBase(base, Name(folder / "in.zbs"), u"", false));
+  EXPECT_FALSE(base.IsModified());
+  ASSERT_EQ(base.Count(), 3);
+  const CPersonRecord& first = base.At(0);
+  EXPECT_EQ(first.Name(base), u"Иванов Иван");
+  EXPECT_EQ(first.Chart.Place, u"Москва");
+  EXPECT_EQ(first.Chart.ZoneMode, -1);
+  EXPECT_NEAR(first.Chart.ZoneOffset, 3.0 / 24.0, 1e-12);
+  EXPECT_EQ(first.Chart.Sex, 1);
+  EXPECT_EQ(first.NotesText(base), u"Заметка: одна");
+  EXPECT_EQ(first.Text1, u"текст 1; с точкой");
+  EXPECT_EQ(first.Text2, u"");
+  EXPECT_EQ(first.Text3, u"текст 3");
+  EXPECT_EQ(base.At(1).Chart.ZoneMode, 12);
+  EXPECT_NEAR(base.At(1).Chart.ZoneOffset, -3.5 / 24.0, 1e-12);
+  EXPECT_FALSE(base.At(1).Chart.LocalMoment.IsAD());
+  EXPECT_EQ(base.At(2).Text2, u"второй");
+
+  base.SetModified(true);
+  ASSERT_TRUE(base.SaveText(Name(folder / "out.zbs"), false));
+  EXPECT_EQ(recordtest::FileText(folder / "out.zbs"), ToCp1251(kCanonical));
+  EXPECT_EQ(recordtest::Utf8ByIconv(folder / "out.zbs"), recordtest::Utf8(kCanonical));
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
+TEST(ZetBase, FieldsAreMadeFitForTheLine) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path path = testsupport::MakeScratchFolder("fit") / "fit.zbs";
+  CRecordBase base;
+  CPersonRecord record;
+  record.SetName(u"Имя; второе", base);
+  record.Chart.Place = u"Город\r\nрайон;";
+  record.NotesIndex = base.AddNote(CRecordNote(u"раз;\nдва\r"));
+  record.Text1 = u"a;b\r\nc";
+  record.Text3 = u"\n";
+  base.StoreRecord(base, true, false, false, record);
+  ASSERT_TRUE(base.SaveText(Name(path), false));
+  const std::u16string expected =
+      u"Натал;Имя: второе;30.12.1899 ;00:00:00;+00:00:00;00n00;00e00;Город|район:;;-;;;;;;;;;;;;;;"
+      u"Велмора;раз:|два|;\"a;b|c\";;\"|\";0\n";
+  EXPECT_EQ(recordtest::FileText(path), ToCp1251(expected));
+  EXPECT_EQ(recordtest::Utf8ByIconv(path), recordtest::Utf8(expected));
+}
+
+TEST(ZetBase, ShortLinesAndMissingFields) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path path = testsupport::MakeScratchFolder("short") / "short.zbs";
+  recordtest::WriteCp1251(
+      path,
+      u"Натал;Девять полей;01.01.2000 ;12:00:00;+03:00:00;55n45;37e37;Москва;;\r\n"
+      u"Натал;;01.01.2000 ;12:00:00;+03:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;Велмора;;;;;3\n"
+      u"Натал;Десять;01.01.2000 ;12:00:00;+03:00:00;55n45;37e37;Москва;;ж\r\n"
+      u"Натал;Без режима;02.01.2000 ;12:00:00;3:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;"
+      u"Велмора; заметка;; \r\n"
+      u"Натал;Повтор;01.01.1990 "
+      u";01:00:00;+01:00:00;1n00;1e00;Первый;;М;;;;;;;;;;;;;;Велмора;;;;;4\n"
+      u"Натал;Повтор;01.01.1991 "
+      u";01:00:00;+01:00:00;1n00;1e00;Второй;;М;;;;;;;;;;;;;;Велмора;;;;;5\n");
+  CRecordBase base;
+  ASSERT_TRUE(ImportZetBase(base, Name(path), u"", false));
+  ASSERT_EQ(base.Count(), 3);
+  EXPECT_EQ(base.At(0).Name(base), u"Десять");
+  EXPECT_EQ(base.At(0).Chart.Sex, 2);
+  EXPECT_EQ(base.At(0).NotesIndex, -1);
+  EXPECT_EQ(base.At(1).Name(base), u"Без режима");
+  EXPECT_EQ(base.At(1).Chart.ZoneMode, 0);
+  EXPECT_NEAR(base.At(1).Chart.ZoneOffset, 3.0 / 24.0, 1e-12);
+  EXPECT_EQ(base.At(1).NotesText(base), u"заметка");
+  EXPECT_EQ(base.At(2).Chart.Place, u"Второй");
+  EXPECT_EQ(base.At(2).Chart.ZoneMode, 5);
+}
+
+TEST(ZetBase, KeepOnlyParsesAndKeepsThePaths) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("keep");
+  recordtest::WriteCp1251(folder / "first.ini", kCanonical);
+  recordtest::WriteCp1251(folder / "second.ini", kCanonical);
+  CRecordBase base;
+  const recordtest::ScopedGlobalBase global(base);
+  ASSERT_TRUE(ImportZetBase(Name(folder / "first.ini"), u"", false));
+  EXPECT_EQ(base.Path(), Name(folder / "first.ini"));
+  ASSERT_EQ(base.Count(), 3);
+  const int notes = base.NoteCount();
+  base.SetModified(true);
+
+  ASSERT_TRUE(ImportZetBase(Name(folder / "second.ini"), Name(folder / "first.ini"), true));
+  EXPECT_EQ(base.Count(), 3);
+  EXPECT_EQ(base.NoteCount(), 2 * notes);
+  EXPECT_EQ(base.Path(), Name(folder / "first.ini"));
+  EXPECT_EQ(base.SecondPath(), u"");
+  EXPECT_FALSE(base.IsModified());
+
+  EXPECT_FALSE(ImportZetBase(Name(folder / "none.ini"), u"", true));
+  EXPECT_EQ(base.Path(), Name(folder / "first.ini"));
+  EXPECT_EQ(base.Count(), 3);
+  base.SetModified(false);
+}
+
+TEST(ZetBase, MissingFileTakesTheAlternative) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("alternative");
+  recordtest::WriteCp1251(folder / "program.ini", kCanonical);
+  CRecordBase base;
+  ASSERT_TRUE(ImportZetBase(base, Name(folder / "data.ini"), Name(folder / "program.ini"), false));
+  EXPECT_EQ(base.Count(), 3);
+  EXPECT_EQ(base.Path(), Name(folder / "program.ini"));
+  EXPECT_EQ(base.SecondPath(), u"");
+
+  CRecordBase none;
+  EXPECT_FALSE(ImportZetBase(none, Name(folder / "a.ini"), Name(folder / "b.ini"), false));
+  EXPECT_EQ(none.Path(), Name(folder / "a.ini"));
+  EXPECT_EQ(none.SecondPath(), Name(folder / "b.ini"));
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_FALSE(ImportZetBase(Name(folder / "program.ini"), u"", false)) << "no global base";
+}
+
+TEST(ZetBase, ExportZetLineWritesOneLineWithoutSeconds) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("export");
+  recordtest::WriteCp1251(folder / "in.ini", kCanonical);
+  CRecordBase base;
+  const recordtest::ScopedGlobalBase global(base);
+  ASSERT_TRUE(ImportZetBase(Name(folder / "in.ini"), u"", false));
+  filetest::WriteBytes(folder / "out.zbs", "older content that is longer than the line");
+  ASSERT_TRUE(base.At(0).ExportZetLine(Name(folder / "out.zbs")));
+  const std::u16string line = kCanonical.substr(0, kCanonical.find(u'\n') + 1);
+  std::u16string expected = line;
+  expected.replace(expected.find(u"07:05:09"), 8, u"07:05:00");
+  EXPECT_EQ(recordtest::FileText(folder / "out.zbs"), ToCp1251(expected));
+  EXPECT_EQ(recordtest::Utf8ByIconv(folder / "out.zbs"), recordtest::Utf8(expected));
+
+  EXPECT_FALSE(base.At(0).ExportZetLine(Name(folder / "missing" / "out.zbs")));
+  EXPECT_FALSE(base.At(0).ExportZetLine(Name(folder)));
+  base.SetModified(false);
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "astro/sky/CAstroYearClose.h"
+#include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/tests/DataFileFixture.h"
+
+namespace {
+
+using datafiletest::Bytes;
+
+struct Event {
+  int minutes;
+  int body;
+  int kind;
+};
+
+struct YearSpec {
+  SkyState start;
+  std::vector<Event> events;
+};
+
+// A century file of `code` whose years hold the given events (other years are empty).
+Bytes CenturyFile(int code, const std::map<int, YearSpec>& years) {
+  Bytes bytes(kCenturyFileSize, 0);
+  bytes[0] = static_cast<uint8_t>(code & 0xFF);
+  bytes[1] = static_cast<uint8_t>(code >> 8);
+  for (int y = 0; y < 100; ++y) {
+    CAstroYearClose year;
+    auto found = years.find(y);
+    if (found != years.end()) {
+      year.SetStartState(found->second.start);
+      for (size_t i = 0; i < found->second.events.size(); ++i) {
+        const Event& e = found->second.events[i];
+        year.WriteEvent(static_cast<int>(i), e.minutes, e.body, e.kind);
+      }
+    }
+    std::memcpy(bytes.data() + 2 + 685 * y, year.Data(), 685);
+  }
+  return bytes;
+}
+
+SkyState WithMoon(int sign) {
+  SkyState state;
+  state.SetSign(1, sign);
+  return state;
+}
+
+CDateTime Utc(int year, int month, int day, int hour, int minute, int second = 0) {
+  CDateTime value(0);
+  value.Set(year, month, day, hour, minute, second, true, false);
+  return value;
+}
+
+TEST(PackedYearTest, NewYearIsZeroedWithCapacity270) {
+  CAstroYearClose year;
+  EXPECT_EQ(year.EventCount(), 270);
+  EXPECT_EQ(year.Capacity(), 30);
+  EXPECT_FALSE(year.IsOpen());
+  for (int i = 0; i < CAstroYearClose::kSize; ++i) {
+    EXPECT_EQ(year.Data()[i], i == 8 ? 0x78 : 0) << i;
+  }
+  uint8_t body[CAstroYearClose::kSize];
+  std::memset(body, 0xAB, sizeof body);
+  ClearPackedYear(body);
+  EXPECT_EQ(std::memcmp(body, year.Data(), sizeof body), 0);
+}
+
+TEST(PackedYearTest, EventsRoundTripAtAllPositions) {
+  std::mt19937 random(12);
+  std::vector<Event> events(300);
+  for (Event& e : events) {
+    e = {static_cast<int>(random() % 4096), static_cast<int>(random() % 16),
+         static_cast<int>(random() % 4)};
+  }
+  std::vector<int> order(300);
+  for (int i = 0; i < 300; ++i) {
+    order[i] = i;
+  }
+  std::shuffle(order.begin(), order.end(), random);
+  CAstroYearClose year;
+  for (int i : order) {
+    year.WriteEvent(i, events[i].minutes, events[i].body, events[i].kind);
+  }
+  for (int i = 0; i < 300; ++i) {
+    int minutes = -1;
+    int body = -1;
+    int kind = -1;
+    year.ReadEvent(i, minutes, body, kind);
+    EXPECT_EQ(minutes, events[i].minutes) << i;
+    EXPECT_EQ(body, events[i].body) << i;
+    EXPECT_EQ(kind, events[i].kind) << i;
+  }
+  EXPECT_EQ(year.EventCount(), 300);
+  EXPECT_THROW(year.WriteEvent(300, 1, 1, 1), std::invalid_argument);
+  int a = 0;
+  EXPECT_THROW(year.ReadEvent(-1, a, a, a), std::invalid_argument);
+}
+
+TEST(PackedYearTest, WritingBeyondTheCapacityWidensIt) {
+  for (int i = 265; i < 300; ++i) {
+    CAstroYearClose year;
+    year.Data()[8] |= 0x83;
+    year.WriteEvent(i, 5, 3, 1);
+    EXPECT_EQ(year.EventCount(), std::max(270, i + 1)) << i;
+    EXPECT_EQ(year.Data()[8] & 0x83, 0x83) << i;
+  }
+}
+
+TEST(PackedYearTest, StartStateKeepsTheCapacityField) {
+  CAstroYearClose year;
+  SkyState state;
+  state.bytes.fill(0xFF);
+  year.SetStartState(state);
+  EXPECT_EQ(year.Capacity(), 30);
+  EXPECT_EQ(year.Data()[8], 0x78 | 0x83);
+  EXPECT_EQ(year.Data()[9], 0xFF);
+}
+
+class SkyCenturiesTest : public datafiletest::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    SkyCenturies() = SkyCenturyIndex{};
+  }
+  void TearDown() override {
+    SkyCenturies() = SkyCenturyIndex{};
+    ProgramFolderTest::TearDown();
+  }
+  void PutCentury(int code, const std::map<int, YearSpec>& years) {
+    PutOnDisk("QFC\\" + std::to_string(code) + ".qfc", CenturyFile(code, years));
+  }
+  // The hand-placed events of centuries 10000 (2000 CE) and 10100.
+  void PutFixture() {
+    SkyState start0 = WithMoon(3);
+    start0.SetSign(6, 2);
+    PutCentury(10000, {{0, {start0, {{60, 1, 1}, {30, 5, 0}, {0, 6, 1}, {1000, 1, 1}}}},
+                       {99, {WithMoon(5), {{100, 1, 1}, {200, 2, 2}}}}});
+    PutCentury(10100, {{0, {WithMoon(6), {{50, 1, 1}}}}, {99, {WithMoon(7), {{10, 3, 1}}}}});
+    ASSERT_TRUE(LoadSkyCenturies());
+  }
+};
+
+TEST_F(SkyCenturiesTest, ExpansionStopsAtTheFirstZeroEvent) {
+  AppendCentury();
+  stCenturyYears& entry = SkyCenturies().centuries.back();
+  entry.code = 10000;
+  auto packed = std::make_unique<CAstroYearClose>();
+  packed->SetStartState(WithMoon(11));
+  packed->WriteEvent(0, 10, 1, 1);
+  packed->WriteEvent(1, 20, 1, 2);
+  packed->WriteEvent(3, 30, 1, 1);  // after the zero event 2: never read
+  entry.years[5] = std::move(packed);
+  ExpandCenturyYear(entry, 5);
+  ASSERT_TRUE(entry.years[5]->IsOpen());
+  const auto& open = static_cast<const CAstroYearOpen&>(*entry.years[5]);
+  ASSERT_EQ(open.EventCount(), 2);
+  EXPECT_EQ(open.Minute(0), 10u);
+  EXPECT_EQ(open.StateAfter(0).Sign(1), 0);
+  EXPECT_EQ(open.Minute(1), 30u);
+  EXPECT_EQ(open.StateAfter(1).Sign(1), 11);
+  EXPECT_EQ(open.Table().yearStart, Utc(2005, 1, 1, 0, 0));
+  EXPECT_EQ(open.EventMoment(1), Utc(2005, 1, 1, 0, 30));
+  // Empty slots and expanded years stay as they are.
+  ExpandCenturyYear(entry, 5);
+  ExpandCenturyYear(entry, 6);
+  EXPECT_EQ(entry.years[6], nullptr);
+  EXPECT_THROW(ExpandCenturyYear(entry, 100), std::invalid_argument);
+}
+
+TEST_F(SkyCenturiesTest, EventOfNoBodyChangesNothing) {
+  AppendCentury();
+  stCenturyYears& entry = SkyCenturies().centuries.back();
+  entry.code = 10000;
+  auto packed = std::make_unique<CAstroYearClose>();
+  packed->WriteEvent(0, 10, 15, 1);
+  packed->WriteEvent(1, 5, 14, 0);
+  entry.years[0] = std::move(packed);
+  ExpandCenturyYear(entry, 0);
+  const auto& open = static_cast<const CAstroYearOpen&>(*entry.years[0]);
+  ASSERT_EQ(open.EventCount(), 2);
+  EXPECT_EQ(open.Minute(1), 15u);
+  EXPECT_TRUE(open.StateAfter(1).Equals(SkyState{}));
+}
+
+TEST_F(SkyCenturiesTest, RandomEventsRoundTripThroughPackAndExpand) {
+  std::mt19937 random(7);
+  auto packed = std::make_unique<CAstroYearClose>();
+  SkyState running;
+  running.SetSign(4, 7);
+  packed->SetStartState(running);
+  std::vector<std::pair<uint32_t, SkyState>> expected;
+  uint32_t total = 0;
+  for (int i = 0; i < 300; ++i) {
+    const int minutes = 1 + static_cast<int>(random() % 4095);
+    const int body = static_cast<int>(random() % 14);
+    const int kind = static_cast<int>(random() % 4);
+    packed->WriteEvent(i, minutes, body, kind);
+    running.ApplyEvent(body, kind);
+    total += static_cast<uint32_t>(minutes);
+    expected.emplace_back(total, running);
+  }
+  AppendCentury();
+  stCenturyYears& entry = SkyCenturies().centuries.back();
+  entry.code = 7900;
+  entry.years[0] = std::move(packed);
+  ExpandCenturyYear(entry, 0);
+  const auto& open = static_cast<const CAstroYearOpen&>(*entry.years[0]);
+  ASSERT_EQ(open.EventCount(), 300);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(open.Minute(i), expected[i].first) << i;
+    EXPECT_TRUE(open.StateAfter(i).Equals(expected[i].second)) << i;
+  }
+}
+
+TEST_F(SkyCenturiesTest, LoadingSkipsMissingAndDropsShortFiles) {
+  PutCentury(10100, {});
+  PutCentury(9900, {});
+  Bytes shortFile = CenturyFile(5000, {});
+  shortFile.pop_back();
+  PutOnDisk("QFC\\5000.qfc", shortFile);
+  ASSERT_TRUE(LoadSkyCenturies());
+  const SkyCenturyIndex& index = SkyCenturies();
+  ASSERT_EQ(index.centuries.size(), 2u);
+  EXPECT_EQ(index.centuries[0].code, 9900);
+  EXPECT_EQ(index.centuries[1].code, 10100);
+  EXPECT_EQ(index.lowest, 9900);
+  EXPECT_EQ(index.highest, 10100);
+  for (const auto& year : index.centuries[1].years) {
+    ASSERT_NE(year, nullptr);
+    EXPECT_FALSE(year->IsOpen());
+  }
+}
+
+TEST_F(SkyCenturiesTest, NothingToLoadGivesFalse) {
+  Bytes shortFile = CenturyFile(11900, {});
+  shortFile.resize(100);
+  PutOnDisk("QFC\\11900.qfc", shortFile);
+  EXPECT_FALSE(LoadSkyCenturies());
+  EXPECT_TRUE(SkyCenturies().centuries.empty());
+  EXPECT_EQ(SkyCenturies().lowest, 100000);
+  EXPECT_EQ(SkyCenturies().highest, 0);
+}
+
+TEST_F(SkyCenturiesTest, StateAtLookups) {
+  PutFixture();
+  SkyState start0 = WithMoon(3);
+  start0.SetSign(6, 2);
+  SkyState after0 = start0;
+  after0.SetSign(1, 4);
+  SkyState after2 = after0;
+  after2.SetRetrograde(5, true);
+  after2.SetSign(6, 3);
+  SkyState after3 = after2;
+  after3.SetSign(1, 5);
+  SkyState after99 = WithMoon(6);
+  after99.SetSign(2, 11);
+  const CDateTime zero(0);
+  struct Case {
+    const char* name;
+    CDateTime moment;
+    int result;
+    SkyState state;
+    CDateTime start;
+    CDateTime end;
+  };
+  const Case cases[] = {
+      {"first event, nothing before", Utc(2000, 1, 1, 1, 0), 0, start0, zero,
+       Utc(2000, 1, 1, 1, 0)},
+      {"before the first event", Utc(2000, 1, 1, 0, 0), 0, start0, zero, Utc(2000, 1, 1, 1, 0)},
+      {"first event across a century", Utc(2100, 1, 1, 0, 50), 0, WithMoon(6),
+       Utc(2099, 1, 1, 5, 0), Utc(2100, 1, 1, 0, 50)},
+      {"between events", Utc(2000, 1, 1, 1, 10), 0, after0, Utc(2000, 1, 1, 1, 0),
+       Utc(2000, 1, 1, 1, 30)},
+      {"seconds make no difference", Utc(2000, 1, 1, 1, 10, 59), 0, after0, Utc(2000, 1, 1, 1, 0),
+       Utc(2000, 1, 1, 1, 30)},
+      {"at a later event's minute", Utc(2000, 1, 1, 1, 30), 2, after2, Utc(2000, 1, 1, 1, 30),
+       Utc(2000, 1, 1, 18, 10)},
+      {"just before it", Utc(2000, 1, 1, 1, 29, 59), 0, after0, Utc(2000, 1, 1, 1, 0),
+       Utc(2000, 1, 1, 1, 30)},
+      {"after the last, empty next year", Utc(2000, 6, 1, 0, 0), 3, after3, Utc(2000, 1, 1, 18, 10),
+       zero},
+      {"after the last, next century", Utc(2099, 12, 31, 23, 59), 1, after99, Utc(2099, 1, 1, 5, 0),
+       Utc(2100, 1, 1, 0, 50)},
+      {"after the last, next century not loaded", Utc(2199, 3, 1, 0, 0), 0,
+       [] {
+         SkyState s = WithMoon(7);
+         s.SetSign(3, 1);
+         return s;
+       }(),
+       Utc(2199, 1, 1, 0, 10), zero},
+  };
+  for (const Case& c : cases) {
+    SkyState state;
+    CDateTime start(1);
+    CDateTime end(1);
+    EXPECT_EQ(CenturySkyStateAt(c.moment, state, start, end), c.result) << c.name;
+    EXPECT_TRUE(state.Equals(c.state)) << c.name;
+    EXPECT_EQ(start, c.start) << c.name;
+    EXPECT_EQ(end, c.end) << c.name;
+  }
+}
+
+TEST_F(SkyCenturiesTest, YearsOutsideTheLoadedRangeGiveMinusOne) {
+  PutFixture();
+  CDateTime bce(0);
+  bce.Set(3100, 6, 1, 0, 0, 0, false, false);  // year code 4901
+  CDateTime later = Utc(2200, 6, 1, 0, 0);
+  for (const CDateTime& moment : {bce, later}) {
+    SkyState state;
+    state.bytes.fill(0x55);
+    CDateTime start(1);
+    CDateTime end(1);
+    EXPECT_EQ(CenturySkyStateAt(moment, state, start, end), -1);
+    EXPECT_EQ(state.bytes, SkyState{}.bytes);
+  }
+  SkyCenturies() = SkyCenturyIndex{};
+  SkyState state;
+  CDateTime start(1);
+  CDateTime end(1);
+  EXPECT_EQ(CenturySkyStateAt(Utc(2000, 1, 1, 0, 0), state, start, end), -1);
+}
+
+TEST_F(SkyCenturiesTest, NextBodyChangeAcrossYearsAndCenturies) {
+  PutFixture();
+  const CDateTime zero(0);
+  struct Case {
+    int yearCode;
+    int index;
+    int body;
+    int which;
+    CDateTime start;
+    CDateTime end;
+  };
+  const Case cases[] = {
+      {10000, 1, 1, 0, zero, Utc(2000, 1, 1, 18, 10)},
+      {10000, 3, 1, 0, Utc(2000, 1, 1, 18, 10), Utc(2099, 1, 1, 1, 40)},
+      {10100, 0, 1, 0, Utc(2100, 1, 1, 0, 50), zero},
+      {10099, 1, 1, 0, Utc(2099, 1, 1, 1, 40), Utc(2100, 1, 1, 0, 50)},
+      {10000, 0, 5, 1, zero, Utc(2000, 1, 1, 1, 30)},
+      {10000, 2, 5, 1, Utc(2000, 1, 1, 1, 30), Utc(2099, 1, 1, 1, 40)},
+  };
+  for (const Case& c : cases) {
+    CDateTime start(1);
+    CDateTime end(1);
+    NextBodyChange(c.yearCode, c.index, c.body, c.which, start, end);
+    EXPECT_EQ(start, c.start) << c.yearCode << " " << c.index;
+    EXPECT_EQ(end, c.end) << c.yearCode << " " << c.index;
+  }
+  CDateTime start(1);
+  CDateTime end(1);
+  NextBodyChange(4901, 0, 1, 0, start, end);
+  EXPECT_EQ(start, zero);
+  EXPECT_EQ(end, zero);
+  EXPECT_THROW(NextBodyChange(10000, 4, 1, 0, start, end), std::invalid_argument);
+}
+
+TEST_F(SkyCenturiesTest, ExpandAllExpandsEveryYear) {
+  PutFixture();
+  ExpandAllCenturyYears();
+  for (const stCenturyYears& century : SkyCenturies().centuries) {
+    for (const auto& year : century.years) {
+      ASSERT_NE(year, nullptr);
+      EXPECT_TRUE(year->IsOpen());
+    }
+  }
+  RemoveLastCentury();
+  EXPECT_EQ(SkyCenturies().centuries.size(), 1u);
+}
+
+}  // namespace

@@ -1,8 +1,0 @@
-#include "core/MemoryManagerMessage.h"
-
-#include "core/StoreLock.h"
-#include "platform/MessageBox.h"
-
-void ShowMemoryManagerMessage(std::u16string_view text, unsigned icon) {
-  ShowMessageOutsideStoreLock(text, kMemoryManagerCaption, platform::MB_OK | icon);
-}

@@ -1,0 +1,65 @@
+#include "core/files/CFileDescriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/OsPath.h"
+
+CFileDescriptor::~CFileDescriptor() { Close(); }
+
+CFileDescriptor::CFileDescriptor(CFileDescriptor&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+CFileDescriptor& CFileDescriptor::operator=(CFileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+CFileDescriptor CFileDescriptor::OpenForReading(std::u16string_view name) {
+  CFileDescriptor file(::open(platform::ToOsPath(name).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  if (file.IsOpen() && (::fstat(file.fd_, &info) != 0 || S_ISDIR(info.st_mode))) file.Close();
+  return file;
+}
+
+bool CFileDescriptor::Close() {
+  if (fd_ < 0) return true;
+  // The descriptor is gone after close() even when it reports an error.
+  return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+ssize_t CFileDescriptor::ReadUpTo(void* buffer, size_t n) const {
+  auto* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::read(fd_, bytes + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool CFileDescriptor::WriteAll(const void* buffer, size_t n) const {
+  const auto* bytes = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = ::write(fd_, bytes + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}

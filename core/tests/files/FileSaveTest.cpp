@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/memory/ByteBuffer.h"
+#include "core/files/FileSave.h"
+#include "core/memory/StoreLock.h"
+#include "core/tests/FileTestSupport.h"
+#include "platform/MessageBox.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using filetest::Bytes;
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+void ExpectSaveBox(const testsupport::ScriptedPresenter& presenter, const fs::path& path) {
+  auto asked = presenter.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text,
+            u"Невозможно записать файл:\r\n" + path.u16string() + u"\r\nИзменения не сохранены!");
+  EXPECT_EQ(asked[0].caption, u"Ошибка записи файла");
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONERROR);
+}
+
+ByteBuffer BufferOf(const Bytes& bytes) {
+  ByteBuffer buffer;
+  buffer.Append(bytes.data(), int64_t(bytes.size()));
+  return buffer;
+}
+
+TEST(SaveToFile, KeepsTheOldFileAsBackupAndLeavesNoTemporaryFile) {
+  testsupport::ScriptedPresenter presenter;
+  auto folder = testsupport::MakeScratchFolder("save");
+  filetest::WriteBytes(folder / "x.txt", "old text");
+  filetest::WriteBytes(folder / "x.bak", "older backup");
+  const Bytes fresh = filetest::RandomBytes(100, 8);
+  EXPECT_TRUE(BufferOf(fresh).SaveToFile((folder / "x.txt").u16string()));
+  EXPECT_EQ(filetest::ReadBytes(folder / "x.txt"), fresh);
+  EXPECT_EQ(filetest::ReadBytes(folder / "x.bak"), filetest::ToBytes("old text"));
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"x.txt", "x.bak"}));
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
+TEST(SaveToFile, BackupNamesOfTheSave) {
+  struct Case {
+    const char* target;
+    const char* backup;
+  } cases[] = {{"noext", "noext.bak"}, {"a.bak", "a.bak.bak"}, {"base.zbs", "base.bak"}};
+  for (const Case& c : cases) {
+    auto folder = testsupport::MakeScratchFolder("my.d");
+    filetest::WriteBytes(folder / c.target, "before");
+    EXPECT_TRUE(SaveToFile((folder / c.target).u16string(), filetest::ToBytes("after")));
+    EXPECT_EQ(filetest::ReadBytes(folder / c.target), filetest::ToBytes("after")) << c.target;
+    EXPECT_EQ(filetest::ReadBytes(folder / c.backup), filetest::ToBytes("before")) << c.target;
+    EXPECT_EQ(Names(folder).size(), 2u);
+  }
+}
+
+TEST(SaveToFile, ManySegmentsAreSavedByteForByte) {
+  auto path = testsupport::MakeScratchFolder("save") / "big.bin";
+  const Bytes bytes = filetest::RandomBytes(3'000'000, 9);
+  ByteBuffer buffer;
+  for (size_t at = 0; at < bytes.size(); at += 40'000) {
+    buffer.Append(bytes.data() + at, int64_t(std::min<size_t>(40'000, bytes.size() - at)));
+  }
+  ASSERT_GT(buffer.SegmentCount(), 1);
+  EXPECT_TRUE(buffer.SaveToFile(path.u16string()));
+  EXPECT_EQ(filetest::ReadBytes(path), bytes);
+  EXPECT_EQ(Names(path.parent_path()), (std::set<std::string>{"big.bin"}));
+}
+
+TEST(SaveToFile, EmptyBufferTouchesNothing) {
+  testsupport::ScriptedPresenter presenter;
+  auto folder = testsupport::MakeScratchFolder("save");
+  filetest::WriteBytes(folder / "keep.txt", "kept");
+  ByteBuffer empty;
+  EXPECT_FALSE(empty.SaveToFile((folder / "keep.txt").u16string()));
+  EXPECT_FALSE(empty.SaveToFile((folder / "new.txt").u16string()));
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"keep.txt"}));
+  EXPECT_EQ(filetest::ReadBytes(folder / "keep.txt"), filetest::ToBytes("kept"));
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
+TEST(SaveToFile, UnwritableFolderShowsTheBox) {
+  auto folder = testsupport::MakeScratchFolder("save");
+  filetest::WriteBytes(folder / "file", "a file, not a folder");
+  const fs::path targets[] = {folder / "missing" / "x.txt", folder / "file" / "x.txt"};
+  for (const fs::path& target : targets) {
+    testsupport::ScriptedPresenter presenter;
+    EXPECT_FALSE(SaveToFile(target.u16string(), filetest::ToBytes("data")));
+    ExpectSaveBox(presenter, target);
+  }
+  EXPECT_EQ(filetest::ReadBytes(folder / "file"), filetest::ToBytes("a file, not a folder"));
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"file"}));
+}
+
+TEST(SaveToFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    SaveFault fault;
+  } cases[] = {{"write stops midway", SaveFault::kWrite},
+               {"last rename fails", SaveFault::kFinalRename}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScriptedPresenter presenter;
+    auto folder = testsupport::MakeScratchFolder("save");
+    const fs::path target = folder / "x.txt";
+    filetest::WriteBytes(target, "the good copy");
+    {
+      ScopedSaveFault fault(c.fault);
+      EXPECT_FALSE(SaveToFile(target.u16string(), filetest::RandomBytes(1000, 1)));
+    }
+    EXPECT_EQ(filetest::ReadBytes(target), filetest::ToBytes("the good copy"));
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"x.txt"}));
+    ExpectSaveBox(presenter, target);
+  }
+}
+
+TEST(SaveToFile, FolderInPlaceOfTheTargetIsLeftAlone) {
+  testsupport::ScriptedPresenter presenter;
+  auto folder = testsupport::MakeScratchFolder("save");
+  fs::create_directory(folder / "x.txt");
+  EXPECT_FALSE(SaveToFile((folder / "x.txt").u16string(), filetest::ToBytes("data")));
+  EXPECT_TRUE(fs::is_directory(folder / "x.txt"));
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"x.txt"}));
+  ExpectSaveBox(presenter, folder / "x.txt");
+}
+
+TEST(SaveToFile, PermissionBits) {
+  auto folder = testsupport::MakeScratchFolder("save");
+  for (mode_t mode : {0640, 0755, 0600}) {
+    const fs::path target = folder / ("kept" + std::to_string(mode));
+    filetest::WriteBytes(target, "old");
+    chmod(target.c_str(), mode);
+    ASSERT_TRUE(SaveToFile(target.u16string(), filetest::ToBytes("new")));
+    EXPECT_EQ(ModeOf(target), mode);
+  }
+  for (mode_t mask : {022, 077, 002}) {
+    const mode_t previous = umask(mask);
+    const fs::path target = folder / ("new" + std::to_string(mask));
+    const bool saved = SaveToFile(target.u16string(), filetest::ToBytes("new"));
+    umask(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ModeOf(target), 0666 & ~mask);
+  }
+}
+
+TEST(SaveToFile, BoxComesAfterTheStoreLockIsReleased) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path target = testsupport::MakeScratchFolder("save") / "none" / "x.txt";
+  {
+    StoreLockGuard lock;
+    EXPECT_FALSE(BufferOf(filetest::ToBytes("data")).SaveToFile(target.u16string()));
+    EXPECT_TRUE(presenter.Asked().empty());
+  }
+  ExpectSaveBox(presenter, target);
+}
+
+TEST(SaveToFile, EmptySpanWritesAnEmptyFile) {
+  auto path = testsupport::MakeScratchFolder("save") / "empty.txt";
+  filetest::WriteBytes(path, "something");
+  EXPECT_TRUE(SaveToFile(path.u16string(), std::span<const uint8_t>()));
+  EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+}  // namespace

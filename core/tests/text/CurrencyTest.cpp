@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/text/Currency.h"
+
+namespace {
+
+TEST(Currency, RoundsToCentsHalvesAwayFromZero) {
+  const struct {
+    int64_t amount;
+    int64_t rounded;
+  } cases[] = {
+      {12350, 12400},
+      {12349, 12300},
+      {-12350, -12400},
+      {-12349, -12300},
+      {0, 0},
+      {49, 0},
+      {50, 100},
+      {-50, -100},
+      {std::numeric_limits<int64_t>::max(), 9223372036854775800},
+      {std::numeric_limits<int64_t>::min(), -9223372036854775800},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundCurrencyToCents(c.amount), c.rounded) << c.amount;
+}
+
+TEST(Currency, FormatsTheDigitsText) {
+  const struct {
+    int64_t amount;
+    std::string text;
+  } cases[] = {
+      {12345678, "1234.57"},
+      {-5000, "-0.50"},
+      {0, "0.00"},
+      {-12345678, "-1234.57"},
+      {30000000000000, "3000000000.00"},
+      {10000, "1.00"},
+      {-10000, "-1.00"},
+      {99, "0.01"},
+      {-49, "0.00"},
+      {-50, "-0.01"},
+      {9999, "1.00"},
+      {std::numeric_limits<int64_t>::max(), "922337203685477.58"},
+      {std::numeric_limits<int64_t>::min(), "-922337203685477.58"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(FormatCurrencyA(c.amount), c.text);
+    EXPECT_EQ(FormatCurrency(c.amount, 0), std::u16string(c.text.begin(), c.text.end()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "core/text/Currency.h"
+
+int64_t RoundCurrencyToCents(int64_t amount) {
+  const int64_t rest = amount % 100;  // same sign as amount
+  if (rest >= 50) return amount - rest + 100;
+  if (rest <= -50) return amount - rest - 100;
+  return amount - rest;
+}
+
+std::string FormatCurrencyA(int64_t amount) {
+  const int64_t rounded = RoundCurrencyToCents(amount);
+  // Magnitudes as unsigned, so that the most negative amount needs no special case.
+  const uint64_t magnitude = rounded < 0 ? 0 - uint64_t(rounded) : uint64_t(rounded);
+  uint64_t whole = magnitude / 10000;
+  const unsigned cents = unsigned(magnitude % 10000 / 100);
+  char digits[32];
+  char* p = digits + sizeof(digits);
+  *--p = char('0' + cents % 10);
+  *--p = char('0' + cents / 10);
+  *--p = '.';
+  do {
+    *--p = char('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (rounded < 0) *--p = '-';
+  return std::string(p, digits + sizeof(digits));
+}
+
+std::u16string FormatCurrency(int64_t amount, int /*mode*/) {
+  const std::string digits = FormatCurrencyA(amount);
+  return std::u16string(digits.begin(), digits.end());
+}

@@ -1,0 +1,23 @@
+#include "core/text/PathText.h"
+
+std::u16string PathFileTitle(std::u16string_view path) {
+  const size_t folderEnd = path.find_last_of(u"/:\\");
+  const size_t start = folderEnd == std::u16string_view::npos ? 0 : folderEnd + 1;
+  std::u16string_view title = path.substr(start);
+  const size_t dot = title.rfind(u'.');
+  if (dot != std::u16string_view::npos && dot > 0) title = title.substr(0, dot);
+  return std::u16string(title);
+}
+
+void AddTrailingBackslash(std::u16string& path) {
+  if (path.empty() || path.back() == u'\\' || path.back() == u'/') return;
+  path += u'\\';
+}
+
+std::u16string PathJoin(std::u16string_view first, std::u16string_view second) {
+  std::u16string joined;
+  joined.reserve(first.size() + second.size());
+  joined.append(first);
+  joined.append(second);
+  return joined;
+}

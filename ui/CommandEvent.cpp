@@ -1,6 +1,0 @@
-#include "ui/CommandEvent.h"
-
-QEvent::Type CommandEvent::EventType() {
-  static const auto type = QEvent::Type(QEvent::registerEventType());
-  return type;
-}

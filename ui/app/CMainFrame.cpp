@@ -1,0 +1,363 @@
+#include "ui/app/CMainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "astro/atlas/AtlasLoading.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/records/ZetBase.h"
+#include "core/settings/AppFolders.h"
+#include "core/text/Format.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
+#include "ui/views/CQFView.h"
+#include "ui/app/CommandEvent.h"
+#include "ui/app/CommandTable.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/app/FolderNames.h"
+#include "ui/app/FrameIcons.h"
+#include "ui/app/Menus.h"
+#include "ui/views/OpenViews.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/drawing/SymbolFontSource.h"
+
+namespace {
+
+std::atomic<CMainFrame*> g_mainFrame = nullptr;
+std::atomic<bool> g_symbolFontIsPrivate = false;
+std::atomic<bool> g_monochromePrinting = false;
+
+constexpr std::u16string_view kHistoryName = u"CHist.ini";
+
+struct stAccelerator {
+  QKeyCombination keys;
+  int id;
+};
+
+// Accelerator table 128.
+const stAccelerator kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_N, kCmdNewRecord},
+    {Qt::CTRL | Qt::Key_O, kCmdFileOpen},
+    {Qt::CTRL | Qt::Key_S, kCmdSaveRecord},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, kCmdSaveToFile},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_I, kCmdSaveInfoText},
+    {Qt::CTRL | Qt::Key_P, kCmdPrint},
+    {Qt::CTRL | Qt::Key_Z, kCmdNoAction4},
+    {QKeyCombination(Qt::Key_F6), kCmdNextPane},
+    {Qt::SHIFT | Qt::Key_F6, kCmdPrevPane},
+};
+
+bool FileExists(std::u16string_view path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(platform::ToOsPath(path), error);
+}
+
+}  // namespace
+
+CMainFrame* MainFrame() { return g_mainFrame.load(); }
+
+void SetMainFrame(CMainFrame* frame) { g_mainFrame.store(frame); }
+
+bool SymbolFontIsPrivate() { return g_symbolFontIsPrivate.load(); }
+
+bool MonochromePrinting() { return g_monochromePrinting.load(); }
+
+void SetMonochromePrinting(bool on) { g_monochromePrinting.store(on); }
+
+CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> printers)
+    : QMainWindow(nullptr), hooks_(std::move(hooks)) {
+  setWindowTitle(QStringLiteral("Velmora"));
+  setWindowIcon(ProgramIcon());
+  setContextMenuPolicy(Qt::PreventContextMenu);
+
+  margins_ = ParseRectText(RegReadString(kRegPage, u"1000|1000|1000|1000"));
+  if (!printers) printers = SystemPrinterProvider();
+  printer_ = OpenDefaultPrinter(*printers);
+
+  pages_ = new QStackedWidget(this);
+  mdiArea_ = new QMdiArea(pages_);
+  pages_->addWidget(mdiArea_);
+  setCentralWidget(pages_);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+  BuildActions();
+  BuildMenus();
+  LoadAtlasFiles();
+}
+
+CMainFrame::~CMainFrame() {
+  // The record area outlives this part of the frame while the widgets are torn down.
+  disconnect(mdiArea_, nullptr, this, nullptr);
+  if (MainFrame() == this) SetMainFrame(nullptr);
+}
+
+void CMainFrame::BuildActions() {
+  for (int id : AllCommandIds()) {
+    auto* action = new QAction(QStringView(CommandText(id, MenuSet::kFrame)).toString(), this);
+    action->setData(id);
+    action->setCheckable(IsCheckableCommand(id));
+    connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+    actions_[id] = action;
+    uiEnabled_[id] = true;
+    RefreshEnabled(id);
+  }
+  for (const stAccelerator& accelerator : kAccelerators) {
+    QAction* action = Action(accelerator.id);
+    action->setShortcut(QKeySequence(accelerator.keys));
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(action);
+  }
+  QAction* newRecord = Action(kCmdNewRecord);
+  newRecord->setIcon(NewRecordIcon());
+  newRecord->setToolTip(QStringLiteral("Новая запись"));
+
+  // The keys of the record area: close the active record window, activate the next one.
+  auto* closeChild = new QAction(this);
+  closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  closeChild->setShortcutContext(Qt::ApplicationShortcut);
+  connect(closeChild, &QAction::triggered, mdiArea_, &QMdiArea::closeActiveSubWindow);
+  addAction(closeChild);
+  auto* nextChild = new QAction(this);
+  nextChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+  nextChild->setShortcutContext(Qt::ApplicationShortcut);
+  connect(nextChild, &QAction::triggered, mdiArea_, &QMdiArea::activateNextSubWindow);
+  addAction(nextChild);
+}
+
+void CMainFrame::BuildMenus() {
+  const ActionOf action = [this](int id) { return Action(id); };
+  menus_[MenuSet::kFrame] = BuildFrameMenus(this, action);
+  menus_[MenuSet::kRecord] = BuildRecordMenus(this, action);
+  menus_[MenuSet::kPreview] = BuildPreviewMenus(this, action);
+  planetMarks_ = new QActionGroup(this);
+  planetMenu_ = BuildPlanetMenu(this, action, planetMarks_);
+  ShowMenuSet(MenuSet::kFrame);
+}
+
+void CMainFrame::BuildToolBar() {
+  toolBar_ = new QToolBar(QStringLiteral("Velmora"), this);
+  toolBar_->setObjectName(QStringLiteral("toolBar128"));
+  toolBar_->setIconSize(QSize(16, 15));
+  toolBar_->setMovable(false);
+  toolBar_->toggleViewAction()->setVisible(false);
+  toolBar_->addAction(Action(kCmdNewRecord));
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+bool CMainFrame::Create(std::shared_ptr<SymbolFontSource> fonts) {
+  toolBarShown_ = RegReadBool(kRegShowTBar, true);
+  BuildToolBar();
+  SetCommandCheck(kCmdToolBar, kChecked);
+  SetMenuStatesFromSettings();
+  if (!fonts) fonts = EmbeddedSymbolFontSource();
+  LoadSymbolFont(*fonts);
+  LoadHistory();
+  if (!toolBarShown_) {
+    toolBar_->hide();
+    SetCommandCheck(kCmdToolBar, kUnchecked);
+  }
+  if (Settings().autoUpdate && !UpdateCheckPending()) StartUpdateCheck();
+  QTimer::singleShot(0, this, [this] { Dispatch(kCmdNewRecord); });
+  return true;
+}
+
+void CMainFrame::SetMenuStatesFromSettings() {
+  const ProgramSettings& s = Settings();
+  const PrintFlagSet& print = PrintFlags();
+  constexpr int kPrintCommands[kPrintFlagCount] = {
+      kCmdPrintFormula,   kCmdPrintFormulaTime,    kCmdPrintScores, kCmdPrintDate,
+      kCmdPrintCosmogram, kCmdPrintCosmogramYears, kCmdPrintAngles, kCmdPrintLunarDay,
+      kCmdPrintFrame,     kCmdPrintPlace};
+  for (int i = 0; i < kPrintFlagCount; ++i) {
+    SetCommandCheck(kPrintCommands[i], print[size_t(i)] ? kChecked : kUnchecked);
+  }
+  auto check = [this](int id, bool on) { SetCommandCheck(id, on ? kChecked : kUnchecked); };
+  check(kCmdAutoUpdate, s.autoUpdate);
+  SetCommandEnabled(kCmdCheckUpdates, !s.autoUpdate);
+  check(kCmdFormatAngle, s.formatCS == 0);
+  check(kCmdFormatAge, s.formatCS == 3);
+  check(kCmdFormatOrbit, s.formatCS != 0 && s.formatCS != 3);
+  check(kCmdFormulaOrbital, s.formatQF == 2);
+  check(kCmdFormulaClassic, s.formatQF != 2);
+  check(kCmdTypeOwnership, true);
+  for (int id : {kCmdTypeExile, kCmdTypeFall, kCmdTypeExaltation, kCmdTypeSeptener}) {
+    check(id, false);
+  }
+  CQFView::SetFrameChecks(*this, true);
+  check(kCmdFullCalc, s.fullCalc);
+  check(kCmdMoonRetro, s.moonRetro);
+  check(kCmdSecondRuler, s.secondRuler);
+  check(kCmdSyncMove, s.syncMove);
+  check(kCmdSolarTime, s.solarTime);
+  check(kCmdDateAD, s.dateAD);
+  check(kCmdTransitTown, s.transitTown);
+  check(kCmdConsizeTable, s.consizeTable);
+}
+
+void CMainFrame::LoadSymbolFont(SymbolFontSource& fonts) {
+  const bool embedded = fonts.LoadEmbedded();
+  g_symbolFontIsPrivate.store(embedded);
+  if (!embedded && !fonts.InstalledFamiliesPresent()) {
+    platform::ShowMessageBox(u"Программа не может найти шрифт Velmora.ttf\nУстановите его!",
+                             u"Velmora: ошибка системы", platform::MB_ICONSTOP);
+  }
+  SetDrawingReady(true);
+}
+
+void CMainFrame::LoadHistory() {
+  const std::u16string seed = platform::ProgramFolder() + std::u16string(kHistoryName);
+  std::u16string folder;
+  const bool obtained = GetAppDataFolder(folder, true);
+  // The program folder is never written: without the local folder there is no history.
+  if (!obtained || !CheckWritablePath(folder, kHistoryName, false)) {
+    std::u16string shown = folder;
+    if (!obtained) {
+      const std::u16string local = platform::KnownFolderPath(platform::KnownFolder::kLocalData);
+      if (!local.empty()) shown = local + u"/Velmora";
+    }
+    platform::ShowMessageBox(
+        FormatText(u"Сохранение записей невозможно!\nОбратитесь к системному администратору "
+                   u"для предоставления прав записи в каталог\n%s.",
+                   shown),
+        u"Velmora: ошибка записи", platform::MB_ICONSTOP);
+    return;
+  }
+  const std::u16string path = FileInFolder(folder, kHistoryName);
+  if (!FileExists(path) && FileExists(seed)) {
+    std::error_code error;
+    std::filesystem::copy_file(platform::ToOsPath(seed), platform::ToOsPath(path),
+                               std::filesystem::copy_options::skip_existing, error);
+  }
+  ImportHistory(path);
+}
+
+void CMainFrame::StartUpdateCheck() {
+  if (!hooks_.updateCheck) return;
+  SetUpdateCheckPending(true);
+  hooks_.updateCheck->ConnectUpdateService();
+}
+
+bool CMainFrame::OnClose() {
+  for (int index = 0; index < OpenViewCount(); ++index) OpenViewAt(index)->SaveToBase(true);
+  SaveHistory();
+  destroyed_ = true;
+  hide();
+  OnDestroy();
+  return true;
+}
+
+void CMainFrame::OnDestroy() {
+  mdiArea_->closeAllSubWindows();
+  menuBar()->clear();
+  if (groupWidget_) delete groupWidget_.data();
+  groupWindow_ = nullptr;
+  QCoreApplication::exit(1);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (destroyed_ || OnClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CMainFrame::OnExit() {
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void CMainFrame::ForwardToActiveChild(int id) {
+  QMdiSubWindow* child = mdiArea_->currentSubWindow();
+  if (child == nullptr) return;
+  CommandEvent event(id);
+  QCoreApplication::sendEvent(child->widget() != nullptr ? child->widget() : child, &event);
+}
+
+void CMainFrame::Dispatch(int id) {
+  emit CommandDispatched(id);
+  if (CommandHandler handler = FindCommandHandler(id)) handler(*this, id);
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto found = actions_.find(id);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::SetCommandCheck(int id, int state) {
+  QAction* action = Action(id);
+  if (action == nullptr) return;
+  action->setProperty("checkState", state);
+  action->setChecked(state != kUnchecked);
+}
+
+int CMainFrame::CommandCheckState(int id) const {
+  QAction* action = Action(id);
+  if (action == nullptr) return kUnchecked;
+  const QVariant state = action->property("checkState");
+  if (state.isValid() && action->isChecked() == (state.toInt() != kUnchecked)) {
+    return state.toInt();
+  }
+  return action->isChecked() ? kChecked : kUnchecked;
+}
+
+void CMainFrame::SetCommandEnabled(int id, bool on) {
+  if (Action(id) == nullptr) return;
+  uiEnabled_[id] = on;
+  RefreshEnabled(id);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  QAction* action = Action(id);
+  return action != nullptr && action->isEnabled();
+}
+
+void CMainFrame::RefreshEnabled(int id) {
+  Action(id)->setEnabled(uiEnabled_[id] && CommandAvailable(id));
+}
+
+const std::vector<QMenu*>& CMainFrame::Menus(MenuSet set) const { return menus_.at(set); }
+
+void CMainFrame::ShowMenuSet(MenuSet set) {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  for (auto& [id, action] : actions_) {
+    std::u16string_view text = CommandText(id, set);
+    if (!text.empty()) action->setText(QStringView(text).toString());
+  }
+  for (QMenu* menu : menus_.at(set)) bar->addMenu(menu);
+  shownSet_ = set;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (previewOn_) return;
+  const bool record = window != nullptr || mdiArea_->currentSubWindow() != nullptr;
+  const MenuSet set = record ? MenuSet::kRecord : MenuSet::kFrame;
+  if (set != shownSet_) ShowMenuSet(set);
+}
+
+void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget) {
+  groupWindow_ = window;
+  groupWidget_ = widget;
+}
+
+void CMainFrame::ImportHistory(const std::u16string& path) { ImportZetBase(path, u"", false); }
+
+void CMainFrame::SaveHistory() {
+  if (CRecordBase* base = CRecordBase::Global()) base->SaveText(u"", false);
+}

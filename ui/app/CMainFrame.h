@@ -1,0 +1,203 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/app/PrinterProvider.h"
+#include "ui/app/StartupHooks.h"
+
+class QAction;
+class QActionGroup;
+class QCloseEvent;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class CPersonRecord;
+class CQFView;
+class ICommonWnd;
+class SymbolFontSource;
+
+// The menu sets the menu bar shows: the frame's own (no record window), the record window's,
+// and the one of the print preview.
+enum class MenuSet {
+  kFrame = 128,
+  kRecord = 129,
+  kPreview = 1,
+};
+
+// Check states of a command.
+enum CommandCheck : int {
+  kUnchecked = 0,
+  kChecked = 1,
+  kIndeterminate = 2,
+};
+
+// The program's one main window: the menus, the toolbar and the area that holds the record
+// windows; the printer and page of the print job; the slots through which a record reaches a
+// new record window. Every command id is one action, shared by all menus.
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the page margins, opens the default printer of `printers` (null: the system's),
+  // builds the menus and loads the city atlas. `hooks` start the update check.
+  explicit CMainFrame(StartupHooks hooks = {}, std::shared_ptr<PrinterProvider> printers = {});
+  ~CMainFrame() override;
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // The window's creation: toolbar, menu states, symbol fonts, record history, the update
+  // check, and the posted new-record command. `fonts` null: the embedded fonts. False when no
+  // window results.
+  bool Create(std::shared_ptr<SymbolFontSource> fonts = {});
+
+  // The close handler: stores every open record, writes the record base as a text base and
+  // destroys the window; true when the window was destroyed.
+  bool OnClose();
+  // The window's destruction: tears down the tool windows and ends the message loop with 1.
+  void OnDestroy();
+  // Opens a record window for the pending line or record (57600).
+  void OnNewRecord();
+  // "Выход" (57665): closes the frame as its close box does.
+  void OnExit();
+  // The commands that do nothing.
+  void OnNoAction() {}
+  // Hands command `id` to the active record window (nothing when none is open).
+  void ForwardToActiveChild(int id);
+
+  // Runs command `id` as the command table routes it; an unrouted command does nothing.
+  void Dispatch(int id);
+  // The action of command `id` (null for an id the program does not know).
+  QAction* Action(int id) const;
+  // Sets the check state of command `id` (CommandCheck).
+  void SetCommandCheck(int id, int state);
+  // Enables or disables command `id`; a command without a handler stays disabled.
+  void SetCommandEnabled(int id, bool on);
+  // The check state of command `id` (CommandCheck).
+  int CommandCheckState(int id) const;
+  // True when command `id` may be chosen now.
+  bool IsCommandEnabled(int id) const;
+
+  // The area that holds the record windows.
+  QMdiArea* MdiArea() const { return mdiArea_; }
+  // The page stack of the central widget: the record area, later the print preview.
+  QStackedWidget* CentralPages() const { return pages_; }
+  // The toolbar with the new-record button.
+  QToolBar* ToolBar() const { return toolBar_; }
+  // The menus of a set, in menu-bar order.
+  const std::vector<QMenu*>& Menus(MenuSet set) const;
+  // Shows the menus of `set` in the menu bar.
+  void ShowMenuSet(MenuSet set);
+  // The set the menu bar shows.
+  MenuSet ShownMenuSet() const { return shownSet_; }
+  // The context menu of a body in a record view: "Инфо..." and the eight mark items.
+  QMenu* PlanetMenu() const { return planetMenu_; }
+  // The exclusive group of the eight mark items 32826..32833.
+  QActionGroup* PlanetMarkGroup() const { return planetMarks_; }
+
+  // The chart line the next record window takes over (empty: none).
+  std::u16string& PendingLine() { return pendingLine_; }
+  // The record the next record window takes over (not owned; null: none).
+  CPersonRecord* PendingRecord() const { return pendingRecord_; }
+  void SetPendingRecord(CPersonRecord* record) { pendingRecord_ = record; }
+  // The record view created last (not owned; null: none).
+  CQFView* NewestView() const { return newestView_; }
+  void SetNewestView(CQFView* view) { newestView_ = view; }
+  // Where the next record window is placed, in pixels of the record area.
+  QPoint& CascadePosition() { return cascade_; }
+  // The group table window (a child of the frame; null until it is first opened).
+  ICommonWnd* GroupWindow() const { return groupWindow_; }
+  // Keeps the group window; `widget` is the same window as a widget, destroyed with the frame.
+  void SetGroupWindow(ICommonWnd* window, QWidget* widget);
+
+  // The record list changed since it was written.
+  bool RecordListChanged() const { return recordListChanged_; }
+  void SetRecordListChanged(bool changed) { recordListChanged_ = changed; }
+  // An update check or a download is under way.
+  bool UpdateCheckPending() const { return updateCheckPending_ != 0; }
+  void SetUpdateCheckPending(bool pending) { updateCheckPending_ = pending ? 1 : 0; }
+  // The toolbar is shown (setting "Show TBar").
+  bool ToolBarShown() const { return toolBarShown_; }
+
+  // The printer of the print job and its settings (present false: no printer).
+  const PrinterSetup& Printer() const { return printer_; }
+  PrinterSetup& Printer() { return printer_; }
+  // Page margins left, top, right, bottom in hundredths of a millimetre (setting "Page").
+  std::array<int, 4>& Margins() { return margins_; }
+  // The print preview replaces the record area.
+  bool PreviewOn() const { return previewOn_; }
+  // Pages of the running print job.
+  int& PageCount() { return pageCount_; }
+  // The running print job prints the group table.
+  bool& PrintGroupTable() { return printGroupTable_; }
+  // The running print job prints one page per open record.
+  bool& PrintAll() { return printAll_; }
+
+ signals:
+  // Command `id` was dispatched (before its handler runs).
+  void CommandDispatched(int id);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  void SetMenuStatesFromSettings();
+  void LoadSymbolFont(SymbolFontSource& fonts);
+  void LoadHistory();
+  void ImportHistory(const std::u16string& path);
+  void SaveHistory();
+  void StartUpdateCheck();
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  void RefreshEnabled(int id);
+
+  StartupHooks hooks_;
+  QStackedWidget* pages_ = nullptr;
+  QMdiArea* mdiArea_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::map<int, QAction*> actions_;
+  std::map<int, bool> uiEnabled_;  // the update-UI enabled state of each command
+  std::map<MenuSet, std::vector<QMenu*>> menus_;
+  MenuSet shownSet_ = MenuSet::kFrame;
+  QMenu* planetMenu_ = nullptr;
+  QActionGroup* planetMarks_ = nullptr;
+  PrinterSetup printer_;
+  std::array<int, 4> margins_ = {1000, 1000, 1000, 1000};
+  bool previewOn_ = false;
+  bool toolBarShown_ = true;
+  QPoint cascade_{10, 10};
+  uint8_t updateCheckPending_ = 0;
+  CPersonRecord* pendingRecord_ = nullptr;
+  std::u16string pendingLine_;
+  CQFView* newestView_ = nullptr;
+  ICommonWnd* groupWindow_ = nullptr;
+  QPointer<QWidget> groupWidget_;
+  int pageCount_ = 1;
+  bool printGroupTable_ = false;
+  bool printAll_ = false;
+  bool recordListChanged_ = false;
+  bool destroyed_ = false;
+};
+
+// The one main frame; null until its window was created and again once the run ends. Drawing
+// is skipped while it is null.
+CMainFrame* MainFrame();
+// Set by the start-up and cleared before the frame is destroyed.
+void SetMainFrame(CMainFrame* frame);
+
+// True when the symbol fonts are the program's embedded ones, false when installed ones are used.
+bool SymbolFontIsPrivate();
+// True while a print job runs for a printer set to monochrome (planet buttons draw black).
+bool MonochromePrinting();
+void SetMonochromePrinting(bool on);

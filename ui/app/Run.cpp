@@ -1,0 +1,136 @@
+#include "ui/app/Run.h"
+
+#include <swephexp.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFont>
+#include <clocale>
+#include <optional>
+
+#include "astro/records/CRecordBase.h"
+#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/sky/SkyCenturies.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/archive/CSxArr.h"
+#include "core/settings/AppFolders.h"
+#include "core/WaitCursor.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/FolderNames.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/drawing/SymbolFonts.h"
+
+namespace {
+
+std::u16string g_executablePath;
+
+void StopMessaging(const StartupHooks& hooks) {
+  if (!hooks.messaging) return;
+  hooks.messaging->StopSecureChannel();
+  hooks.messaging->Broadcast(1);
+}
+
+void Notify(const StartupContext& context, RunStep step) {
+  if (context.observer) context.observer(step);
+}
+
+// Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor.
+void PrepareProcess() {
+  std::setlocale(LC_NUMERIC, "C");
+  InstallFontSubstitutions();
+  QApplication::setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
+  QApplication::setQuitOnLastWindowClosed(false);
+  CWaitCursor::SetHook([](bool waiting) {
+    if (waiting) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  });
+}
+
+// The record history of the run, installed as the global record base while it lives.
+class ScopedHistory {
+ public:
+  ScopedHistory() { CRecordBase::SetGlobal(&base_); }
+  ~ScopedHistory() { CRecordBase::SetGlobal(nullptr); }
+  ScopedHistory(const ScopedHistory&) = delete;
+  ScopedHistory& operator=(const ScopedHistory&) = delete;
+
+ private:
+  CRecordBase base_;
+};
+
+}  // namespace
+
+std::u16string ProgramFolderOf(std::u16string_view executablePath) {
+  const size_t last = executablePath.find_last_of(u"/\\");
+  if (last == std::u16string_view::npos || last == 0) return {};
+  return std::u16string(executablePath.substr(0, last + 1));
+}
+
+const std::u16string& ExecutablePath() { return g_executablePath; }
+
+std::array<std::u16string, 2> LeftoverFileNames(std::u16string_view folder) {
+  return {FileInFolder(folder, u"Velmora.tmp"), FileInFolder(folder, u"Velmoran.tmp")};
+}
+
+void DeleteLeftoverFiles(std::u16string_view folder) {
+  for (const std::u16string& path : LeftoverFileNames(folder)) {
+    ::unlink(platform::ToOsPath(path).c_str());
+  }
+}
+
+int ExitStatus(int runResult) { return runResult == 0 ? 1 : 0; }
+
+int Run(const StartupContext& context) {
+  PrepareProcess();
+  std::optional<platform::ScopedMessagePresenter> presenter;
+  if (context.presenter) presenter.emplace(*context.presenter);
+
+  ReadProgramSettings();
+  LoadPrintFlags();
+
+  g_executablePath = context.executablePath;
+  platform::SetProgramFolder(ProgramFolderOf(g_executablePath));
+
+  std::u16string dataFolder;
+  GetAppDataFolder(dataFolder, false);
+  DeleteLeftoverFiles(dataFolder);
+
+  if (CSxArr::OpenOwnImage(g_executablePath) != CSxArr::kOk) {
+    platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
+                             platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
+    return 0;
+  }
+
+  if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
+  SetUpEphemerisFiles();
+  LoadSkyCenturies();
+  LoadVoidMoonCenturies();
+
+  ScopedHistory history;
+  auto frame = std::make_unique<CMainFrame>(context.hooks, context.printers);
+  if (context.failWindowCreation || !frame->Create(context.fonts)) {
+    StopMessaging(context.hooks);
+    frame.reset();
+    Notify(context, RunStep::kFrameDestroyed);
+    return 0;
+  }
+  SetMainFrame(frame.get());
+  frame->show();
+  Notify(context, RunStep::kFrameShown);
+  const int result = QApplication::exec();
+
+  StopMessaging(context.hooks);
+  swe_close();
+  Notify(context, RunStep::kEphemerisClosed);
+  SetMainFrame(nullptr);
+  frame.reset();
+  Notify(context, RunStep::kFrameDestroyed);
+  return result;
+}

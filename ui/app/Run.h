@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/app/StartupHooks.h"
+
+namespace platform {
+class MessagePresenter;
+}
+class PrinterProvider;
+class SymbolFontSource;
+
+// Steps of the run that a start-up context may watch.
+enum class RunStep {
+  kFrameShown,       // start-up is done: the frame is shown and the loop is about to run
+  kEphemerisClosed,  // the ephemeris library closed its files
+  kFrameDestroyed,   // the main frame object is gone
+};
+
+// What a run of the program is given: the production entry passes the running executable and
+// the message-box dialog; tests run the program in-process with their own.
+struct StartupContext {
+  std::u16string executablePath;                          // the program file with the archive
+  std::shared_ptr<platform::MessagePresenter> presenter;  // null: the installed presenter
+  StartupHooks hooks;                                     // messaging and update check
+  std::shared_ptr<PrinterProvider> printers;              // null: the system's printers
+  std::shared_ptr<SymbolFontSource> fonts;                // null: the embedded fonts
+  std::function<void(RunStep)> observer;                  // told of the steps of the run
+  bool failWindowCreation = false;                        // the frame's window is not made
+};
+
+// The program: reads the settings and print flags, notes the executable and its folder,
+// removes leftover temporary files, checks the appended archive, starts the messaging, sets
+// up the ephemeris and century files, creates and shows the main frame and runs the message
+// loop; then shuts down in order. 0 when the archive check or the frame's creation failed,
+// else the loop's result (1 after a normal close). Needs a QApplication.
+int Run(const StartupContext& context);
+
+// The process exit status of a run's result: 1 after a failed start-up (0), else 0.
+int ExitStatus(int runResult);
+
+// The folder of an executable path with its trailing "/"; empty when the only separator is the
+// first character or there is none.
+std::u16string ProgramFolderOf(std::u16string_view executablePath);
+
+// The executable path of the run.
+const std::u16string& ExecutablePath();
+
+// "Velmora.tmp" and "Velmoran.tmp" in `folder`, joined with one "/" (none after a folder that
+// ends with a separator).
+std::array<std::u16string, 2> LeftoverFileNames(std::u16string_view folder);
+
+// Deletes the two leftover files of `folder`; one that cannot be deleted stays.
+void DeleteLeftoverFiles(std::u16string_view folder);

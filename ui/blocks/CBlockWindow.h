@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include "ui/blocks/BlockMouseRouter.h"
+#include "ui/blocks/CSizingFrame.h"
+
+class COstrelDC;
+
+// The window part shared by the page blocks of a record view (formula window, cosmogram,
+// tables, text blocks): a child window that paints its back buffer without erasing, shows its
+// block cursor, and hands the mouse to its sizing frame while sizing is enabled.
+class CBlockWindow : public QWidget, public CSizingFrame {
+ public:
+  CBlockWindow();
+  ~CBlockWindow() override;
+
+  // Makes the window a child of `parent`, runs OnCreate and shows it.
+  void Create(QWidget* parent);
+
+  // Page-layout mode: the mouse moves and resizes the block.
+  void SetSizingEnabled(bool on);
+  bool SizingEnabled() const { return LayoutMode(); }
+
+  // Drawing for a printer or a picture file.
+  bool PrintMode() const { return printMode_; }
+  void SetPrintMode(bool on) { printMode_ = on; }
+
+  // The block's window rectangle, global pixels.
+  QRect GetRect() const override;
+  // Moves the window to `rect` in its parent's client pixels.
+  void MoveTo(const QRect& rect) override;
+  // Qt's implicit grab takes the mouse on a press; nothing more to do.
+  void Capture() override {}
+
+ protected:
+  // The surface painted on the screen.
+  virtual COstrelDC& Surface() = 0;
+  // Where the block's (0, 0) lies for its handles, window pixels.
+  virtual QPoint HandlesOrigin() const { return {-1, -1}; }
+  // The window's creation (WM_CREATE).
+  virtual void OnCreate() {}
+  // The window got the size `width` × `height` pixels (WM_SIZE).
+  virtual void OnSize(int width, int height);
+  // Copies the back buffer to the screen, then the block's handles (WM_PAINT).
+  virtual void OnPaint();
+  // The pointer left the window (WM_MOUSELEAVE).
+  virtual void OnMouseLeave();
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+  BlockMouseRouter& Router() { return router_; }
+
+ private:
+  BlockMouseRouter router_;
+  bool printMode_ = false;
+};

@@ -1,0 +1,387 @@
+#include "ui/blocks/CCalendar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+
+#include "core/time/CalendarParts.h"
+#include "core/settings/DisplayScale.h"
+#include "ui/blocks/CCalendarDateEdit.h"
+#include "ui/blocks/CCalendarPopup.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/blocks/UpDownControl.h"
+
+namespace {
+
+constexpr uint32_t kBorderColour = 0xFFAFAFAF;
+constexpr int kFieldTop = 4;
+constexpr int kFieldHeight = 16;
+constexpr int kButtonHeight = 20;
+constexpr int kEraTop = 3;
+constexpr int kFirstFourDigitYear = 1000;
+
+QString FromText(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+struct Parts {
+  int part[CCalendar::kFieldCount] = {};
+  bool ad = true;
+};
+
+Parts Unpack(const CDateTime& date) {
+  Parts p;
+  date.Get(p.part[CCalendar::kYear], p.part[CCalendar::kMonth], p.part[CCalendar::kDay],
+           p.part[CCalendar::kHour], p.part[CCalendar::kMinute], p.part[CCalendar::kSecond], p.ad);
+  return p;
+}
+
+// Validates the parts in place; false when anything was corrected.
+bool Validate(Parts& p) {
+  return ValidateDateParts(p.part[CCalendar::kYear], p.part[CCalendar::kMonth],
+                           p.part[CCalendar::kDay], p.part[CCalendar::kHour],
+                           p.part[CCalendar::kMinute], p.part[CCalendar::kSecond], p.ad);
+}
+
+CDateTime Pack(const Parts& p) {
+  CDateTime value(0);
+  value.Set(p.part[CCalendar::kYear], p.part[CCalendar::kMonth], p.part[CCalendar::kDay],
+            p.part[CCalendar::kHour], p.part[CCalendar::kMinute], p.part[CCalendar::kSecond], p.ad,
+            false);
+  return value;
+}
+
+}  // namespace
+
+CCalendar::CCalendar() : font_(MakeFont(u"Tahoma", 8, 0, false)) {
+  setFont(font_);
+  digitWidth_ = QFontMetrics(font_).horizontalAdvance(QStringLiteral("8888888888888888")) / 8;
+
+  dropButton_ = new QToolButton(this);
+  dropButton_->setObjectName(QString::number(kDropButton));
+  dropButton_->setArrowType(Qt::DownArrow);
+  dropButton_->setFocusPolicy(Qt::NoFocus);
+  connect(dropButton_, &QToolButton::clicked, this, [this] { OnDropButton(); });
+
+  static constexpr int kFieldIds[kFieldCount] = {kDayField,  kMonthField,  kYearField,
+                                                 kHourField, kMinuteField, kSecondField};
+  for (int field = 0; field < kFieldCount; ++field) {
+    fields_[field] = new CDateEdit(*this, field);
+    fields_[field]->setObjectName(QString::number(kFieldIds[field]));
+  }
+  static constexpr struct {
+    const char16_t* text;
+    int id;
+  } kSeparators[] = {{u".", kDotSeparator},
+                     {u".", kSecondDotSeparator},
+                     {u",", kCommaSeparator},
+                     {u":", kColonSeparator},
+                     {u":", kColonSeparator}};
+  for (size_t i = 0; i < separators_.size(); ++i) {
+    separators_[i] = new QLabel(FromText(kSeparators[i].text), this);
+    separators_[i]->setObjectName(QString::number(kSeparators[i].id));
+    separators_[i]->setFont(font_);
+    separators_[i]->setAlignment(Qt::AlignCenter);
+  }
+  eraBox_ = new QCheckBox(FromText(u"н.э."), this);
+  eraBox_->setObjectName(QString::number(kEraBox));
+  eraBox_->setFont(font_);
+  eraBox_->setFocusPolicy(Qt::NoFocus);
+  connect(eraBox_, &QCheckBox::clicked, this, [this] { OnEraToggled(); });
+  spin_ = new UpDownControl(this);
+  spin_->setObjectName(QString::number(kSpin));
+  spin_->SetDeltaHandler([this](int delta) { OnSpin(delta); });
+  popup_ = new CCal(*this);
+
+  value_ = Restricted(value_);
+  WriteFields();
+  Layout();
+}
+
+CCalendar::~CCalendar() = default;
+
+void CCalendar::Create(QWidget* parent) {
+  setParent(parent);
+  setObjectName(QStringLiteral("1000"));
+  Layout();
+  show();
+}
+
+int CCalendar::Id() const { return objectName().toInt(); }
+
+CDateTime CCalendar::Restricted(CDateTime date) const {
+  if (timeShown_ && eraShown_) return date;
+  Parts p = Unpack(date);
+  if (!timeShown_) p.part[kHour] = p.part[kMinute] = p.part[kSecond] = 0;
+  if (!eraShown_) p.ad = true;
+  Validate(p);
+  return Pack(p);
+}
+
+void CCalendar::SetDate(const CDateTime& date) {
+  value_ = Restricted(date);
+  WriteFields();
+  ClosePopup();
+}
+
+void CCalendar::SetDateNotify(const CDateTime& date) {
+  if (updating_) return;
+  SetDate(date);
+  Notify();
+}
+
+void CCalendar::SetOptions(bool eraShown) {
+  eraShown_ = eraShown;
+  timeShown_ = true;
+  value_ = Restricted(value_);
+  WriteFields();
+  Layout();
+}
+
+void CCalendar::SetTimeShown(bool on) {
+  timeShown_ = on;
+  value_ = Restricted(value_);
+  WriteFields();
+  Layout();
+}
+
+void CCalendar::Layout() {
+  const int d = digitWidth_;
+  const int separator = std::max(d / 8, 2);
+  const int dropWidth = ScaleDpiX(d / 2 * 3 + 2);
+  dropButton_->setGeometry(ScaleDpiX(1), ScaleDpi(1), dropWidth, ScaleDpi(kButtonHeight));
+  int x = ScaleDpiX(1) + dropWidth;
+  auto place = [&x](QWidget* widget, int width, bool shown) {
+    widget->setVisible(shown);
+    if (!shown) return;
+    widget->setGeometry(x, ScaleDpi(kFieldTop), ScaleDpiX(width), ScaleDpi(kFieldHeight));
+    x += ScaleDpiX(width);
+  };
+  place(fields_[kDay], d - 2, true);
+  place(separators_[0], separator, true);
+  place(fields_[kMonth], d - 2, true);
+  place(separators_[1], separator, true);
+  place(fields_[kYear], 2 * d - 6, true);
+  place(separators_[2], separator, timeShown_);
+  place(fields_[kHour], d - 2, timeShown_);
+  place(separators_[3], separator, timeShown_);
+  place(fields_[kMinute], d - 2, timeShown_);
+  place(separators_[4], separator, timeShown_);
+  place(fields_[kSecond], d - 2, timeShown_);
+  eraBox_->setVisible(eraShown_);
+  if (eraShown_) {
+    eraBox_->setGeometry(x, ScaleDpi(kEraTop), ScaleDpiX(2 * d), ScaleDpi(kFieldHeight));
+    x += ScaleDpiX(2 * d);
+  }
+  spin_->setGeometry(x, ScaleDpi(1), ScaleDpiX(d - 2), ScaleDpi(kButtonHeight));
+  x += ScaleDpiX(d - 2);
+  setFixedSize(x, ScaleDpi(kHeight));
+}
+
+void CCalendar::WriteField(int field, int number) {
+  const bool was = updating_;
+  updating_ = true;
+  fields_[field]->setText(QString::asprintf(field == kYear ? "%04d" : "%02d", number));
+  updating_ = was;
+}
+
+void CCalendar::WriteFields() {
+  const Parts p = Unpack(value_);
+  const bool was = updating_;
+  updating_ = true;
+  for (int field = 0; field < kFieldCount; ++field) WriteField(field, p.part[field]);
+  eraBox_->setChecked(p.ad);
+  updating_ = was;
+}
+
+void CCalendar::Notify() {
+  if (!updating_) emit DateChanged(Id());
+}
+
+QLineEdit* CCalendar::FieldEdit(int field) const {
+  return field >= 0 && field < kFieldCount ? fields_[field] : nullptr;
+}
+
+int CCalendar::FocusedField() const {
+  QWidget* focus = QApplication::focusWidget();
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (fields_[field] == focus) return field;
+  }
+  return -1;
+}
+
+void CCalendar::FocusField(int field) {
+  fields_[field]->setFocus(Qt::OtherFocusReason);
+  fields_[field]->selectAll();
+}
+
+int CCalendar::RingNeighbour(int field, int step) const {
+  const int count = timeShown_ ? kFieldCount : kHour;
+  return (field + step + count) % count;
+}
+
+void CCalendar::OnFieldEdited(int field) {
+  bool ok = false;
+  int number = fields_[field]->text().toInt(&ok);
+  if (!ok) number = 0;
+  if (field == kDay || field == kMonth) number = std::max(number, 1);
+  if (field >= kHour) number = std::max(number, 0);
+  Parts p = Unpack(value_);
+  p.part[field] = number;
+  const Parts typed = p;
+  const bool corrected = !Validate(p);
+  value_ = Restricted(Pack(p));
+  p = Unpack(value_);
+  bool typedCorrected = false;
+  if (corrected) {
+    for (int other = 0; other < kFieldCount; ++other) {
+      if (p.part[other] == typed.part[other]) continue;
+      WriteField(other, p.part[other]);
+      if (other == field) typedCorrected = true;
+    }
+    const bool was = updating_;
+    updating_ = true;
+    eraBox_->setChecked(p.ad);
+    updating_ = was;
+    if (typedCorrected) fields_[field]->selectAll();
+  }
+  if (PopupShown()) popup_->Open(value_, popup_->pos());
+  Notify();
+  if (typedCorrected) return;
+  int next = -1;
+  switch (field) {
+    case kDay:
+    case kMonth:
+    case kHour:
+    case kMinute:
+      if (number > 9) next = field + 1;
+      break;
+    case kYear:
+      if (number >= kFirstFourDigitYear && timeShown_) next = kHour;
+      break;
+    default:
+      break;
+  }
+  if (next >= 0) FocusField(next);
+}
+
+bool CCalendar::OnFieldKey(int field, QKeyEvent& event) {
+  ClosePopup();
+  QLineEdit* edit = fields_[field];
+  int step = 0;
+  switch (event.key()) {
+    case Qt::Key_Up:
+      StepField(field, 1);
+      FocusField(field);
+      return true;
+    case Qt::Key_Down:
+      StepField(field, -1);
+      FocusField(field);
+      return true;
+    case Qt::Key_Left:
+      if (edit->cursorPosition() == 0) step = -1;
+      break;
+    case Qt::Key_Right:
+      if (edit->cursorPosition() == edit->text().size()) step = 1;
+      break;
+    default:
+      break;
+  }
+  if (step == 0) return false;
+  if (field != kYear && edit->text().size() < 2) WriteField(field, Unpack(value_).part[field]);
+  FocusField(RingNeighbour(field, step));
+  return true;
+}
+
+void CCalendar::StepField(int field, int step) {
+  int span[kFieldCount] = {};
+  span[field] = step;
+  value_.AddSpan(span[kYear], span[kMonth], span[kDay], span[kHour], span[kMinute], span[kSecond]);
+  value_ = Restricted(value_);
+  WriteFields();
+  Notify();
+}
+
+void CCalendar::OnFieldClicked(int field) {
+  ClosePopup();
+  FocusField(field);
+}
+
+void CCalendar::OnSpin(int delta) {
+  if (delta == 0) return;
+  const int field = FocusedField();
+  StepField(field < 0 ? kDay : field, delta < 0 ? 1 : -1);
+  if (field >= 0) FocusField(field);
+}
+
+void CCalendar::OnEraToggled() {
+  ClosePopup();
+  Parts p = Unpack(value_);
+  p.ad = !p.ad;
+  Validate(p);
+  value_ = Restricted(Pack(p));
+  WriteFields();
+  Notify();
+}
+
+void CCalendar::OnDropButton() {
+  if (PopupShown()) {
+    ClosePopup();
+    return;
+  }
+  OpenPopup();
+}
+
+void CCalendar::OpenPopup() {
+  popup_->Open(value_, mapToGlobal(QPoint(0, height())));
+  dropButton_->setDown(true);
+}
+
+void CCalendar::ClosePopup() {
+  if (popup_->isVisible()) popup_->hide();
+}
+
+bool CCalendar::PopupShown() const { return popup_->isVisible(); }
+
+void CCalendar::OnPopupClosed() {
+  popup_->ResetJulian();
+  dropButton_->setDown(false);
+  FocusField(timeShown_ ? kHour : kDay);
+}
+
+CalendarSystemTime CCalendar::GetSystemTime() const {
+  const Parts p = Unpack(value_);
+  CalendarSystemTime time;
+  time.Year = p.part[kYear];
+  time.Month = p.part[kMonth];
+  time.DayOfWeek = value_.DayOfWeek(false);
+  time.Day = p.part[kDay];
+  time.Hour = p.part[kHour];
+  time.Minute = p.part[kMinute];
+  time.Second = p.part[kSecond];
+  return time;
+}
+
+void CCalendar::SetSystemTime(const CalendarSystemTime& time) {
+  CDateTime date(0);
+  date.Set(time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second, true, true);
+  SetDate(date);
+}
+
+void CCalendar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  painter.setPen(ColourFromArgb(kBorderColour));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.drawLine(0, 0, 0, height() - 1);
+}
+
+void CCalendar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::StyleChange) update();
+  QWidget::changeEvent(event);
+}

@@ -1,0 +1,28 @@
+#include "ui/blocks/CCalendarDateEdit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+CCalendar::CDateEdit::CDateEdit(CCalendar& owner, int field)
+    : QLineEdit(&owner), owner_(owner), field_(field) {
+  setFrame(false);
+  setAlignment(Qt::AlignCenter);
+  setFont(owner.ControlFont());
+  setMaxLength(field == CCalendar::kYear ? 4 : 2);
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!owner_.Updating()) owner_.OnFieldEdited(field_);
+  });
+}
+
+void CCalendar::CDateEdit::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & Qt::ShiftModifier) == 0 && owner_.OnFieldKey(field_, *event)) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void CCalendar::CDateEdit::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) owner_.OnFieldClicked(field_);
+}

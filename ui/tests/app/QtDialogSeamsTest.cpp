@@ -1,0 +1,120 @@
+// The program's answers to the platform layer: message boxes, the font dialog and the screen
+// resolution.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "platform/FontChooser.h"
+#include "platform/MessageBox.h"
+#include "platform/ScreenDpi.h"
+#include "ui/app/QtDialogSeams.h"
+
+namespace {
+
+// Runs `answer` on the first modal dialog that opens.
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        timer_.stop();
+        answer_(modal);
+      }
+    });
+    timer_.start(10);
+  }
+
+ private:
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+};
+
+TEST(DialogPresenter, ShowsTheBoxOfTheFlagsAndGivesTheAnswerOfTheButton) {
+  struct Case {
+    unsigned flags;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton press;
+    QMessageBox::StandardButton defaultButton;
+    int answer;
+  };
+  const Case kCases[] = {
+      {platform::MB_ICONSTOP, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
+       QMessageBox::Ok, platform::IDOK},
+      {platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2,
+       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No,
+       platform::IDYES},
+      {platform::MB_YESNOCANCEL | platform::MB_ICONWARNING, QMessageBox::Warning,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+       QMessageBox::Yes, platform::IDCANCEL},
+      {platform::MB_OKCANCEL | platform::MB_ICONINFORMATION, QMessageBox::Information,
+       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Ok,
+       platform::IDCANCEL},
+  };
+  std::shared_ptr<platform::MessagePresenter> presenter = MakeDialogPresenter();
+  for (const Case& entry : kCases) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWidget* parent = reinterpret_cast<QWidget*>(1);
+    ModalAnswer answer([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      buttons = box->standardButtons();
+      defaultButton = box->standardButton(box->defaultButton());
+      modality = box->windowModality();
+      parent = box->parentWidget();
+      box->button(entry.press)->click();
+    });
+    EXPECT_EQ(presenter->Show(u"Текст\nвторой строки", u"Velmora", entry.flags), entry.answer);
+    EXPECT_EQ(title, QStringLiteral("Velmora"));
+    EXPECT_EQ(text, QStringLiteral("Текст\nвторой строки"));
+    EXPECT_EQ(icon, entry.icon);
+    EXPECT_EQ(buttons, entry.buttons);
+    EXPECT_EQ(defaultButton, entry.defaultButton);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(parent, nullptr);
+  }
+}
+
+TEST(DialogSeams, TheScreenGivesTheResolution) {
+  InstallDialogSeams();
+  platform::ResetScreenDpi();
+  const platform::ScreenDpi dpi = platform::CurrentScreenDpi();
+  EXPECT_EQ(dpi.x, 96);  // the offscreen platform's logical resolution
+  EXPECT_EQ(dpi.y, 96);
+  platform::ResetScreenDpi();
+}
+
+TEST(DialogSeams, TheFontDialogChoosesTheFont) {
+  InstallDialogSeams();
+  {
+    ModalAnswer answer([](QWidget* modal) {
+      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->accept();
+    });
+    const std::optional<platform::FontChoice> chosen = platform::ChooseFont({u"DejaVu Sans", 11});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->face, u"DejaVu Sans");
+    EXPECT_EQ(chosen->points, 11);
+  }
+  {
+    ModalAnswer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(platform::ChooseFont({u"DejaVu Sans", 11}).has_value());
+  }
+  platform::SetFontChooser(nullptr);
+}
+
+}  // namespace

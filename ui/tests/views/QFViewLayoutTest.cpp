@@ -1,0 +1,158 @@
+// The record view's page layout: stored and default rectangles, layout texts, the blocks of
+// the page-layout mode and the view's size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "ui/views/CQFView.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
+
+namespace {
+
+const char16_t* const kNames[] = {u"QF", u"CS", u"AN", u"FR", u"YR",
+                                  u"RN", u"DT", u"TD", u"TN", u"TP"};
+
+class QFViewLayout : public testing::Test {
+ protected:
+  void SetUp() override {
+    PrintFlags().fill(true);
+    Settings().fullCalc = true;
+  }
+  void TearDown() override { PrintFlags().fill(true); }
+
+  PageRect RectOf(const char16_t* name) { return view.Block(name)->PageRectangle(); }
+
+  CQFView view;
+};
+
+TEST_F(QFViewLayout, LoadLayoutTakesThePortraitDefaultsAndClearsTheOwnLayout) {
+  view.SetOwnLayout(true);
+  view.LoadLayout();
+  EXPECT_FALSE(view.OwnLayout());
+  EXPECT_EQ(view.Orientation(), u"PORT");
+  const std::pair<const char16_t*, PageRect> kCases[] = {
+      {u"QF", {107, 1487, 1200, 2631}},  {u"CS", {104, 277, 1310, 1480}},
+      {u"AN", {1315, 1463, 1779, 2630}}, {u"FR", {1321, 269, 1778, 757}},
+      {u"YR", {1320, 765, 1774, 1276}},  {u"RN", {1315, 1291, 1779, 1449}},
+      {u"DT", {828, 187, 1667, 266}},    {u"TD", {828, 187, 1667, 266}},
+      {u"TN", {828, 22, 1886, 99}},      {u"TP", {828, 138, 1886, 195}}};
+  for (const auto& [name, rect] : kCases) EXPECT_EQ(RectOf(name), rect);
+}
+
+TEST_F(QFViewLayout, SaveDefaultLayoutWritesThePrintedBlocksAndTheName) {
+  view.LoadLayout();
+  for (const char16_t* name : kNames) view.Block(name)->SetPageRectangle({1, 2, 3, 4});
+  PrintFlags().fill(false);
+  PrintFlags()[kPrintAngles] = true;
+  view.SaveDefaultLayout();
+  view.LoadLayout();
+  for (const char16_t* name : kNames) {
+    const bool stored = std::u16string_view(name) == u"AN" || std::u16string_view(name) == u"TN";
+    EXPECT_EQ(RectOf(name) == (PageRect{1, 2, 3, 4}), stored)
+        << std::string(name, name + 2).c_str();
+  }
+}
+
+TEST_F(QFViewLayout, LayoutTextRoundTrips) {
+  view.LoadLayout();
+  const std::u16string defaults = view.LayoutText();
+  ASSERT_EQ(defaults.size(), 100u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(defaults.substr(i * 10, 2), kNames[i]);
+  int value = 10;
+  for (const char16_t* name : kNames) {
+    view.Block(name)->SetPageRectangle({value, value + 1, value + 500, value + 900});
+    value += 37;
+  }
+  const std::u16string text = view.LayoutText();
+  view.LoadLayout();
+  EXPECT_EQ(view.LayoutText(), defaults);
+  EXPECT_TRUE(view.ApplyLayoutText(text));
+  EXPECT_TRUE(view.OwnLayout());
+  EXPECT_EQ(view.LayoutText(), text);
+}
+
+TEST_F(QFViewLayout, ApplyLayoutTextRejectsBrokenLengthsAndSkipsUnknownNames) {
+  view.LoadLayout();
+  const std::u16string defaults = view.LayoutText();
+  EXPECT_FALSE(view.ApplyLayoutText(defaults.substr(0, 25)));
+  EXPECT_FALSE(view.OwnLayout());
+  EXPECT_EQ(view.LayoutText(), defaults);
+
+  view.Block(u"AN")->SetPageRectangle({5, 6, 7, 8});
+  std::u16string code = view.Block(u"AN")->PageRectCode();
+  view.LoadLayout();
+  std::u16string unknown = code;
+  unknown[0] = u'Z';
+  unknown[1] = u'Z';
+  EXPECT_TRUE(view.ApplyLayoutText(unknown + code));
+  EXPECT_EQ(RectOf(u"AN"), (PageRect{5, 6, 7, 8}));
+  EXPECT_EQ(RectOf(u"QF"), (PageRect{107, 1487, 1200, 2631}));
+}
+
+TEST_F(QFViewLayout, PageModePlacesTheBlocksAtTheirPageRectangles) {
+  QWidget host;
+  host.resize(800, 700);
+  CQFView& view = *new CQFView;  // owned by host
+  view.Create(&host);
+  view.resize(800, 700);
+  host.show();
+  QApplication::processEvents();
+  PrintFlags()[kPrintScores] = false;
+  Settings().fullCalc = false;
+  auto* tabs = view.findChild<QTabBar*>(QStringLiteral("1006"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(CQFView::kPageLayoutMode);
+  EXPECT_EQ(view.Mode(), CQFView::kPageLayoutMode);
+  EXPECT_TRUE(view.FormulaWindow().SizingEnabled());
+  const int top = view.ContentTop();
+  const PageGeometry expected =
+      LayoutPageGeometry({}, {1000, 1000, 1000, 1000}, 800, 700, top, 700 - top - 2);
+  EXPECT_EQ(view.Page().printable, expected.printable);
+  const CPageScale scale = expected.PageScale();
+  for (const char16_t* name : kNames) {
+    CBlockWindow* block = view.Block(name);
+    const PageRect screen = scale.PageToScreen(block->PageRectangle());
+    EXPECT_EQ(block->geometry(), QRect(screen.Left, screen.Top, screen.Right - screen.Left,
+                                       screen.Bottom - screen.Top));
+    const std::u16string_view n(name);
+    EXPECT_EQ(block->isVisible(), n != u"FR" && n != u"RN") << std::string(n.begin(), n.end());
+  }
+  tabs->setCurrentIndex(0);
+  EXPECT_FALSE(view.FormulaWindow().SizingEnabled());
+  EXPECT_FALSE(view.TextBlock(CQFView::kNameText).isVisible());
+  EXPECT_TRUE(view.FormulaWindow().isVisible());
+  Settings().fullCalc = true;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QFViewSize, StoresTheChildFramesPlacement) {
+  QMdiArea area;
+  area.resize(900, 700);
+  area.show();
+  auto* view = new CQFView;  // owned by the sub-window
+  QMdiSubWindow* frame = area.addSubWindow(view);
+  view->Create(frame);
+  frame->setWidget(view);
+  frame->resize(500, 400);
+  frame->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(RegReadString(kRegQFView, u""), u"0|0|500|400");
+  RegWriteString(kRegQFView, u"x");
+  frame->showMinimized();
+  QApplication::processEvents();
+  EXPECT_EQ(RegReadString(kRegQFView, u""), u"x");
+  frame->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(RegReadString(kRegQFView, u""), u"-1|-1|-1|-1");
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The record view's refresh: the chart computed from the date control and place, the formula
+// and the tables, against the ephemeris peers.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <cmath>
+#include <sstream>
+
+#include "astro/chart/AstroTables.h"
+#include "astro/aspects/VoidMoonQueries.h"
+#include "astro/tests/ChartFixture.h"
+#include "core/text/Format.h"
+#include "ui/views/CQFView.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/views/RecordTables.h"
+
+namespace {
+
+using charttest::Moment;
+
+class RefreshView : public CQFView {
+ public:
+  using CQFView::OnDateChanged;
+};
+
+class QFViewRefresh : public charttest::ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    if (IsSkipped()) return;
+    ResetProgramSettings();
+    host.resize(800, 600);
+    view = new RefreshView;  // owned by host
+    view->Create(&host);
+  }
+  void TearDown() override {
+    ResetProgramSettings();
+    ChartTest::TearDown();
+  }
+
+  // Refreshes the view for `local` at Moscow with zone offset 0.
+  void ShowMoment(const CDateTime& local, double latitude = 55.75, double longitude = 37.6166) {
+    CChart& chart = view->Document().Chart;
+    chart.ZoneMode = 0;
+    chart.ZoneOffset = 0.0;
+    chart.Latitude = latitude;
+    chart.Longitude = longitude;
+    view->DateControl().SetDate(local);
+    view->Refresh(true);
+  }
+
+  std::u16string Cell(int table, int row, int column) {
+    return view->Table(table).GetCellText(row, column);
+  }
+
+  QWidget host;
+  RefreshView* view = nullptr;
+};
+
+// Within `margin` degrees of a multiple of `step`, so a rounding may go either way.
+bool NearBoundary(double degrees, double step, double margin) {
+  const double rest = std::fmod(degrees, step);
+  return rest < margin || rest > step - margin;
+}
+
+struct PeerBody {
+  double longitude;  // degrees
+  double speed;      // degrees a day
+};
+
+// Bodies 0..13 by swetest at a UT moment, in body order.
+std::vector<PeerBody> SwetestBodies(int year, int month, int day, int hour, int minute) {
+  std::ostringstream command;
+  command << charttest::kSwetest << " -b" << day << '.' << month << '.' << year << " -ut" << hour
+          << ':' << minute << " -p0123456789tADZ -fls -head -edir" << charttest::kEpheDir
+          << " 2>/dev/null";
+  const std::vector<double> numbers = charttest::CommandNumbers(command.str());
+  std::vector<PeerBody> bodies(kFormulaBodyCount);
+  if (numbers.size() != 2 * kFormulaBodyCount) return {};
+  // swetest lists Chiron before Selene.
+  const int order[kFormulaBodyCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+  for (int i = 0; i < kFormulaBodyCount; ++i)
+    bodies[order[i]] = {numbers[2 * i], numbers[2 * i + 1]};
+  return bodies;
+}
+
+// Geocentric apparent ecliptic longitudes of date of the Sun to Pluto by python3-ephem.
+std::vector<double> EphemLongitudes(int year, int month, int day, int hour, int minute) {
+  std::ostringstream script;
+  script << "d = ephem.Date('" << year << '/' << month << '/' << day << ' ' << hour << ':' << minute
+         << "')\n"
+         << "for b in (ephem.Sun(), ephem.Moon(), ephem.Mercury(), ephem.Venus(), ephem.Mars(),"
+            " ephem.Jupiter(), ephem.Saturn(), ephem.Uranus(), ephem.Neptune(), ephem.Pluto()):\n"
+            "    b.compute(d)\n"
+            "    e = ephem.Ecliptic(ephem.Equatorial(b.ra, b.dec, epoch=d), epoch=d)\n"
+            "    print(math.degrees(e.lon))\n";
+  return charttest::EphemNumbers(script.str());
+}
+
+TEST_F(QFViewRefresh, AnglesTableAgreesWithSwetestAndEphem) {
+  if (!charttest::fs::exists(charttest::kSwetest)) GTEST_SKIP() << "swetest is not installed";
+  struct When {
+    int year, month, day, hour, minute;
+  };
+  const When kMoments[] = {{1987, 3, 21, 6, 0}, {2003, 11, 9, 18, 30}, {2024, 8, 5, 3, 10}};
+  const bool ephem = charttest::HasEphem();
+  for (const When& w : kMoments) {
+    SCOPED_TRACE(testing::Message() << w.year << '-' << w.month << '-' << w.day);
+    ShowMoment(Moment(w.year, w.month, w.day, w.hour, w.minute));
+    const std::vector<PeerBody> peer = SwetestBodies(w.year, w.month, w.day, w.hour, w.minute);
+    ASSERT_EQ(peer.size(), size_t{kFormulaBodyCount});
+    const std::vector<double> second =
+        ephem ? EphemLongitudes(w.year, w.month, w.day, w.hour, w.minute) : std::vector<double>{};
+    if (ephem) {
+      ASSERT_EQ(second.size(), 10u);
+    }
+    for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+      const double longitude = peer[planet].longitude;
+      const int row = planet + 1;
+      const bool retrograde = peer[planet].speed < 0;
+      if (!NearBoundary(longitude, 30.0, 0.05)) {
+        const auto sign = static_cast<char16_t>(0x91 + int(longitude / 30.0));
+        EXPECT_EQ(Cell(CQFView::kAngles, row, 1), std::u16string(1, sign)) << planet;
+      }
+      if (!NearBoundary(longitude + 0.5, 1.0, 0.05)) {
+        const long degrees = std::lround(std::fmod(longitude, 30.0));
+        EXPECT_EQ(Cell(CQFView::kAngles, row, 2), FormatText(u"%d°", degrees)) << planet;
+      }
+      EXPECT_EQ(Cell(CQFView::kAngles, row, 3).back(), retrograde ? u'R' : u' ') << planet;
+      EXPECT_EQ(view->Table(CQFView::kAngles).CellAt(row, 0).Grid.TextColor,
+                retrograde ? kRetrogradeColour : kDirectColour)
+          << planet;
+      if (planet < kLunarNode && second.size() == 10) {
+        // The two libraries agree to well under a tenth of a degree.
+        EXPECT_NEAR(std::remainder(second[planet] - longitude, 360.0), 0.0, 0.05) << planet;
+      }
+    }
+  }
+}
+
+TEST_F(QFViewRefresh, DateInsideTheFormulaSpanKeepsItAndLeavingItFindsANewOne) {
+  ShowMoment(Moment(2003, 11, 9, 18, 30));
+  const CChart& chart = view->Document().Chart;
+  ASSERT_TRUE(view->TablesExtended());
+  const CDateTime start = chart.FormulaStart;
+  const CDateTime end = chart.FormulaEnd;
+  ASSERT_LT(start, end);
+  const std::u16string shownStart = Cell(CQFView::kPeriod, 0, 1);
+  const std::u16string total = Cell(CQFView::kScores, 6, 1);
+  EXPECT_FALSE(shownStart.empty());
+  EXPECT_FALSE(Cell(CQFView::kLunarDay, 0, 5).empty());
+
+  CDateTime inside = start;
+  inside.AddSpan(0, 0, 0, 0, 1, 0);
+  ShowMoment(inside);
+  EXPECT_EQ(chart.FormulaStart, start);
+  EXPECT_EQ(chart.FormulaEnd, end);
+  EXPECT_EQ(Cell(CQFView::kPeriod, 0, 1), shownStart);
+  EXPECT_EQ(Cell(CQFView::kScores, 6, 1), total);  // the dignities are computed all the same
+  for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+    const PlanetRec& body = chart.Planets[planet];
+    EXPECT_EQ(body.Dignity, BodyDignity(planet, body.Sign)) << planet;
+  }
+
+  CDateTime outside = end;
+  outside.AddSpan(0, 0, 3, 0, 0, 0);
+  ShowMoment(outside);
+  EXPECT_NE(chart.FormulaStart, start);
+  EXPECT_LT(chart.FormulaStart, outside);
+  EXPECT_GT(chart.FormulaEnd, outside);
+  EXPECT_NE(Cell(CQFView::kPeriod, 0, 1), shownStart);
+}
+
+TEST_F(QFViewRefresh, WithoutFullCalcOrRecomputeTheDateCellsAreEmpty) {
+  Settings().fullCalc = false;
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), u"");
+  EXPECT_EQ(Cell(CQFView::kPeriod, 0, 1), u"");
+  EXPECT_FALSE(Cell(CQFView::kLunarDay, 0, 1).empty());
+  EXPECT_FALSE(Cell(CQFView::kYears, 1, 1).empty());
+
+  const std::u16string sun = Cell(CQFView::kAngles, 1, 1);
+  view->Refresh(false);
+  EXPECT_FALSE(view->TablesExtended());
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 1), u"");
+  EXPECT_EQ(Cell(CQFView::kYears, 1, 1), u"");
+  EXPECT_EQ(Cell(CQFView::kAngles, 1, 1), sun);  // the bodies stay
+}
+
+TEST_F(QFViewRefresh, OnlyAPlaceWithBothCoordinatesZeroIsMovedToTheDefault) {
+  struct Case {
+    double latitude, longitude, expectLatitude, expectLongitude;
+  };
+  const Case kCases[] = {
+      {0.0, 0.0, 55.75, 37.61666666666667}, {0.0, 20.5, 0.0, 20.5}, {-33.9, 0.0, -33.9, 0.0}};
+  for (const Case& c : kCases) {
+    ShowMoment(Moment(2000, 1, 1, 12), c.latitude, c.longitude);
+    EXPECT_DOUBLE_EQ(view->Document().Chart.Latitude, c.expectLatitude);
+    EXPECT_DOUBLE_EQ(view->Document().Chart.Longitude, c.expectLongitude);
+  }
+}
+
+TEST_F(QFViewRefresh, MoonRetroShowsAVoidMoonLikeARetrogradeBody) {
+  CDateTime moment = Moment(2000, 3, 1, 0);
+  CDateTime start(0), end(0);
+  int hours = 0;
+  while (!IsMoonVoidOfCourse(moment, 0.0, start, end) && hours < 24 * 10) {
+    moment.AddSpan(0, 0, 0, 1, 0, 0);
+    ++hours;
+  }
+  ASSERT_TRUE(IsMoonVoidOfCourse(moment, 0.0, start, end));
+  ShowMoment(moment);
+  const int moonRow = kMoon + 1;
+  EXPECT_EQ(Cell(CQFView::kAngles, moonRow, 3).back(), u' ');
+  Settings().moonRetro = true;
+  ShowMoment(moment);
+  EXPECT_TRUE(view->Document().Chart.MoonVoid);
+  EXPECT_EQ(Cell(CQFView::kAngles, moonRow, 3).back(), u'R');
+  EXPECT_EQ(view->Table(CQFView::kAngles).CellAt(moonRow, 0).Grid.TextColor, kRetrogradeColour);
+}
+
+TEST_F(QFViewRefresh, ANotificationDuringARefreshComputesNothingMore) {
+  auto* sex = view->findChild<QComboBox*>(QStringLiteral("32850"));
+  ASSERT_NE(sex, nullptr);
+  const CDateTime first = Moment(1999, 8, 11, 11);
+  const CDateTime second = Moment(1975, 2, 3, 4);
+  view->Document().Chart.Sex = 2;
+  int notified = 0;
+  QObject::connect(sex, &QComboBox::currentIndexChanged, [&] {
+    ++notified;
+    view->DateControl().SetDateNotify(second);
+  });
+  ShowMoment(first);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(view->DateControl().Date(), second);
+  EXPECT_EQ(view->Document().Chart.LocalMoment, first);
+}
+
+TEST_F(QFViewRefresh, OnRefreshKeepsTheBodiesOfAnOwnershipFormula) {
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  view->SetModified(false);
+  view->OnRefresh();
+  EXPECT_TRUE(view->Modified());
+  EXPECT_FALSE(view->TablesExtended());
+  view->Document().Chart.Type = kFormulaExile;
+  view->OnRefresh();
+  EXPECT_TRUE(view->TablesExtended());
+}
+
+TEST_F(QFViewRefresh, APositionTextPlacesTheBodiesOfAnOwnershipRecord) {
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  CChart& chart = view->Document().Chart;
+  chart.Planets[kSun].Row = chart.LevelCount + 1;  // moved below the formula
+  const std::u16string positions = chart.EncodePositions();
+  view->SetManualPositions(false);
+  view->Refresh(true, positions);
+  EXPECT_TRUE(view->ManualPositions());
+  EXPECT_EQ(chart.EncodePositions(), positions);
+
+  chart.Type = kFormulaExile;
+  view->SetManualPositions(false);
+  view->Refresh(true, positions);
+  EXPECT_FALSE(view->ManualPositions());
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The record view's tables filled from a hand-made chart.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "astro/chart/AstroTables.h"
+#include "astro/chart/CChart.h"
+#include "platform/Clock.h"
+#include "ui/blocks/CTableWindow.h"
+#include "ui/views/RecordTables.h"
+
+namespace {
+
+CDateTime Moment(int year, int month, int day, int hour, int minute = 0, bool ad = true) {
+  CDateTime moment(0);
+  moment.Set(year, month, day, hour, minute, 0, ad, false);
+  return moment;
+}
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+std::u16string Text(const CTableWindow& table, int row, int column) {
+  return table.GetCellText(row, column);
+}
+
+class RecordTablesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetUpRecordTables(tables, 0xC0C0C0);
+    chart.LocalMoment = Moment(1950, 5, 14, 10);
+    chart.ZoneOffset = 3.0 / 24;
+    chart.FormulaStart = Moment(1950, 5, 13, 22, 15);
+    chart.FormulaEnd = Moment(1950, 5, 15, 4, 5);
+    chart.LunarDay = 27;
+    chart.LunarDayStart = Moment(1950, 5, 13, 3, 7);
+    chart.LunarDayEnd = Moment(1950, 5, 14, 4, 1);
+    for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+      PlanetRec& body = chart.Planets[planet];
+      body.Sign = static_cast<uint8_t>(planet % 12);
+      body.PosRad = Radians(planet + 0.5);  // rounds away from zero
+      body.Dignity = 0;
+      body.Orbit = planet % 3;
+    }
+    chart.FortuneSign = 5;
+    chart.FortunePos = Radians(17.2);
+  }
+
+  void Fill(bool recompute = true, bool fullCalc = true) {
+    FillRecordTables(tables, chart, recompute, fullCalc);
+  }
+
+  CTableWindow angles, scores, years, period, lunarDay;
+  RecordTables tables{angles, scores, years, period, lunarDay};
+  CChart chart;
+  platform::ScopedClock clock{platform::LocalTime{2000, 6, 1, 12, 0, 0, 0, 4}};
+};
+
+TEST_F(RecordTablesTest, SetUpGivesTheSizesFlagsAndFixedTexts) {
+  struct Case {
+    const CTableWindow* table;
+    int rows, columns;
+    bool headerRow, headerColumn, lines;
+    size_t fonts;
+  };
+  const Case kCases[] = {{&lunarDay, 1, 6, false, false, false, 2},
+                         {&period, 2, 2, false, true, true, 1},
+                         {&angles, 16, 5, true, false, true, 2},
+                         {&scores, 7, 3, true, true, true, 1},
+                         {&years, 7, 4, false, false, true, 2}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.table->Rows(), c.rows);
+    EXPECT_EQ(c.table->Columns(), c.columns);
+    EXPECT_EQ(c.table->HeaderRow(), c.headerRow);
+    EXPECT_EQ(c.table->HeaderColumn(), c.headerColumn);
+    EXPECT_EQ(c.table->GridLines(), c.lines);
+    EXPECT_EQ(c.table->Fonts().size(), c.fonts);
+  }
+  EXPECT_EQ(lunarDay.Background(), 0xC0C0C0u);
+  EXPECT_FALSE(lunarDay.Proportional());
+  EXPECT_EQ(angles.Fonts()[1].Face, u"Velmora");
+  EXPECT_EQ(angles.Fonts()[1].Size, 12);
+  EXPECT_TRUE(years.Fonts()[1].Bold);
+  EXPECT_EQ(Text(lunarDay, 0, 4), u"Лунный день:");
+  EXPECT_EQ(Text(period, 1, 0), u"ф-лы");
+  EXPECT_EQ(Text(angles, 0, 4), u"Ор");
+  EXPECT_EQ(Text(scores, 5, 0), u"Внеш");
+  EXPECT_EQ(Text(scores, 6, 2), u"100");
+  EXPECT_EQ(Text(years, 1, 0), u"ГР");
+  EXPECT_EQ(Text(years, 6, 2), u"84");
+  EXPECT_EQ(years.CellAt(6, 2).Font, 1);
+}
+
+TEST_F(RecordTablesTest, AnglesShowGlyphSignDegreeScoreAndOrbit) {
+  chart.Planets[kMars].Retrograde = true;
+  chart.Planets[kMars].Dignity = 4;
+  chart.Planets[kVenus].Dignity = 6;
+  chart.Planets[kSelene].Sign = kNoSign;
+  Fill();
+  const int mars = kMars + 1;
+  EXPECT_EQ(Text(angles, mars, 0), std::u16string(1, PlanetGlyphCode(kMars)));
+  EXPECT_EQ(angles.CellAt(mars, 0).Font, 1);
+  EXPECT_EQ(angles.CellAt(mars, 0).Grid.TextColor, kRetrogradeColour);
+  EXPECT_EQ(angles.CellAt(mars, 0).Grid.FillColor, kGlyphBackground);
+  EXPECT_EQ(angles.CellAt(kVenus + 1, 0).Grid.TextColor, kDirectColour);
+  EXPECT_EQ(Text(angles, mars, 1), std::u16string(1, char16_t(0x91 + 4)));
+  EXPECT_EQ(Text(angles, mars, 2), u"5°");  // 4.5 rounds up
+  EXPECT_EQ(Text(angles, mars, 3), u"4R");
+  EXPECT_EQ(Text(angles, kVenus + 1, 3), u"6 ");
+  EXPECT_EQ(Text(angles, mars, 4), u"1");
+  EXPECT_EQ(Text(angles, kSelene + 1, 1), u"");
+  EXPECT_EQ(Text(angles, kChiron + 1, 2), u"14°");
+  // The Fortune.
+  EXPECT_EQ(Text(angles, 15, 0), std::u16string(1, char16_t(0xF0)));
+  EXPECT_EQ(angles.CellAt(15, 0).Grid.TextColor, kGlyphBackground);
+  EXPECT_EQ(angles.CellAt(15, 0).Grid.FillColor, kDirectColour);
+  EXPECT_EQ(Text(angles, 15, 1), std::u16string(1, char16_t(0x91 + 5)));
+  EXPECT_EQ(Text(angles, 15, 2), u"17°");
+  EXPECT_EQ(Text(angles, 15, 3), u"0");
+  EXPECT_EQ(Text(angles, 15, 4), u"0");
+}
+
+TEST_F(RecordTablesTest, ScoresAreSummedByGroupWithCommaShares) {
+  // Sun 1 (centre), Jupiter 1 (orbit 2), Pluto 1 (centre); Lilith's score never counts.
+  chart.Planets[kSun].Dignity = 1;
+  chart.Planets[kJupiter].Dignity = 1;
+  chart.Planets[kPluto].Dignity = 1;
+  chart.Planets[kPluto].Orbit = 0;
+  chart.Planets[kLilith].Dignity = 5;
+  Fill();
+  const char16_t* kExpected[][2] = {
+      {u"1", u" 33,3"}, {u"1", u" 33,3"}, {u"1", u" 33,3"}, {u"2", u" 66,7"}, {u"1", u" 33,3"}};
+  for (int row = 1; row <= 5; ++row) {
+    EXPECT_EQ(Text(scores, row, 1), kExpected[row - 1][0]) << row;
+    EXPECT_EQ(Text(scores, row, 2), kExpected[row - 1][1]) << row;
+  }
+  EXPECT_EQ(Text(scores, 6, 1), u"3");
+  EXPECT_EQ(Text(scores, 6, 2), u"100");
+}
+
+TEST_F(RecordTablesTest, AllScoresZeroShowZeroInTheElevenCells) {
+  Fill();
+  for (int row = 1; row <= 5; ++row) {
+    EXPECT_EQ(Text(scores, row, 1), u"0");
+    EXPECT_EQ(Text(scores, row, 2), u"0");
+  }
+  EXPECT_EQ(Text(scores, 6, 1), u"0");
+}
+
+TEST_F(RecordTablesTest, SeptenerLeavesUranusToPlutoAsTheyWereAndOutOfTheSums) {
+  chart.Planets[kUranus].Dignity = 6;
+  chart.Planets[kSun].Dignity = 2;
+  Fill();
+  EXPECT_EQ(Text(angles, kUranus + 1, 3), u"6 ");
+  chart.Type = kFormulaSeptener;
+  for (int planet : {kUranus, kNeptune, kPluto}) {
+    chart.Planets[planet].Sign = 0;
+    chart.Planets[planet].Dignity = 3;
+  }
+  Fill();
+  EXPECT_EQ(Text(angles, kUranus + 1, 3), u"6 ");
+  EXPECT_EQ(Text(angles, kNeptune + 1, 1), std::u16string(1, char16_t(0x91 + 8)));
+  EXPECT_EQ(Text(scores, 6, 1), u"2");
+  EXPECT_EQ(Text(scores, 3, 1), u"0");
+}
+
+TEST_F(RecordTablesTest, DateCellsFollowRecomputeAndFullCalc) {
+  Fill();
+  // 1950-05-14 07:00 UT, a Sunday.
+  EXPECT_EQ(Text(lunarDay, 0, 1), YearRulerGlyph(1950, true));
+  EXPECT_EQ(lunarDay.CellAt(0, 1).Font, 1);
+  EXPECT_FALSE(Text(lunarDay, 0, 3).empty());
+  EXPECT_EQ(Text(lunarDay, 0, 5), u"27 (с 13.05 03:07 по 14.05 04:01)");
+  EXPECT_EQ(Text(period, 0, 1), u"13.05 22:15:00");
+  EXPECT_EQ(Text(period, 1, 1), u"15.05 04:05:00");
+  EXPECT_EQ(Text(years, 0, 1), u"50");
+  EXPECT_EQ(Text(years, 1, 1), u"1950");
+  EXPECT_EQ(Text(years, 2, 1), u"1957");
+  EXPECT_EQ(Text(years, 6, 1), u"1985");
+  EXPECT_EQ(Text(years, 0, 3), u"1992");
+  EXPECT_EQ(Text(years, 6, 3), u"2034");
+  EXPECT_EQ(years.CellAt(6, 3).Font, 0);
+
+  Fill(true, false);
+  EXPECT_FALSE(Text(lunarDay, 0, 1).empty());
+  EXPECT_EQ(Text(lunarDay, 0, 5), u"");
+  EXPECT_EQ(Text(period, 0, 1), u"");
+  EXPECT_EQ(Text(period, 1, 1), u"");
+
+  Fill(false, true);
+  for (int column : {1, 3, 5}) EXPECT_EQ(Text(lunarDay, 0, column), u"") << column;
+  EXPECT_EQ(Text(period, 0, 1), u"");
+  for (int row = 0; row < 7; ++row) {
+    EXPECT_EQ(Text(years, row, 1), u"") << row;
+    EXPECT_EQ(Text(years, row, 3), u"") << row;
+    EXPECT_FALSE(Text(years, row, 0).empty()) << row;
+  }
+}
+
+TEST_F(RecordTablesTest, AgeCountsFullYearsInBothEras) {
+  struct Case {
+    CDateTime birth;
+    platform::LocalTime now;
+    const char16_t* age;
+  };
+  const Case kCases[] = {
+      {Moment(1950, 5, 14, 10), {2000, 5, 1, 12, 0, 0, 0, 1}, u"49"},
+      {Moment(1950, 5, 14, 10), {2000, 5, 14, 12, 0, 0, 0, 0}, u"50"},
+      {Moment(1950, 5, 14, 10), {2000, 6, 1, 12, 0, 0, 0, 4}, u"50"},
+      {Moment(1, 3, 1, 10, 0, false), {2000, 7, 1, 12, 0, 0, 0, 6}, u"2000"},
+      {Moment(1, 3, 1, 10, 0, false), {2000, 2, 1, 12, 0, 0, 0, 2}, u"1999"},
+  };
+  for (const Case& c : kCases) {
+    platform::ScopedClock now(c.now);
+    chart.LocalMoment = c.birth;
+    Fill();
+    EXPECT_EQ(Text(years, 0, 1), c.age);
+  }
+  EXPECT_EQ(Text(years, 1, 1), u"1");  // the year number without its era
+  EXPECT_EQ(Text(years, 2, 1), u"7");  // 1 BC + 7 years
+}
+
+}  // namespace

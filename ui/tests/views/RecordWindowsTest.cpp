@@ -1,0 +1,376 @@
+// Record windows: the new-record command, the cascade of window places, the open-view list and
+// the active view, the frame's checks and menus, and the pending line and record.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "astro/chart/AstroOptions.h"
+#include "astro/records/CPersonRecord.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/archive/CSxArr.h"
+#include "platform/SettingsStore.h"
+#include "ui/views/CChildFrame.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/views/CQFView.h"
+#include "ui/app/CommandTable.h"
+#include "ui/views/OpenViews.h"
+#include "ui/views/PlaceChooser.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/tests/FrameFixture.h"
+
+namespace {
+
+using namespace startuptest;
+
+class RecordWindowsTest : public FrameTest {
+ protected:
+  // Closes every record window.
+  void CloseAll() {
+    frame_->MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+  }
+
+  // Opens one more record window; gives it.
+  CChildFrame* Open() {
+    frame_->OnNewRecord();
+    QApplication::processEvents();
+    return static_cast<CChildFrame*>(frame_->MdiArea()->subWindowList().back());
+  }
+
+  QRect Client() const { return frame_->MdiArea()->viewport()->rect(); }
+
+  static void StoreQFView(std::u16string_view text) {
+    platform::SettingsStore().WriteText(u"QFView", text);
+  }
+};
+
+TEST_F(RecordWindowsTest, StartUpOpensOneEmptyRecordWindowAndItsMenus) {
+  CMainFrame& frame = MakeFrame();
+  EXPECT_TRUE(frame.IsCommandEnabled(kCmdNewRecord));
+  const QList<QMdiSubWindow*> windows = frame.MdiArea()->subWindowList();
+  ASSERT_EQ(windows.size(), 1);
+  auto* child = dynamic_cast<CChildFrame*>(windows[0]);
+  ASSERT_NE(child, nullptr);
+  // A new record is captioned with its date line.
+  EXPECT_TRUE(child->windowTitle().contains(QStringLiteral(" GMT(")));
+  EXPECT_EQ(child->widget(), &child->View());
+  EXPECT_TRUE(child->testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_TRUE(child->View().Document().Chart.Name.empty());
+  EXPECT_EQ(OpenViewCount(), 1);
+  EXPECT_EQ(CurrentView(), &child->View());
+  EXPECT_EQ(frame.NewestView(), &child->View());
+  EXPECT_EQ(frame.ShownMenuSet(), MenuSet::kRecord);
+
+  CloseAll();
+  EXPECT_EQ(OpenViewCount(), 0);
+  EXPECT_EQ(CurrentView(), nullptr);
+  EXPECT_EQ(frame.ShownMenuSet(), MenuSet::kFrame);
+}
+
+TEST_F(RecordWindowsTest, WithoutQFViewWindowsCascadeAndWrapNearTheEdges) {
+  MakeFrame(420, 360);
+  CloseAll();
+  frame_->CascadePosition() = QPoint(10, 10);
+  const QRect client = Client();
+  QPoint expected(10, 10);
+  bool wrapped = false;
+  for (int n = 0; n < 40; ++n) {
+    CChildFrame* child = Open();
+    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400))) << n;
+    EXPECT_FALSE(child->isMaximized());
+    expected += QPoint(10, 10);
+    if (expected.x() >= client.width() - 50 || expected.y() >= client.height() - 50) {
+      expected = QPoint(10, 10);
+      wrapped = true;
+    }
+    EXPECT_EQ(frame_->CascadePosition(), expected) << n;
+  }
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(OpenViewCount(), 40);
+}
+
+TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {
+  MakeFrame();
+  const QList<QMdiSubWindow*> first = frame_->MdiArea()->subWindowList();
+  ASSERT_EQ(first.size(), 1);
+  EXPECT_EQ(first[0]->geometry(), QRect(10, 10, 600, 400));
+  EXPECT_EQ(Open()->geometry(), QRect(20, 20, 600, 400));
+  // The view stores its window's size as it is resized.
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
+}
+
+TEST_F(RecordWindowsTest, TheStoredSizeOfTheLastWindowIsTaken) {
+  MakeFrame();
+  CloseAll();
+  StoreQFView(u"0|0|300|200");
+  frame_->CascadePosition() = QPoint(10, 10);
+  EXPECT_EQ(Open()->geometry(), QRect(10, 10, 300, 200));
+  StoreQFView(u"7|9|350");  // a missing height reads as 0
+  CChildFrame* child = Open();
+  EXPECT_EQ(child->geometry().topLeft(), QPoint(20, 20));
+  EXPECT_EQ(child->geometry().width(), 350);
+}
+
+TEST_F(RecordWindowsTest, MinusOnesOpenEveryWindowMaximisedAndKeepTheCascade) {
+  MakeFrame();
+  CloseAll();
+  frame_->CascadePosition() = QPoint(30, 40);
+  StoreQFView(u"-1|-1|-1|-1");
+  const QRect client = Client();
+  for (int n = 0; n < 3; ++n) {
+    CChildFrame* child = Open();
+    EXPECT_TRUE(child->isMaximized()) << n;
+    EXPECT_EQ(frame_->CascadePosition(), QPoint(30, 40)) << n;
+    EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  }
+  CChildFrame* last = static_cast<CChildFrame*>(frame_->MdiArea()->subWindowList().back());
+  last->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(last->geometry(), QRect(30, 40, client.width() - 20 - 30, client.height() - 80 - 40));
+}
+
+TEST_F(RecordWindowsTest, TheOpenViewListKeepsOpeningOrderAndFollowsActivation) {
+  MakeFrame();
+  std::vector<CChildFrame*> children = {
+      static_cast<CChildFrame*>(frame_->MdiArea()->subWindowList()[0]), Open(), Open()};
+  ASSERT_EQ(OpenViewCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(OpenViewAt(i), &children[i]->View()) << i;
+  EXPECT_EQ(ActiveViewIndex(), 2);
+  EXPECT_EQ(CurrentView(), &children[2]->View());
+  EXPECT_EQ(frame_->NewestView(), &children[2]->View());
+  EXPECT_THROW(OpenViewAt(3), std::invalid_argument);
+  EXPECT_THROW(OpenViewAt(-1), std::invalid_argument);
+
+  // Activating another window makes it active, with its own controls flag.
+  Settings().showTables = false;
+  Settings().showAspects = 5;
+  children[0]->View().SetControlsShown(false);
+  frame_->MdiArea()->setActiveSubWindow(children[0]);
+  QApplication::processEvents();
+  EXPECT_EQ(ActiveViewIndex(), 0);
+  EXPECT_EQ(CurrentView(), &children[0]->View());
+  EXPECT_EQ(frame_->CommandCheckState(kCmdShowTables), kUnchecked);
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsMajor), kChecked);
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsMinor), kUnchecked);
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsLifePoint), kChecked);
+  EXPECT_EQ(frame_->CommandCheckState(kCmdControls), kUnchecked);
+  frame_->MdiArea()->setActiveSubWindow(children[1]);
+  QApplication::processEvents();
+  EXPECT_EQ(ActiveViewIndex(), 1);
+  EXPECT_EQ(frame_->CommandCheckState(kCmdControls), kChecked);
+
+  // Closing removes the view; the others keep their order.
+  children[1]->close();
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  EXPECT_EQ(OpenViewAt(0), &children[0]->View());
+  EXPECT_EQ(OpenViewAt(1), &children[2]->View());
+  EXPECT_EQ(frame_->MdiArea()->subWindowList().size(), 2);
+}
+
+struct CheckCase {
+  bool showTables;
+  int showAspects;
+};
+
+class RecordWindowChecks : public RecordWindowsTest,
+                           public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(RecordWindowChecks, OpeningSetsTheChecksFromTheSettings) {
+  MakeFrame();
+  Settings().showTables = GetParam().showTables;
+  Settings().showAspects = GetParam().showAspects;
+  frame_->SetCommandCheck(kCmdControls, kUnchecked);
+  Open();
+  const int aspects = GetParam().showAspects;
+  auto check = [](bool on) { return on ? kChecked : kUnchecked; };
+  EXPECT_EQ(frame_->CommandCheckState(kCmdShowTables), check(GetParam().showTables));
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsMajor), check(aspects & 1));
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsMinor), check(aspects & 2));
+  EXPECT_EQ(frame_->CommandCheckState(kCmdAspectsLifePoint), check(aspects & 4));
+  EXPECT_EQ(frame_->CommandCheckState(kCmdControls), kChecked);
+  EXPECT_EQ(ActiveViewIndex(), OpenViewCount() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordWindowChecks,
+                         testing::Values(CheckCase{true, 0}, CheckCase{false, 1},
+                                         CheckCase{true, 2}, CheckCase{false, 4},
+                                         CheckCase{true, 3}, CheckCase{false, 6},
+                                         CheckCase{true, 7}));
+
+TEST_F(RecordWindowsTest, APendingLineIsTakenByExactlyOneView) {
+  MakeFrame();
+  CChart chart;
+  chart.Name = u"Анна";
+  frame_->PendingLine() = chart.EncodeText(false);
+  CChildFrame* first = Open();
+  EXPECT_EQ(first->View().Document().Chart.Name, u"Анна");
+  EXPECT_TRUE(frame_->PendingLine().empty());
+  CChildFrame* second = Open();
+  EXPECT_TRUE(second->View().Document().Chart.Name.empty());
+}
+
+TEST_F(RecordWindowsTest, APendingRecordIsTakenByExactlyOneView) {
+  MakeFrame();
+  CPersonRecord record;
+  record.Chart.Name = u"Вера";
+  record.Chart.Latitude = 59.95;
+  frame_->SetPendingRecord(&record);
+  CChildFrame* first = Open();
+  EXPECT_EQ(first->View().Document().Chart.Name, u"Вера");
+  EXPECT_EQ(first->View().Document().Chart.Latitude, 59.95);
+  EXPECT_EQ(frame_->PendingRecord(), nullptr);
+  EXPECT_TRUE(first->View().Modified());
+  EXPECT_FALSE(first->View().ManualPositions());  // no position text
+  EXPECT_TRUE(first->windowTitle().startsWith(QStringLiteral("Вера - ")));
+  EXPECT_EQ(first->View().TextBlock(CQFView::kNameText).Text(), u"Вера");
+  EXPECT_TRUE(Open()->View().Document().Chart.Name.empty());
+}
+
+TEST_F(RecordWindowsTest, APendingLineOrRecordBringsItsLayoutAndPositions) {
+  MakeFrame();
+  CQFView& first = Open()->View();
+  first.Block(u"AN")->SetPageRectangle({100, 200, 300, 400});
+  const std::u16string layout = first.Block(u"AN")->PageRectCode();
+  const PageRect expected = first.Block(u"AN")->PageRectangle();
+  first.Block(u"AN")->SetPageRectangle({1, 2, 3, 4});
+
+  CChart chart;
+  chart.Name = u"Анна";
+  chart.TailFlag = true;
+  chart.TailText = layout;
+  frame_->PendingLine() = chart.EncodeText(false);
+  CQFView& fromLine = Open()->View();
+  EXPECT_EQ(fromLine.findChild<QComboBox*>(QStringLiteral("1002"))->currentText(),
+            QStringLiteral("Анна"));
+  EXPECT_TRUE(fromLine.OwnLayout());
+  EXPECT_TRUE(fromLine.ManualPositions());
+  EXPECT_TRUE(fromLine.Modified());
+  EXPECT_EQ(fromLine.Block(u"AN")->PageRectangle(), expected);
+
+  chart.TailFlag = false;
+  chart.TailText.clear();
+  frame_->PendingLine() = chart.EncodeText(false);
+  CQFView& plainLine = Open()->View();
+  EXPECT_FALSE(plainLine.OwnLayout());
+  EXPECT_FALSE(plainLine.ManualPositions());
+
+  CChart& computed = first.Document().Chart;
+  computed.Planets[kSun].Row = computed.LevelCount + 1;  // moved below the formula
+  CPersonRecord record;
+  record.Chart.Name = u"Вера";
+  record.Text1 = computed.EncodePositions();
+  record.Text2 = layout;
+  frame_->SetPendingRecord(&record);
+  CQFView& fromRecord = Open()->View();
+  EXPECT_TRUE(fromRecord.OwnLayout());
+  EXPECT_TRUE(fromRecord.ManualPositions());
+  EXPECT_EQ(fromRecord.Block(u"AN")->PageRectangle(), expected);
+  EXPECT_EQ(fromRecord.Document().Chart.EncodePositions(), record.Text1);
+  const auto* names = fromRecord.findChild<QComboBox*>(QStringLiteral("1002"));
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->currentText(), QStringLiteral("Вера"));
+}
+
+TEST_F(RecordWindowsTest, TheAtlasCommandNeedsAPlaceChooser) {
+  struct Chooser : PlaceChooser {
+    std::optional<ChosenPlace> Choose(QWidget*, const CChart&) override {
+      ChosenPlace place;
+      place.place = u"Казань";
+      place.latitude = 55.79;
+      place.longitude = 49.12;
+      return place;
+    }
+  };
+  MakeFrame();
+  EXPECT_FALSE(frame_->IsCommandEnabled(kCmdAtlas));
+  frame_.reset();
+  SetPlaceChooser(std::make_shared<Chooser>());
+  MakeFrame();
+  EXPECT_TRUE(frame_->IsCommandEnabled(kCmdAtlas));
+  frame_->Dispatch(kCmdAtlas);
+  EXPECT_EQ(CurrentView()->Document().Chart.Place, u"Казань");
+  EXPECT_TRUE(CurrentView()->Modified());
+  SetPlaceChooser(nullptr);
+}
+
+TEST_F(RecordWindowsTest, ThePendingLineComesBeforeThePendingRecord) {
+  MakeFrame();
+  CChart chart;
+  chart.Name = u"Анна";
+  frame_->PendingLine() = chart.EncodeText(false);
+  CPersonRecord record;
+  record.Chart.Name = u"Вера";
+  frame_->SetPendingRecord(&record);
+  EXPECT_EQ(Open()->View().Document().Chart.Name, u"Анна");
+  EXPECT_EQ(frame_->PendingRecord(), &record);
+  EXPECT_EQ(Open()->View().Document().Chart.Name, u"Вера");
+  EXPECT_EQ(frame_->PendingRecord(), nullptr);
+}
+
+TEST_F(RecordWindowsTest, AMinimisedWindowStoresNoSize) {
+  MakeFrame();
+  StoreQFView(u"1|2|3|4");
+  CChildFrame* child = static_cast<CChildFrame*>(frame_->MdiArea()->subWindowList()[0]);
+  child->showMinimized();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"1|2|3|4");
+  child->showNormal();
+  child->resize(450, 320);
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|450|320");
+}
+
+TEST_F(RecordWindowsTest, TheViewConvertsAgainstItsOwnWindowAndMarksLayoutChanges) {
+  MakeFrame();
+  CQFView& view = *CurrentView();
+  const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(view.ScreenToClientPoint(origin + QPoint(5, 7)), QPoint(5, 7));
+  EXPECT_EQ(view.ScreenToClientRect(QRect(origin + QPoint(3, 4), QSize(20, 10))),
+            QRect(3, 4, 20, 10));
+  EXPECT_EQ(view.OwnerClientRect(), view.rect());
+  view.PageScale().OffsetX = 10;
+  view.PageScale().OffsetY = 20;
+  view.PageScale().Scale = 0.5f;
+  EXPECT_EQ(view.ScreenToPage(QRect(15, 30, 100, 50)), (PageRect{10, 20, 210, 120}));
+  frame_->SetRecordListChanged(false);
+  view.OnBlockLayoutChanged();
+  EXPECT_TRUE(view.Modified());
+  EXPECT_TRUE(view.OwnLayout());
+  EXPECT_TRUE(frame_->RecordListChanged());
+}
+
+TEST(OpenViews, CurrentViewClampsTheStoredIndex) {
+  ASSERT_EQ(OpenViewCount(), 0);
+  SetActiveViewIndex(3);
+  EXPECT_EQ(CurrentView(), nullptr);
+  EXPECT_EQ(ActiveViewIndex(), 0);
+  EXPECT_THROW(OpenViewAt(0), std::invalid_argument);
+  {
+    CQFView a;
+    CQFView b;
+    EXPECT_EQ(AddOpenView(&a), 0);
+    EXPECT_EQ(AddOpenView(&b), 1);
+    SetActiveViewIndex(7);
+    EXPECT_EQ(CurrentView(), &b);
+    SetActiveViewIndex(-2);
+    EXPECT_EQ(CurrentView(), &a);
+    SetActiveViewIndex(1);
+    EXPECT_EQ(FindOpenView(&b), 1);
+    RemoveOpenView(&a);
+    EXPECT_EQ(FindOpenView(&a), -1);
+    EXPECT_EQ(OpenViewAt(0), &b);
+  }
+  // A view destroyed without its window's destroy path leaves the list too.
+  EXPECT_EQ(OpenViewCount(), 0);
+}
+
+}  // namespace

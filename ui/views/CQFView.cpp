@@ -1,0 +1,900 @@
+#include "ui/views/CQFView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTabBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "astro/chart/BodyMarks.h"
+#include "astro/records/CPersonRecord.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/ephemeris/ChartRefresh.h"
+#include "core/time/CoordinateTexts.h"
+#include "core/time/DateReaders.h"
+#include "core/settings/DisplayScale.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "core/WaitCursor.h"
+#include "platform/MessageBox.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CommandTable.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/app/FrameIcons.h"
+#include "ui/views/OpenViews.h"
+#include "ui/views/PlaceChooser.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/app/ProgramSettings.h"
+#include "ui/views/RecordCaption.h"
+#include "ui/views/RecordTables.h"
+#include "ui/blocks/UpDownControl.h"
+
+namespace {
+
+// Bits of the setting "Show Aspects".
+constexpr int kMajorAspects = 1;
+constexpr int kMinorAspects = 2;
+constexpr int kLifePointAspects = 4;
+
+// Longest record name, characters.
+constexpr qsizetype kNameLength = 100;
+// Minutes from a formula's bound to the moment the formula step goes to.
+constexpr int kFormulaStepMinutes = 2;
+// The planet menu's marks 0..7.
+constexpr int kMarkCount = kCmdMarkMinusPlus - kCmdMarkNone + 1;
+
+QString IdName(int id) { return QString::number(id); }
+
+QLabel* MakeLabel(QWidget* parent, int id, const char16_t* text, QRect place) {
+  auto* label = new QLabel(QString::fromStdU16String(text), parent);
+  label->setObjectName(IdName(id));
+  label->setGeometry(place);
+  return label;
+}
+
+int Check(bool on) { return on ? kChecked : kUnchecked; }
+
+// A block of the page: its name, default page rectangles and when it is printed.
+struct BlockDef {
+  const char16_t* name;
+  const char16_t* portrait;   // tenths of a mm, "left|top|right|bottom"
+  const char16_t* landscape;  // tenths of a mm
+  int printFlag;              // -1: always printed
+};
+
+// In the order of the layout text.
+constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
+    {u"QF", u"107|1487|1200|2631", u"1738|250|2599|1066", kPrintFormula},
+    {u"CS", u"104|277|1310|1480", u"48|246|1622|1820", kPrintCosmogram},
+    {u"AN", u"1315|1463|1779|2630", u"2017|1122|2296|1826", kPrintAngles},
+    {u"FR", u"1321|269|1778|757", u"2338|1120|2601|1407", kPrintScores},
+    {u"YR", u"1320|765|1774|1276", u"2338|1411|2607|1710", kPrintCosmogramYears},
+    {u"RN", u"1315|1291|1779|1449", u"2338|1718|2613|1812", kPrintFormulaTime},
+    {u"DT", u"828|187|1667|266", u"38|170|1014|236", kPrintLunarDay},
+    {u"TD", u"828|187|1667|266", u"1592|17|2750|157", kPrintDate},
+    {u"TN", u"828|22|1886|99", u"40|46|1329|118", -1},
+    {u"TP", u"828|138|1886|195", u"40|128|1544|182", kPrintPlace},
+}};
+constexpr size_t kFormulaBlock = 0;
+constexpr size_t kPeriodBlock = 5;
+constexpr size_t kCodeLength = 10;
+
+// The block is printed, and shown in page-layout mode.
+bool Printed(size_t block) {
+  const int flag = kBlockDefs[block].printFlag;
+  if (flag < 0) return true;
+  if (block == kPeriodBlock && !Settings().fullCalc) return false;
+  return PrintFlags()[static_cast<size_t>(flag)];
+}
+
+QRect ToQRect(const PageRect& r) {
+  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+// Degrees of a stored coordinate; 0 gives `fallback`.
+double DefaultCoordinate(std::u16string_view name, double fallback) {
+  std::u16string text = RegReadString(name, u"");
+  const double value = ParseLatLonText(text);
+  return value == 0.0 ? fallback : value;
+}
+
+// The zone offset of "Def Hour Delta", days: the first character is the sign.
+double DefaultZoneOffset() {
+  const std::u16string text = RegReadString(kRegDefHourDelta, u"");
+  if (text.empty()) return 0.0;
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  ParseTimeText(std::u16string_view(text).substr(1), hours, minutes, seconds);
+  const double days = (hours + minutes / 60.0) / 24.0;
+  return text[0] == u'-' ? -days : days;
+}
+
+constexpr uint32_t kPageGrey = 0xAFAFAF;
+constexpr uint32_t kFrameGrey = 0xB4B4B4;
+constexpr uint32_t kDottedGrey = 0x8C8C8C;
+
+}  // namespace
+
+CQFView::CQFView() {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i]->SetKey(kBlockDefs[i].name);
+}
+
+std::array<CBlockWindow*, CQFView::kBlockCount> CQFView::Blocks() {
+  return {&qfWnd_,
+          &cosmo_,
+          &tables_[kAngles],
+          &tables_[kScores],
+          &tables_[kYears],
+          &tables_[kPeriod],
+          &tables_[kLunarDay],
+          &texts_[kDateText],
+          &texts_[kNameText],
+          &texts_[kPlaceText]};
+}
+
+std::array<const CBlockWindow*, CQFView::kBlockCount> CQFView::Blocks() const {
+  auto blocks = const_cast<CQFView*>(this)->Blocks();
+  std::array<const CBlockWindow*, kBlockCount> result{};
+  for (size_t i = 0; i < blocks.size(); ++i) result[i] = blocks[i];
+  return result;
+}
+
+CBlockWindow* CQFView::Block(std::u16string_view name) {
+  for (CBlockWindow* block : Blocks()) {
+    if (block->Key() == name) return block;
+  }
+  return nullptr;
+}
+
+std::u16string_view CQFView::Orientation() const {
+  const CMainFrame* frame = MainFrame();
+  PagePaper paper;
+  if (frame != nullptr && frame->Printer().present) {
+    paper.printer = true;
+    paper.orientation = frame->Printer().mode.orientation;
+  }
+  return PageOrientationName(paper);
+}
+
+void CQFView::LoadLayout() {
+  const std::u16string_view orientation = Orientation();
+  const bool landscape = orientation == u"LAND";
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i]->LoadPageRect(orientation,
+                            landscape ? kBlockDefs[i].landscape : kBlockDefs[i].portrait);
+  }
+  SetOwnLayout(false);
+}
+
+void CQFView::SaveDefaultLayout() const {
+  const std::u16string_view orientation = Orientation();
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (Printed(i)) blocks[i]->SavePageRect(orientation);
+  }
+}
+
+std::u16string CQFView::LayoutText() const {
+  std::u16string text;
+  for (const CBlockWindow* block : Blocks()) text += block->PageRectCode();
+  return text;
+}
+
+bool CQFView::ApplyLayoutText(std::u16string_view text) {
+  if (text.size() % kCodeLength != 0) return false;
+  for (size_t at = 0; at < text.size(); at += kCodeLength) {
+    const std::u16string_view code = text.substr(at, kCodeLength);
+    CBlockWindow* block = Block(code.substr(0, 2));
+    if (block == nullptr) continue;
+    block->SetPageRectFromCodes(code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
+                                code.substr(8, 2));
+  }
+  if (mode_ == kPageLayoutMode) {
+    LayoutBlocks();
+    RedrawBlocks();
+  }
+  SetOwnLayout(true);
+  return true;
+}
+
+int CQFView::HourOf(const CDateTime& moment) { return moment.GetParts().hour; }
+
+void CQFView::PlaceDateControl(const CDateTime& moment) {
+  lastHour_ = HourOf(moment);
+  auto* dateLabel = findChild<QLabel*>(IdName(kDateLabel), Qt::FindDirectChildrenOnly);
+  auto* sexLabel = findChild<QLabel*>(IdName(kSexLabel), Qt::FindDirectChildrenOnly);
+  if (dateLabel == nullptr || sexLabel == nullptr) return;
+  bool era = Settings().dateAD;
+  if (!moment.IsAD() && !era) {
+    platform::ShowMessageBox(
+        u"В формуле указана дата до н.э.\nДля неё включен режим отображения эры.", u"Velmora",
+        platform::MB_OK | platform::MB_ICONINFORMATION);
+    era = true;
+  }
+  calendar_.SetOptions(era);
+  int x = dateLabel->x() + dateLabel->width();
+  calendar_.move(x, ScaleDpi(2));
+  setTabOrder(nameCombo_, &calendar_);
+  calendar_.show();
+  x += calendar_.width() + ScaleDpiX(2);
+  atlasButton_->setGeometry(x, ScaleDpi(1), ScaleDpiX(22), ScaleDpi(22));
+  x += atlasButton_->width() + ScaleDpiX(2);
+  sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
+  x += sexLabel->width();
+  sexCombo_->setGeometry(x, ScaleDpi(2), ScaleDpiX(36), sexCombo_->height());
+}
+
+void CQFView::UpdateAtlasPicture() {
+  const CChart& chart = doc_.Chart;
+  const int id = chart.ZoneMode != 0     ? kAtlasIconZoneMode
+                 : chart.ZoneOffset == 0 ? kAtlasIconOffsetZero
+                                         : kAtlasIconOffset;
+  atlasButton_->setIcon(AtlasButtonIcon(id));
+  atlasButton_->setIconSize(QSize(kAtlasIconSide, kAtlasIconSide));
+  atlasButton_->setProperty("pictureId", id);
+}
+
+void CQFView::UpdateCaption() {
+  if (MainFrame() == nullptr) return;
+  const CChart& chart = doc_.Chart;
+  const std::u16string dateLine = DateLineText(chart);
+  texts_[kDateText].SetText(dateLine);
+  texts_[kPlaceText].SetText(PlaceLineText(chart));
+  std::u16string caption = dateLine;
+  if (!chart.Name.empty()) {
+    caption = chart.Name + u" - " + dateLine;
+    texts_[kNameText].SetText(chart.Name);
+  }
+  for (CTextWindow& text : texts_) {
+    if (text.isVisible()) text.repaint();
+  }
+  if (QWidget* frame = parentWidget()) frame->setWindowTitle(QString::fromStdU16String(caption));
+}
+
+void CQFView::ResetToNewRecord() {
+  busy_ = true;
+  SetModified(false);
+  SetManualPositions(false);
+  SetOwnLayout(false);
+  CDateTime now;
+  now.SetNow();
+  doc_.Chart.LocalMoment = now;
+  calendar_.SetDate(now);
+  lastHour_ = HourOf(now);
+  doc_.Chart.Name.clear();
+  FillRecordCombo();
+  CChart& chart = doc_.Chart;
+  chart.Latitude = DefaultCoordinate(kRegDefLat, kDefaultPlaceLatitude);
+  chart.Longitude = DefaultCoordinate(kRegDefLon, kDefaultPlaceLongitude);
+  chart.Place = RegReadString(kRegDefTown, u"");
+  chart.ZoneMode = RegReadInt(kRegDefTimeIndex, 0);
+  chart.ZoneOffset = DefaultZoneOffset();
+  UpdateAtlasPicture();
+  busy_ = false;
+  Refresh(true);
+}
+
+void CQFView::FillRecordCombo() {
+  if (nameCombo_ == nullptr) return;
+  nameCombo_->clear();
+  int selected = -1;
+  if (CRecordBase* base = CRecordBase::Global()) {
+    for (int index = 0; index < base->Count(); ++index) {
+      const std::u16string& name = base->At(index).Name(*base);
+      nameCombo_->addItem(QString::fromStdU16String(name), index);
+      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = index;
+    }
+  }
+  nameCombo_->setCurrentIndex(selected);
+  if (selected < 0) nameCombo_->setEditText(QString());
+}
+
+void CQFView::LayoutBlocks(int width, int height) {
+  if (width < 0) width = this->width();
+  if (height < 0) height = this->height();
+  if (tabBar_ == nullptr) return;
+  const QRect sex = sexCombo_->geometry();
+  const int sexBottom = sex.y() + sex.height();
+  const int tabHeight = tabBar_->height();
+  tabBar_->setGeometry(2, controlsShown_ ? sexBottom + 2 : 2, width - 4, tabHeight);
+  tabBar_->show();
+  contentTop_ = (controlsShown_ ? sexBottom : 0) + tabHeight + 2;
+  const int available = height - contentTop_ - 2;
+  for (CTextWindow& text : texts_) text.hide();
+  ShowControls(controlsShown_);
+  CTableWindow& lunarDay = tables_[kLunarDay];
+  const uint32_t background =
+      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
+  if (lunarDay.Background() != background) {
+    lunarDay.SetBackground(background);
+    lunarDay.Redraw();
+  }
+  if (controlsShown_ && Settings().fullCalc) {
+    formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
+  }
+  if (mode_ == kPageLayoutMode) {
+    LayoutPage(width, height);
+    return;
+  }
+  ModeLayoutInput in;
+  in.mode = mode_;
+  in.clientWidth = width;
+  in.contentTop = contentTop_;
+  in.availableHeight = available;
+  in.formulaRatio = qfWnd_.AspectRatio();
+  in.showTables = Settings().showTables;
+  in.tablesExtended = tablesExtended_;
+  in.fullCalc = Settings().fullCalc;
+  const int columnTables[kColumnTableCount] = {kScores, kAngles, kYears, kPeriod};
+  for (int i = 0; i < kColumnTableCount; ++i) {
+    const CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    in.tables[static_cast<size_t>(i)] = {table.ContentWidth(), table.ContentHeight()};
+  }
+  const ModeLayout out = LayoutModes(in);
+  if (out.formulaShown) qfWnd_.MoveTo(ToQRect(out.formula));
+  qfWnd_.setVisible(out.formulaShown);
+  if (out.cosmogramShown) cosmo_.MoveTo(ToQRect(out.cosmogram));
+  cosmo_.setVisible(out.cosmogramShown);
+  for (int i = 0; i < kColumnTableCount; ++i) {
+    CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    if (out.tableShown[static_cast<size_t>(i)])
+      table.MoveTo(ToQRect(out.tables[static_cast<size_t>(i)]));
+    table.setVisible(out.tableShown[static_cast<size_t>(i)]);
+  }
+  if (controlsShown_) {
+    const int x = sex.x() + sex.width() + 2;
+    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), width - x - 2), sexBottom));
+  }
+}
+
+void CQFView::ShowControls(bool show) {
+  controlsShown_ = show;
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const int id = control->objectName().toInt();
+    if (id == kNameLabel || id == kDateLabel || id == kSexLabel || id == kNameCombo ||
+        id == kAtlasButton || id == kSexCombo) {
+      control->setVisible(show);
+    }
+  }
+  calendar_.setVisible(show);
+  tables_[kLunarDay].setVisible(show);
+  formulaStep_->setVisible(show && Settings().fullCalc);
+}
+
+void CQFView::LayoutPage(int width, int height) {
+  PagePaper paper;
+  std::array<int, 4> margins{1000, 1000, 1000, 1000};
+  if (CMainFrame* frame = MainFrame()) {
+    const PrinterSetup& printer = frame->Printer();
+    if (printer.present) {
+      paper.printer = true;
+      paper.orientation = printer.mode.orientation;
+      paper.paperCode = printer.mode.paperCode;
+      paper.paperWidth = printer.mode.paperWidth;
+      paper.paperLength = printer.mode.paperLength;
+    }
+    margins = frame->Margins();
+  }
+  page_ = LayoutPageGeometry(paper, margins, width, height, contentTop_, height - contentTop_ - 2);
+  if (qfWnd_.PageRectangle().Right == qfWnd_.PageRectangle().Left) LoadLayout();
+  const CPageScale scale = page_.PageScale();
+  const auto blocks = Blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i]->MoveTo(ToQRect(scale.PageToScreen(blocks[i]->PageRectangle())));
+    blocks[i]->setVisible(Printed(i));
+  }
+}
+
+CQFView::~CQFView() { RemoveOpenView(this); }
+
+void CQFView::Create(QWidget* parent) {
+  setParent(parent);
+  BuildTemplate();
+  OnInitDialog();
+  show();
+}
+
+// The controls of dialog template 130.
+void CQFView::BuildTemplate() {
+  MakeLabel(this, kNameLabel, u"Имя:", {4, 6, 30, 16});
+  nameCombo_ = new QComboBox(this);
+  nameCombo_->setObjectName(IdName(kNameCombo));
+  nameCombo_->setEditable(true);
+  nameCombo_->setGeometry(36, 4, 200, 20);
+  MakeLabel(this, kDateLabel, u"Дата:", {244, 6, 32, 16});
+  atlasButton_ = new QToolButton(this);
+  atlasButton_->setObjectName(IdName(kAtlasButton));
+  atlasButton_->setGeometry(500, 4, 22, 20);
+  MakeLabel(this, kSexLabel, u"Пол:", {528, 6, 28, 16});
+  sexCombo_ = new QComboBox(this);
+  sexCombo_->setObjectName(IdName(kSexCombo));
+  sexCombo_->setEditable(false);
+  for (const char16_t* sex : {u"--", u"М", u"Ж"})
+    sexCombo_->addItem(QString::fromStdU16String(sex));
+  sexCombo_->setGeometry(558, 4, 60, 20);
+  tabBar_ = new QTabBar(this);
+  tabBar_->setObjectName(IdName(kTabBar));
+  tabBar_->setGeometry(4, 28, 480, 22);
+  formulaStep_ = new UpDownControl(this);
+  formulaStep_->setObjectName(IdName(kFormulaStep));
+  formulaStep_->setToolTip(QString::fromStdU16String(u"Предыдущая/следующая формула"));
+  formulaStep_->setGeometry(624, 4, 16, 20);
+
+  connect(nameCombo_->lineEdit(), &QLineEdit::textEdited, this, [this] { OnNameEdited(); });
+  connect(nameCombo_, &QComboBox::activated, this, [this](int index) { OnNameSelected(index); });
+  connect(sexCombo_, &QComboBox::activated, this, [this](int index) { OnSexChanged(index); });
+  atlasButton_->setEnabled(InstalledPlaceChooser() != nullptr);
+  connect(atlasButton_, &QToolButton::clicked, this, [this] { OnCommand(kAtlasButton); });
+  // The spinner reaches the view only while "Full Calc" is on.
+  formulaStep_->SetDeltaHandler([this](int delta) {
+    if (Settings().fullCalc) OnFormulaStep(delta);
+  });
+}
+
+void CQFView::OnInitDialog() {
+  calendar_.Create(this);
+  PlaceDateControl();
+  UpdateAtlasPicture();
+  cosmo_.Create(this);
+  qfWnd_.Create(this);
+  for (CTableWindow& table : tables_) table.Create(this);
+  for (CTextWindow& text : texts_) text.Create(this);
+  cosmo_.SetDocument(&doc_);
+  qfWnd_.SetDocument(&doc_);
+  cosmo_.SetListener(this);
+  qfWnd_.SetListener(this);
+  cosmo_.SetOwner(this);
+  qfWnd_.SetOwner(this);
+  for (CTableWindow& table : tables_) table.SetOwner(this);
+  for (CTextWindow& text : texts_) text.SetOwner(this);
+  SetPrintMode(false);
+  LoadLayout();
+  SetUpRecordTables(RecordTableSet(), ColorrefFromColour(MenuColour()));
+
+  for (const char16_t* tab :
+       {u"Формула + Космограмма", u"Велмора", u"Космограмма", u"Макет страницы"}) {
+    tabBar_->addTab(QString::fromStdU16String(tab));
+  }
+  connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+  connect(&calendar_, &CCalendar::DateChanged, this, [this](int id) {
+    if (id == kDateControl) OnDateChanged();
+  });
+  TakePendingRecord();
+}
+
+// The main frame's pending line first, then its pending record; each is emptied when taken.
+void CQFView::TakePendingRecord() {
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  ResetToNewRecord();
+  std::u16string positions;
+  std::u16string layout;
+  bool manual = false;
+  CChart& chart = doc_.Chart;
+  if (!frame->PendingLine().empty()) {
+    busy_ = true;
+    chart.DecodeText(frame->PendingLine(), false);
+    frame->PendingLine().clear();
+    ShowPendingName(chart.Name);
+    positions = chart.TailPositions;
+    layout = chart.TailText;
+    manual = chart.TailFlag;
+  } else if (CPersonRecord* record = frame->PendingRecord()) {
+    frame->SetPendingRecord(nullptr);
+    busy_ = true;
+    std::u16string name;
+    if (CRecordBase::Global() != nullptr) name = record->Name(*CRecordBase::Global());
+    if (name.empty()) name = record->Chart.Name;
+    ShowPendingName(name);
+    chart.Assign(record->Chart);
+    chart.Name = std::move(name);
+    positions = record->Text1;
+    layout = record->Text2;
+    manual = !record->Text1.empty();
+  } else {
+    return;
+  }
+  calendar_.SetDate(chart.LocalMoment);
+  PlaceDateControl();
+  UpdateCaption();
+  busy_ = false;
+  ShowRecordTexts(positions, layout, manual, true);
+}
+
+void CQFView::ShowRecordTexts(std::u16string_view positions, std::u16string_view layout,
+                              bool manual, bool modified) {
+  Refresh(true, positions);
+  if (layout.empty() || !ApplyLayoutText(layout)) LoadLayout();
+  SetManualPositions(manual);
+  SetModified(modified);
+  if (mode_ == kPageLayoutMode) {
+    LayoutBlocks();
+    RedrawBlocks();
+  }
+}
+
+void CQFView::ShowPendingName(std::u16string_view name) {
+  nameCombo_->addItem(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+  nameCombo_->setCurrentIndex(nameCombo_->count() - 1);
+}
+
+void CQFView::SetPrintMode(bool on) {
+  printMode_ = on;
+  cosmo_.SetPrintMode(on);
+  qfWnd_.SetPrintMode(on);
+  for (CTableWindow& table : tables_) table.SetPrintMode(on);
+  const bool septener = doc_.Chart.Type >= kFormulaSeptener;
+  auto buttonInUse = [septener](int planet) {
+    return !septener || planet < kUranus || planet > kPluto;
+  };
+  for (int planet = 0; planet < CCosmoWnd::kButtonCount; ++planet) {
+    if (buttonInUse(planet)) cosmo_.Button(planet).SetPrintMode(on);
+  }
+  for (int planet = 0; planet < CQFWnd::kButtonCount; ++planet) {
+    if (buttonInUse(planet)) qfWnd_.Button(planet).SetPrintMode(on);
+  }
+}
+
+void CQFView::RedrawBlocks() {
+  cosmo_.repaint();
+  qfWnd_.repaint();
+  for (CTableWindow& table : tables_) table.repaint();
+  repaint();
+}
+
+bool CQFView::OnCommand(int id) {
+  if (id == kCmdPlanetInfo) {
+    OnInfoWindow();
+  } else if (id >= kCmdMarkNone && id <= kCmdMarkMinusPlus) {
+    OnPlanetChoice(id);
+  } else if (id == kAtlasButton) {
+    OnAtlas();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CQFView::OnSetFocus() {
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return;
+  const int index = FindOpenView(this);
+  if (index >= 0) SetActiveViewIndex(index);
+  SetFrameChecks(*frame, controlsShown_);
+}
+
+void CQFView::SetFrameChecks(CMainFrame& frame, bool controlsShown) {
+  const int aspects = Settings().showAspects;
+  frame.SetCommandCheck(kCmdShowTables, Check(Settings().showTables));
+  frame.SetCommandCheck(kCmdAspectsMajor, Check(aspects & kMajorAspects));
+  frame.SetCommandCheck(kCmdAspectsMinor, Check(aspects & kMinorAspects));
+  frame.SetCommandCheck(kCmdAspectsLifePoint, Check(aspects & kLifePointAspects));
+  frame.SetCommandCheck(kCmdControls, Check(controlsShown));
+}
+
+void CQFView::OnDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  SaveToBase(true);
+  RemoveOpenView(this);
+}
+
+CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
+  const CChart& chart = doc_.Chart;
+  CPersonRecord record(chart);
+  record.SetName(chart.Name, base);
+  record.Text3 = BodyMarksText(chart);
+  if (ManualPositions()) record.Text1 = chart.EncodePositions();
+  if (OwnLayout()) record.Text2 = LayoutText();
+  return record;
+}
+
+void CQFView::SaveToBase(bool closing) {
+  CChart& chart = doc_.Chart;
+  if (storing_ || !Modified() || chart.Name.empty()) return;
+  std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
+  std::replace(chart.Place.begin(), chart.Place.end(), u';', u':');
+  const QString name = QString::fromStdU16String(chart.Name);
+  if (nameCombo_ != nullptr) nameCombo_->setEditText(name);
+  UpdateCaption();
+  CRecordBase* base = CRecordBase::Global();
+  if (base != nullptr && chart.Type == kFormulaOwnership) {
+    // The prompts run an event loop: a second store request waits for this one, and the view
+    // may be closed meanwhile.
+    const QPointer<CQFView> self(this);
+    storing_ = true;
+    const bool stored = base->StoreRecord(*base, true, true, false, BuildRecord(*base));
+    if (self.isNull()) return;
+    storing_ = false;
+    if (stored) {
+      if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
+      if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
+    }
+  }
+  SetModified(false);
+  if (closing) {
+    SetManualPositions(false);
+    SetOwnLayout(false);
+  }
+  if (base != nullptr) base->SaveText(u"", false);
+}
+
+bool CQFView::ExportRecordLine(std::u16string_view path) const {
+  CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr) return false;
+  return BuildRecord(*base).ExportZetLine(path);
+}
+
+QPoint CQFView::ScreenToClientPoint(QPoint screen) const { return mapFromGlobal(screen); }
+
+QRect CQFView::ScreenToClientRect(const QRect& screen) const {
+  return QRect(mapFromGlobal(screen.topLeft()), screen.size());
+}
+
+QRect CQFView::OwnerClientRect() const { return rect(); }
+
+void CQFView::OnBlockLayoutChanged() {
+  CParentView::OnBlockLayoutChanged();
+  if (CMainFrame* frame = MainFrame()) frame->SetRecordListChanged(true);
+}
+
+void CQFView::OnItemMenu(QPoint screen, int item) {
+  menuPoint_ = screen;
+  RunItemMenu(item);
+}
+
+void CQFView::OnItemMenu(int item) {
+  menuPoint_.setX(0);
+  RunItemMenu(item);
+}
+
+void CQFView::RunItemMenu(int item) {
+  menuPlanet_ = item;
+  if (item == kNoMenuPlanet) {
+    OnInfoWindow();
+    return;
+  }
+  // Only bodies 0..13 keep a mark in the record.
+  if (item < 0 || item >= kFormulaBodyCount) return;
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr || frame->PlanetMenu() == nullptr) return;
+  const int mark = doc_.Chart.Planet(item).Digit;  // a line's digit 8 or 9 checks no item
+  for (int m = 0; m < kMarkCount; ++m) {
+    frame->SetCommandCheck(kCmdMarkNone + m, m == mark ? kChecked : kUnchecked);
+  }
+  const QPointer<CQFView> self(this);
+  const QAction* chosen = frame->PlanetMenu()->exec(menuPoint_);
+  if (self.isNull() || chosen == nullptr) return;
+  OnCommand(chosen->data().toInt());
+}
+
+void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
+  if (busy_) return;
+  CWaitCursor wait;
+  busy_ = true;
+  CChart& chart = doc_.Chart;
+  doc_.ResetFormula(recompute);
+  if (recompute) {
+    CDateTime moment = calendar_.Date();
+    if (!calendar_.EraShown() && !moment.IsAD()) {
+      const CDateTime::Parts p = moment.GetParts();
+      moment.Set(p.year, p.month, p.day, p.hour, p.minute, p.second, true, true);
+    }
+    sexCombo_->setCurrentIndex(chart.Sex >= 0 && chart.Sex < sexCombo_->count() ? chart.Sex : 0);
+    UpdateAtlasPicture();
+    ComputeChartAtMoment(chart, moment, Settings().moonRetro);
+  }
+  doc_.BuildFormula();
+  FillRecordTables(RecordTableSet(), chart, recompute, Settings().fullCalc);
+  tablesExtended_ = recompute;
+  LayoutBlocks();
+  cosmo_.SpreadPlanets();
+  if (!positionText.empty() && chart.Type == kFormulaOwnership) {
+    chart.DecodePositions(positionText);
+    SetManualPositions(true);
+  }
+  cosmo_.LayoutPlanets(-1);
+  cosmo_.repaint();
+  qfWnd_.LayoutPlanets(true);
+  qfWnd_.Rescale(-1, -1, true);
+  qfWnd_.repaint();
+  for (CTableWindow& table : tables_) table.repaint();
+  LayoutBlocks();
+  UpdateCaption();
+  busy_ = false;
+}
+
+RecordTables CQFView::RecordTableSet() {
+  return {tables_[kAngles], tables_[kScores], tables_[kYears], tables_[kPeriod],
+          tables_[kLunarDay]};
+}
+
+void CQFView::OnRefresh() {
+  Refresh(doc_.Chart.Type != kFormulaOwnership);
+  SetModified(true);
+}
+
+void CQFView::OnSize(int width, int height) {
+  cosmo_.SpreadPlanets();
+  LayoutBlocks(width, height);
+  const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+  if (frame == nullptr || frame->isMinimized()) return;
+  if (frame->isMaximized()) {
+    RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
+  } else {
+    RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));
+  }
+}
+
+void CQFView::OnPaint() {
+  QPainter painter(this);
+  const QColor menu = MenuColour();
+  painter.fillRect(0, 0, width(), contentTop_, menu);
+  const QRect below(0, contentTop_, width(), height() - contentTop_);
+  if (mode_ != kPageLayoutMode) {
+    painter.fillRect(below, Qt::white);
+    return;
+  }
+  const QColor border = menu == QColor(Qt::white) ? ColourFromColorref(kPageGrey) : menu;
+  painter.fillRect(below, border);
+  painter.fillRect(below.adjusted(page_.offsetX, page_.offsetY, -page_.offsetX, -page_.offsetY),
+                   Qt::white);
+  const QRect area = ToQRect(page_.printable);
+  if (PrintFlags()[kPrintFrame]) {
+    painter.setPen(QPen(ColourFromColorref(kFrameGrey), 2));
+    painter.drawRect(area.adjusted(-2, -2, 2, 2));
+    painter.drawRect(area.adjusted(2, 2, -2, -2));
+  } else {
+    painter.setPen(QPen(ColourFromColorref(kDottedGrey), 1, Qt::DotLine));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+  }
+}
+
+void CQFView::OnDateChanged() {
+  if (busy_) return;
+  doc_.Chart.LocalMoment = calendar_.Date();
+  lastHour_ = HourOf(calendar_.Date());
+  Refresh(true);
+  SetModified(true);
+  SetManualPositions(false);
+}
+
+void CQFView::OnTimeChanged() {
+  CDateTime moment = calendar_.Date();
+  const int hour = HourOf(moment);
+  const int day = hour == 0 && lastHour_ == 23 ? 1 : hour == 23 && lastHour_ == 0 ? -1 : 0;
+  if (day != 0) {
+    moment.AddSpan(0, 0, day, 0, 0, 0);
+    SetDateQuietly(moment);
+  }
+  lastHour_ = hour;
+  OnDateChanged();
+}
+
+void CQFView::SetDateQuietly(const CDateTime& moment) {
+  busy_ = true;
+  calendar_.SetDate(moment);
+  lastHour_ = HourOf(moment);
+  busy_ = false;
+}
+
+void CQFView::OnDaySpin(int delta) {
+  doc_.Chart.LocalMoment.SubtractDays(delta);
+  SetDateQuietly(doc_.Chart.LocalMoment);
+  Refresh(true);
+  SetModified(true);
+}
+
+void CQFView::OnFormulaStep(int delta) {
+  if (!Settings().fullCalc) return;
+  const bool previous = delta > 0;
+  CDateTime moment = previous ? doc_.Chart.FormulaStart : doc_.Chart.FormulaEnd;
+  moment.AddSpan(0, 0, 0, 0, previous ? -kFormulaStepMinutes : kFormulaStepMinutes, 0);
+  doc_.Chart.LocalMoment = moment;
+  SetDateQuietly(moment);
+  Refresh(true);
+  SetModified(true);
+}
+
+void CQFView::OnTabChanged(int index) {
+  mode_ = index;
+  const bool sizing = mode_ == kPageLayoutMode;
+  cosmo_.SetSizingEnabled(sizing);
+  qfWnd_.SetSizingEnabled(sizing);
+  for (CTableWindow& table : tables_) table.SetSizingEnabled(sizing);
+  for (CTextWindow& text : texts_) text.SetSizingEnabled(sizing);
+  LayoutBlocks();
+  repaint();
+}
+
+void CQFView::OnNameEdited() {
+  doc_.Chart.Name = nameCombo_->currentText().left(kNameLength).toStdU16String();
+  UpdateCaption();
+  SetModified(true);
+}
+
+void CQFView::OnNameSelected(int index) {
+  CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr || index < 0 || index >= nameCombo_->count()) return;
+  const QVariant data = nameCombo_->itemData(index);
+  if (!data.isValid()) return;  // a name shown for a record that is not in the base
+  const int chosen = data.toInt();
+  const QPointer<CQFView> self(this);
+  busy_ = true;
+  SaveToBase(true);
+  if (self.isNull()) return;
+  if (chosen < 0 || chosen >= base->Count()) {
+    busy_ = false;
+    return;
+  }
+  CPersonRecord record;
+  record.Assign(base->At(chosen));
+  PlaceDateControl(record.Chart.LocalMoment);
+  calendar_.SetDate(record.Chart.LocalMoment);
+  doc_.Chart.Assign(record.Chart);
+  doc_.Chart.Name = record.Name(*base);
+  nameCombo_->setEditText(QString::fromStdU16String(doc_.Chart.Name));
+  busy_ = false;
+  if (!record.Text3.empty() && doc_.Chart.Type == kFormulaOwnership) {
+    ApplyBodyMarksText(doc_.Chart, record.Text3);
+  } else {
+    ClearBodyMarks(doc_.Chart);
+  }
+  ShowRecordTexts(record.Text1, record.Text2, !record.Text1.empty(), false);
+}
+
+void CQFView::OnInfoWindow() {}
+
+void CQFView::OnPlanetChoice(int id) {
+  const int planet = menuPlanet_;
+  if (planet < 0 || planet >= kFormulaBodyCount) return;
+  const int mark = id - kCmdMarkNone;
+  doc_.Chart.Planet(planet).Digit = mark;
+  if (planet < CQFWnd::kButtonCount) qfWnd_.Button(planet).Face().ExtraMark = mark;
+  if (planet < CCosmoWnd::kButtonCount) cosmo_.Button(planet).Face().ExtraMark = mark;
+  qfWnd_.repaint();
+  cosmo_.repaint();
+  SetModified(true);
+  SetManualPositions(true);
+  if (CMainFrame* frame = MainFrame()) frame->SetRecordListChanged(true);
+}
+
+void CQFView::OnAtlas() {
+  PlaceChooser* chooser = InstalledPlaceChooser();
+  if (chooser == nullptr) return;
+  const std::optional<ChosenPlace> chosen = chooser->Choose(this, doc_.Chart);
+  if (!chosen) return;
+  CChart& chart = doc_.Chart;
+  chart.Place = chosen->place;
+  chart.Latitude = chosen->latitude;
+  chart.Longitude = chosen->longitude;
+  chart.ZoneMode = chosen->zoneMode;
+  chart.ZoneOffset = chosen->zoneOffset;
+  UpdateAtlasPicture();
+  Refresh(true);
+  SetModified(true);
+}
+
+void CQFView::OnSexChanged(int index) {
+  doc_.Chart.Sex = index;
+  SetModified(true);
+  SetManualPositions(false);
+}
+
+void CQFView::paintEvent(QPaintEvent*) { OnPaint(); }
+
+void CQFView::resizeEvent(QResizeEvent* event) {
+  OnSize(event->size().width(), event->size().height());
+}

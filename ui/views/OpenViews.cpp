@@ -1,0 +1,67 @@
+#include "ui/views/OpenViews.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "ui/views/CQFView.h"
+
+namespace {
+
+struct OpenViewList {
+  std::vector<CQFView*> views;
+  int active = 0;
+};
+
+OpenViewList& List() {
+  static OpenViewList list;
+  return list;
+}
+
+}  // namespace
+
+CQFView* OpenViewAt(int index) {
+  const std::vector<CQFView*>& views = List().views;
+  if (index < 0 || index >= int(views.size())) {
+    throw std::invalid_argument("OpenViewAt: index out of range");
+  }
+  return views[index];
+}
+
+int OpenViewCount() { return int(List().views.size()); }
+
+CQFView* CurrentView() {
+  OpenViewList& list = List();
+  if (list.views.empty()) {
+    list.active = 0;
+    return nullptr;
+  }
+  const int last = int(list.views.size()) - 1;
+  return list.views[std::clamp(list.active, 0, last)];
+}
+
+int AddOpenView(CQFView* view) {
+  List().views.push_back(view);
+  return int(List().views.size()) - 1;
+}
+
+void RemoveOpenView(const CQFView* view) {
+  std::vector<CQFView*>& views = List().views;
+  views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+void RefreshOtherViewsRecordList(const CQFView* except) {
+  for (CQFView* view : List().views) {
+    if (view != except) view->FillRecordCombo();
+  }
+}
+
+int FindOpenView(const CQFView* view) {
+  const std::vector<CQFView*>& views = List().views;
+  const auto found = std::find(views.begin(), views.end(), view);
+  return found == views.end() ? -1 : int(found - views.begin());
+}
+
+int ActiveViewIndex() { return List().active; }
+
+void SetActiveViewIndex(int index) { List().active = index; }
