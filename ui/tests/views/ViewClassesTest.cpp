@@ -343,7 +343,11 @@ TEST(CQFView, RedrawBlocksRepaintsTheBlocksThenTheViewButNotTheTexts) {
     blocks[i]->setGeometry(int(i % 4) * 90, 60 + int(i / 4) * 90, 80, 80);
     blocks[i]->show();
   }
-  QApplication::processEvents();
+  // Paints of the set-up may still be queued behind one another on a loaded machine.
+  for (int round = 0; round < 5; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
   for (QWidget* widget : expected) counter.Watch(*widget);
   for (int i = 0; i < CQFView::kTextCount; ++i) counter.Watch(view.TextBlock(i));
   view.RedrawBlocks();
