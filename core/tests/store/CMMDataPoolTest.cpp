@@ -125,7 +125,7 @@ TEST(CMMDataPoolTest, RemoveAtReturnsSlotsAndRuns) {
   EXPECT_EQ(other.FreeRuns().find(3)->second, old);
 }
 
-TEST(CMMDataPoolTest, LongRunsStayLinear) {
+TEST(CMMDataPoolTest, AppendsStayLinearInMemory) {
   CMMDataPool<CJValue> appended(EmptyValue());
   Span run;
   CJValue value = EmptyValue();
@@ -135,8 +135,10 @@ TEST(CMMDataPoolTest, LongRunsStayLinear) {
   }
   EXPECT_LT(appended.Count(), 200'000);
   EXPECT_EQ(appended.At(run.first + 99'999)->Word(0), 99'999u);
+}
 
-  // Front inserts shift the whole run: the 4-byte pool keeps the test quick.
+TEST(CMMDataPoolTest, FrontInsertsStayLinearInMemory) {
+  // Every front insert shifts the whole run: the 4-byte pool keeps the test quicker.
   CMMDataPool<enS> fronted(enS(enS::kEmpty));
   Span front;
   for (uint32_t i = 0; i < 100'000; ++i) ASSERT_TRUE(fronted.InsertAt(front.first, front.count, 0, i));
