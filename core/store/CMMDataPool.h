@@ -88,6 +88,13 @@ class CMMDataPool {
     return true;
   }
 
+  // Gives the whole run back to the free-run map; first and count become 0.
+  void FreeRun(uint32_t& first, uint32_t& count) {
+    StoreLockGuard lock;
+    if (count > 0 && first > 0) freeRuns_.emplace(count, first);
+    first = count = 0;
+  }
+
   // Element i, or none. Valid while the caller holds the store lock.
   T* At(uint32_t i) const {
     return i > uint32_t(INT32_MAX) ? nullptr : elements_.AtNoLock(static_cast<int32_t>(i));
@@ -96,6 +103,8 @@ class CMMDataPool {
   // Elements in the array, element 0 included.
   int32_t Count() const { return elements_.Count(); }
   const FreeRunMap& FreeRuns() const { return freeRuns_; }
+  // The element array, for searches within a run.
+  const CMMArray<T>& Elements() const { return elements_; }
 
  private:
   static constexpr uint32_t kMaxRun = uint32_t(INT32_MAX) - 1;

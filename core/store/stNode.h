@@ -23,6 +23,15 @@ struct stNode {
   uint32_t firstKey;
   // Further keys in that run, sorted.
   uint32_t keyCount;
+
+  // The node's number (masked handle).
+  uint32_t Number() const { return value.Word(0) & 0x3FFFFFFF; }
+  // The parent's handle.
+  uint32_t Parent() const { return value.Word(1); }
+  // The key under which the node hangs from its parent.
+  uint32_t Key() const { return value.Key(); }
+  // Sets the parent word and, for a placeholder id, the id's parent half; true.
+  bool SetParentWord(uint32_t parent);
 };
 
 static_assert(sizeof(stNode) == 64 && std::is_trivially_copyable_v<stNode>);
