@@ -9,8 +9,13 @@
 #include "core/memory/CMMBlock.h"
 #include "core/memory/StoreLock.h"
 
+// The order of two 29-byte typed values (defined with the typed value): -1 when key is less,
+// 0 when they are equal, else 1.
+int TypedValueOrder(const void* key, const void* element);
+
 // The default orders of the element widths that have one: 4 bytes as an unsigned word, 2 bytes
-// as an unsigned unit, 8 bytes by the second word (unsigned). Negative when `key` sorts first.
+// as an unsigned unit, 8 bytes by the second word (unsigned), 29 bytes as typed values.
+// Negative when `key` sorts first.
 template <class T>
 int CMMDefaultOrder(const T& key, const T& element) {
   if constexpr (sizeof(T) == 4 || sizeof(T) == 2) {
@@ -24,6 +29,8 @@ int CMMDefaultOrder(const T& key, const T& element) {
     std::memcpy(&a, reinterpret_cast<const unsigned char*>(&key) + 4, sizeof a);
     std::memcpy(&b, reinterpret_cast<const unsigned char*>(&element) + 4, sizeof b);
     return a < b ? -1 : (a > b ? 1 : 0);
+  } else if constexpr (sizeof(T) == 29) {
+    return TypedValueOrder(&key, &element);
   } else {
     throw std::logic_error("this element width has no default order: set a compare routine");
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,44 @@ class CMMArrPool {
     FreeRoom(entry->offset, entry->length);
     *entry = Item{0, 0};
     ++freeEntries_;
+  }
+
+  // Sizes the entry behind a value for n bytes: entry 0 becomes a new entry with room for n;
+  // n = 0 gives the room back and makes the number 0; a smaller n keeps the bytes in place; a
+  // larger one moves them to a new room and gives the old room back. False, with the entry
+  // unchanged, when the memory cannot be had.
+  bool Store(int32_t& number, uint32_t n) {
+    StoreLockGuard lock;
+    if (released_) return false;
+    Item* entry = number > 0 ? entries_.AtNoLock(number) : nullptr;
+    if (!entry) {
+      if (n == 0) {
+        number = 0;
+        return true;
+      }
+      const int32_t made = AllocRoom(n, 0);
+      if (made == 0) return false;
+      number = made;
+      return true;
+    }
+    if (n == 0) {
+      FreeEntry(number);
+      number = 0;
+      return true;
+    }
+    if (n <= entry->length) {
+      entry->length = n;
+      return true;
+    }
+    uint32_t offset = 0;
+    if (!TakeRoom(n, offset)) return false;
+    entry = entries_.AtNoLock(number);
+    if (entry->length > 0) {
+      std::memcpy(data_.PtrAt(offset), data_.PtrAt(entry->offset), entry->length);
+      FreeRoom(entry->offset, entry->length);
+    }
+    *entry = Item{offset, n};
+    return true;
   }
 
   // Entry `number`, or none for a negative number or one not below the count.

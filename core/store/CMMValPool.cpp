@@ -600,3 +600,17 @@ bool CMMValPool::RemoveMemberAt(stNode& record, int32_t i) {
   if (i < 0) return false;
   return members_.RemoveAt(record.firstMember, record.memberCount, static_cast<uint32_t>(i));
 }
+
+int32_t CMMValPool::FindMemberValue(const stNode& record, const CJValue& value, bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  const int32_t first = MemberLowerBound(record, value.Key());
+  const int32_t end = MemberLowerBound(record, enS::Next(value.Key()));
+  for (int32_t i = end; i-- > first;) {
+    if (MemberAt(record, i)->Equals(value)) {
+      found = true;
+      return i;
+    }
+  }
+  return end;
+}

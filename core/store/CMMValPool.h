@@ -157,6 +157,8 @@ class CMMValPool {
   int32_t InsertMemberAt(stNode& record, int32_t i, const CJValue* value);
   // Removes member i; false when i is outside the run.
   bool RemoveMemberAt(stNode& record, int32_t i);
+  // Position of the member equal to value among those of its key, searched from the last down.
+  int32_t FindMemberValue(const stNode& record, const CJValue& value, bool& found);
 
   // Node table, indexes and pools, for checks.
   NodeTable<stNode>& Nodes() { return nodes_; }

@@ -123,3 +123,28 @@ bool enS::ToGuid(uint32_t key, NodeId& id) {
   id = node->id;
   return true;
 }
+
+int enS::FromTextN(uint32_t& key, const char16_t* text, int n) {
+  int i = 0;
+  key = Pack([&] {
+    if (!text || i >= n || text[i] == 0) return 0;
+    return NameCharCode(text[i++]);
+  });
+  return i;
+}
+
+int enS::IdSize(uint32_t key) {
+  if ((key & 0x3FFFFFFF) == 0) return 0;
+  return IsNodeKey(key) ? 16 : 4;
+}
+
+void enS::WriteId(uint32_t key, uint8_t* target) {
+  if (IsNodeKey(key)) {
+    StoreLockGuard lock;
+    const stNode* node = ValuePool().NodePtr(key);
+    const NodeId id = node ? node->id : NodeId{};
+    std::memcpy(target, id.data(), id.size());
+    return;
+  }
+  for (int i = 0; i < 4; ++i) target[i] = static_cast<uint8_t>(key >> (8 * i));
+}

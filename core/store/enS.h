@@ -33,6 +33,19 @@ class enS {
   // The packed name of at most six characters of text, ending early at a zero unit.
   static uint32_t FromText(std::u16string_view text);
   static uint32_t FromText(const char16_t* text);
+  // Packs at most n (and at most six) characters of text into key; the position where it
+  // stopped.
+  static int FromTextN(uint32_t& key, const char16_t* text, int n);
+  // The key of a stream code: above 0x3FFFFFFF unchanged, another non-zero code 0x80000000, 0
+  // stays 0.
+  static uint32_t FromCode(uint32_t code) {
+    return code > 0x3FFFFFFF ? code : (code != 0 ? 0x80000000 : 0);
+  }
+  // Bytes of the key's id: 0 for low 30 bits zero, 16 for a node key, 4 otherwise.
+  static int IdSize(uint32_t key);
+  // Writes the key's id (IdSize bytes): the key's 4 bytes little-endian, or a node key's 16 id
+  // bytes. Call only when IdSize is not 0.
+  static void WriteId(uint32_t key, uint8_t* target);
   // The same over at most `length` code page bytes (negative: up to the zero byte).
   static uint32_t FromTextA(const char* text, int length);
   // The text of a key: a packed name's letters, a node key's id as 32 lower-case hex digits

@@ -179,10 +179,10 @@ TEST(CMMArray, DefaultOrdersAreUnsigned) {
 }
 
 TEST(CMMArray, WidthWithoutDefaultOrderNeedsACompareRoutine) {
-  CMMArray<Typed> array(true);
-  array.InsertSorted(Typed{});  // the first element needs no compare
+  CMMArray<IndexEntry> array(true);
+  array.InsertSorted(IndexEntry{});  // the first element needs no compare
   bool found = false;
-  EXPECT_THROW(array.FindSorted(Typed{}, found), std::logic_error);
+  EXPECT_THROW(array.FindSorted(IndexEntry{}, found), std::logic_error);
 }
 
 TEST(CMMArray, UnsortedInsertSortedAppends) {

@@ -1,0 +1,33 @@
+#include "core/store/CJPath.h"
+
+#include "core/store/CJValue.h"
+#include "core/store/ValueKinds.h"
+#include "core/store/enS.h"
+
+void CJPath::Clear() {
+  handle = index = 0;
+  for (uint32_t& key : keys) key = enS::kEmpty;
+}
+
+void CJPath::Assign(const CJPath& source) { *this = source; }
+
+bool CJPath::FromValue(const CJValue& value) {
+  if (!IsReferenceKind(value.Kind())) {
+    Clear();
+    return false;
+  }
+  handle = value.Word(0);
+  index = value.Word(1);
+  for (int i = 0; i < 4; ++i) keys[i] = value.Word(2 + i);
+  return true;
+}
+
+int ComparePaths(const CJPath& a, const CJPath& b) {
+  auto order = [](uint32_t x, uint32_t y) { return x < y ? -1 : (x > y ? 1 : 0); };
+  if (int c = order(a.handle, b.handle)) return c;
+  if (int c = order(a.index, b.index)) return c;
+  for (int i = 0; i < 4; ++i) {
+    if (int c = enS::Compare(a.keys[i], b.keys[i])) return c;
+  }
+  return 0;
+}
