@@ -3,6 +3,7 @@
 #include "core/store/CJValue.h"
 #include "core/store/ValueKinds.h"
 #include "core/store/enS.h"
+#include "core/text/CTextSplitter.h"
 
 void CJPath::Clear() {
   handle = index = 0;
@@ -30,4 +31,20 @@ int ComparePaths(const CJPath& a, const CJPath& b) {
     if (int c = enS::Compare(a.keys[i], b.keys[i])) return c;
   }
   return 0;
+}
+
+void CJPath::Parse(std::u16string_view text) {
+  Clear();
+  const CTextSplitter parts(text, u'.', true, false);
+  for (int i = 0; i < parts.Count() && i < 4; ++i) keys[i] = enS::FromText(parts.GetItem(i));
+}
+
+std::u16string CJPath::ToText() const {
+  std::u16string text;
+  for (int i = 0; i < 4; ++i) {
+    if (enS::IsEmptyName(keys[i])) break;
+    if (i > 0) text.push_back(u'.');
+    text += enS::ToText(keys[i]);
+  }
+  return text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 class CJValue;
@@ -24,6 +26,10 @@ struct CJPath {
   // the path and answers false.
   bool FromValue(const CJValue& value);
   bool SetFromValue(const CJValue& value) { return FromValue(value); }
+  // Clears the path and packs the first four "."-separated names of text into the keys.
+  void Parse(std::u16string_view text);
+  // The names joined by ".", up to the first empty name.
+  std::u16string ToText() const;
 };
 
 static_assert(sizeof(CJPath) == 24 && std::is_trivially_copyable_v<CJPath>);
