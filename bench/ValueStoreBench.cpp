@@ -2,7 +2,9 @@
 // repeated short texts at more than 5 million a second; one member run grown to 100,000
 // elements by appends in under 0.5 s; 10^6 children built under one parent by ascending names
 // in under 1.5 s and found again in under 0.5 s; 10^6 fresh nodes in under 1 s, twice as many in
-// about twice the time; one node given 100,000 members in under 0.5 s.
+// about twice the time; one node given 100,000 members in under 0.5 s; 10^6 comparisons of
+// mixed values in under 50 ms; 10^5 dashed id texts back to their nodes in under 100 ms; 10^5
+// paths of three names and an id read in under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "core/store/CMMDataPool.h"
 #include "core/store/CMMStringPool.h"
 #include "core/store/MemoryPools.h"
+#include "core/memory/KeyList.h"
 #include "core/store/NodeIds.h"
 
 namespace {
@@ -125,5 +128,67 @@ void BM_NodeAppendMembers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NodeAppendMembers)->Unit(benchmark::kMillisecond);
+
+void BM_ValueCompare(benchmark::State& state) {
+  ResetMemoryPools();
+  std::vector<CJValue> values;
+  std::mt19937 random(4);
+  for (int i = 0; i < 1'000; ++i) {
+    CJValue value = EmptyValue();
+    switch (i % 5) {
+      case 0: value.SetKind('i'); value.SetWord64(int64_t(random() % 100)); break;
+      case 1: CJValue::FromDouble(value, double(random() % 100) / 4); break;
+      case 2: value.SetKind('d'); value.SetWord(0, random() % 100); value.SetWord(1, 7); break;
+      case 3: value.InitTextStr(std::u16string(1 + random() % 6, char16_t(u'a' + random() % 4))); break;
+      default: value.InitTextStr(std::u16string(30, char16_t(u'a' + random() % 2))); break;
+    }
+    values.push_back(value);
+  }
+  for (auto _ : state) {
+    int hits = 0;
+    for (int i = 0; i < 500'000; ++i) {
+      const CJValue& a = values[i % 1'000];
+      const CJValue& b = values[(i * 7 + 5) % 1'000];
+      hits += a.Equals(b) + a.Less(b);
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_ValueCompare)->Unit(benchmark::kMillisecond);
+
+void BM_IdTextToNode(benchmark::State& state) {
+  ResetMemoryPools();
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 100'000; ++i) {
+    std::u16string text;
+    IdText(NewNodeHandle(), text, true);
+    texts.push_back(text);
+  }
+  for (auto _ : state) {
+    for (const std::u16string& text : texts) benchmark::DoNotOptimize(NodeHandleForIdText(text));
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(texts.size()));
+}
+BENCHMARK(BM_IdTextToNode)->Unit(benchmark::kMillisecond);
+
+void BM_KeyListParseIds(benchmark::State& state) {
+  ResetMemoryPools();
+  std::vector<std::string> paths;
+  for (int i = 0; i < 100'000; ++i) {
+    std::string id;
+    IdTextA(NewNodeHandle(), id);
+    paths.push_back("FIRST.SECOND%" + id + ".THIRD");
+  }
+  for (auto _ : state) {
+    for (const std::string& path : paths) {
+      KeyList list;
+      list.ParseIds(std::string_view(path));
+      benchmark::DoNotOptimize(list.Count());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(paths.size()));
+}
+BENCHMARK(BM_KeyListParseIds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
