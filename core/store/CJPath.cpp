@@ -48,3 +48,37 @@ std::u16string CJPath::ToText() const {
   }
   return text;
 }
+
+namespace {
+
+bool IsNullKey(uint32_t key) { return (key & 0x3FFFFFFF) == 0; }
+
+int CompareKeys(const CJPath& a, const CJPath& b) {
+  for (int i = 0; i < 4; ++i) {
+    if (int c = enS::Compare(a.keys[i], b.keys[i])) return c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CJPath::IsEmpty() const {
+  for (uint32_t key : keys) {
+    if (!IsNullKey(key)) return false;
+  }
+  return true;
+}
+
+bool CJPath::Equals(const CJPath& other) const { return CompareKeys(*this, other) == 0; }
+
+bool CJPath::Less(const CJPath& other) const { return CompareKeys(*this, other) < 0; }
+
+bool CJPath::AddKey(uint32_t key) {
+  for (uint32_t& slot : keys) {
+    if (IsNullKey(slot)) {
+      slot = key;
+      return true;
+    }
+  }
+  return false;
+}

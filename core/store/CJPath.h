@@ -26,6 +26,14 @@ struct CJPath {
   // the path and answers false.
   bool FromValue(const CJValue& value);
   bool SetFromValue(const CJValue& value) { return FromValue(value); }
+  // All four keys are null names (bit 30 ignored).
+  bool IsEmpty() const;
+  bool FirstKey() const { return IsEmpty(); }
+  // The four keys compared in turn, bit 30 cleared.
+  bool Equals(const CJPath& other) const;
+  bool Less(const CJPath& other) const;
+  // Stores key in the first null slot; false when all four are used.
+  bool AddKey(uint32_t key);
   // Clears the path and packs the first four "."-separated names of text into the keys.
   void Parse(std::u16string_view text);
   // The names joined by ".", up to the first empty name.

@@ -54,6 +54,15 @@ class CJValue {
       Init();
     }
   }
+  // The 28 bytes of payload and key zeroed, kind none.
+  void Clear() { Init(); }
+  // An amount (units of 1/10,000): kind 'c', key 0xC0000000.
+  void InitCurrency(int64_t amount) {
+    Init();
+    SetKey(kEmptyKey);
+    SetKind('c');
+    SetWord64(amount);
+  }
   // Word 0 becomes 0, and word 1 too unless the value is a byte array holding an entry; kind
   // and key stay.
   void ClearData();
