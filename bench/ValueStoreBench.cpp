@@ -4,7 +4,8 @@
 // in under 1.5 s and found again in under 0.5 s; 10^6 fresh nodes in under 1 s, twice as many in
 // about twice the time; one node given 100,000 members in under 0.5 s; 10^6 comparisons of
 // mixed values in under 50 ms; 10^5 dashed id texts back to their nodes in under 100 ms; 10^5
-// paths of three names and an id read in under 100 ms.
+// paths of three names and an id read in under 100 ms; a root list over a store of 10^5 nodes
+// in under 10 ms; 10^5 children listed and read field by field in under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/store/CJNodeList.h"
 #include "core/store/CJValue.h"
 #include "core/store/CMMDataPool.h"
 #include "core/store/CMMStringPool.h"
 #include "core/store/MemoryPools.h"
 #include "core/memory/KeyList.h"
 #include "core/store/NodeIds.h"
+#include "core/store/NodeOperations.h"
 
 namespace {
 
@@ -190,5 +193,57 @@ void BM_KeyListParseIds(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(paths.size()));
 }
 BENCHMARK(BM_KeyListParseIds)->Unit(benchmark::kMillisecond);
+
+void BM_NodeListRootByKey(benchmark::State& state) {
+  ResetMemoryPools();
+  CMMValPool& store = ValuePool();
+  const uint32_t root = NewNodeHandle();
+  store.SetRootNode(root);
+  const uint32_t key = 0xCC000000, other = 0xCD000000;
+  // The nodes hang elsewhere: no child of the root carries the key, so the list takes every
+  // node of the table that does.
+  const uint32_t elsewhere = NewNodeHandle();
+  for (int i = 0; i < 100'000; ++i) {
+    uint32_t node = 0;
+    const bool carries = i % 10 == 0;
+    store.SetNode(node, carries && i % 20 == 0 ? key : other, 0, 'o', elsewhere);
+    if (carries && i % 20 != 0) store.AddKey(node, key);
+  }
+  CJNodeList list;
+  list.Open(root, key);
+  for (auto _ : state) {
+    list.Reset();
+    int32_t count = 0;
+    benchmark::DoNotOptimize(list.Handles(count));
+  }
+  store.SetRootNode(0);
+}
+BENCHMARK(BM_NodeListRootByKey)->Unit(benchmark::kMillisecond);
+
+void BM_NodeListChildren(benchmark::State& state) {
+  ResetMemoryPools();
+  CMMValPool& store = ValuePool();
+  const uint32_t parent = NewNodeHandle();
+  const uint32_t key = 0xCC000000, field = 0xCD000000;
+  for (int i = 0; i < 100'000; ++i) {
+    uint32_t node = 0;
+    store.SetNode(node, key, 0, 'o', parent);
+    CJValue value = EmptyValue();
+    value.SetKey(field);
+    value.SetKind('i');
+    value.SetWord(0, uint32_t(i));
+    store.SetMember(*store.GetNode(node), value, false);
+  }
+  CJNodeList list;
+  for (auto _ : state) {
+    list.Open(parent, key);
+    int32_t count = 0;
+    const uint32_t* handles = list.Handles(count);
+    uint64_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) sum += FindNodeMember(handles[i], field)->Word(0);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_NodeListChildren)->Unit(benchmark::kMillisecond);
 
 }  // namespace

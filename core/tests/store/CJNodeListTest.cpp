@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/memory/KeyList.h"
@@ -174,6 +175,37 @@ TEST_F(CJNodeListTest, GetFieldAnswersAllowedMembersOnly) {
   EXPECT_EQ(list.GetField(enS::FromText(u"ZZ"))->Kind(), 0);
   EXPECT_TRUE(list.KeyAllowed(0xCBFFFFFF));
   EXPECT_FALSE(list.KeyAllowed(enS::FromText(u"ZZ")));
+}
+
+TEST_F(CJNodeListTest, HandlesAgreeWithAPlainScan) {
+  CMMValPool& store = ValuePool();
+  std::mt19937 random(11);
+  const uint32_t keys[] = {enS::FromText(u"KA"), enS::FromText(u"KB"), enS::FromText(u"KC")};
+  for (int round = 0; round < 20; ++round) {
+    ResetMemoryPools();
+    std::vector<uint32_t> nodes{NewNodeHandle()};
+    store.SetRootNode(round % 2 ? nodes[0] : 0);
+    for (int i = 0; i < 200; ++i) {
+      const uint32_t parent = nodes[random() % nodes.size()];
+      nodes.push_back(Child(parent, keys[random() % 3]));
+      if (random() % 4 == 0) store.AddKey(nodes.back(), keys[random() % 3]);
+    }
+    const uint32_t parent = random() % 2 ? nodes[0] : nodes[random() % nodes.size()];
+    const uint32_t key = keys[random() % 3];
+    CJNodeList list;
+    list.Open(parent, key);
+    std::vector<uint32_t> expected;
+    StoreLockGuard lock;
+    const ChildSpan span = store.ChildrenByKey(parent, key);
+    for (int32_t i = span.first; i < span.end; ++i) expected.push_back(store.ChildAt(i));
+    if (expected.empty() && parent == store.RootNode()) {
+      for (int32_t n = 1; n < store.NodeCount(); ++n) {
+        if (store.HasKey(*store.GetNode(n), key)) expected.push_back(uint32_t(n));
+      }
+    }
+    ASSERT_EQ(HandlesOf(list), expected) << "round " << round;
+  }
+  store.SetRootNode(0);
 }
 
 }  // namespace
