@@ -9,8 +9,13 @@
 #include "core/memory/CMMBlock.h"
 #include "core/memory/StoreLock.h"
 
+// The order of two 29-byte typed values (defined with the typed value): -1 when key is less,
+// 0 when they are equal, else 1.
+int TypedValueOrder(const void* key, const void* element);
+
 // The default orders of the element widths that have one: 4 bytes as an unsigned word, 2 bytes
-// as an unsigned unit, 8 bytes by the second word (unsigned). Negative when `key` sorts first.
+// as an unsigned unit, 8 bytes by the second word (unsigned), 29 bytes as typed values.
+// Negative when `key` sorts first.
 template <class T>
 int CMMDefaultOrder(const T& key, const T& element) {
   if constexpr (sizeof(T) == 4 || sizeof(T) == 2) {
@@ -24,6 +29,8 @@ int CMMDefaultOrder(const T& key, const T& element) {
     std::memcpy(&a, reinterpret_cast<const unsigned char*>(&key) + 4, sizeof a);
     std::memcpy(&b, reinterpret_cast<const unsigned char*>(&element) + 4, sizeof b);
     return a < b ? -1 : (a > b ? 1 : 0);
+  } else if constexpr (sizeof(T) == 29) {
+    return TypedValueOrder(&key, &element);
   } else {
     throw std::logic_error("this element width has no default order: set a compare routine");
   }
@@ -124,8 +131,49 @@ class CMMArray {
   // otherwise the position where key would be inserted. Compares with the last element first,
   // then the first, so ordered appends cost two compares.
   int32_t FindSorted(const T& key, bool& found) const {
-    if (compare_) return Find(key, found, compare_);
-    return Find(key, found, [](const T& a, const T& b) { return CMMDefaultOrder<T>(a, b); });
+    if (compare_) return FindWith(key, found, compare_);
+    return FindWith(key, found, [](const T& a, const T& b) { return CMMDefaultOrder<T>(a, b); });
+  }
+
+  // The same search for a key of any type in the elements [first, first + count) (count < 0:
+  // up to the end); `order(key, element)` is negative when the key sorts first, 0 when equal.
+  // Positions are of the whole array; an order that never answers 0 gives the lower bound.
+  template <class Key, class Order>
+  int32_t FindWith(const Key& key, bool& found, Order order, int32_t first = 0,
+                   int32_t count = -1) const {
+    found = false;
+    if (first < 0) first = 0;
+    if (first > count_) first = count_;
+    if (count < 0 || count > count_ - first) count = count_ - first;
+    if (count == 0) return first;
+    const int32_t last = first + count - 1;
+    int c = order(key, *AtNoLock(last));
+    if (c > 0) return last + 1;
+    if (c == 0) {
+      found = true;
+      return last;
+    }
+    c = order(key, *AtNoLock(first));
+    if (c <= 0) {
+      found = c == 0;
+      return first;
+    }
+    int32_t lo = first + 1;
+    int32_t hi = last - 1;
+    while (lo <= hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      c = order(key, *AtNoLock(mid));
+      if (c == 0) {
+        found = true;
+        return mid;
+      }
+      if (c < 0) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
   }
 
   // Inserts at the sorted position when the array is sorted, at the end otherwise. Returns the
@@ -148,39 +196,6 @@ class CMMArray {
 
  private:
   static constexpr uint64_t kMaxBytes = 0xFFFFFFFF;
-
-  template <class Order>
-  int32_t Find(const T& key, bool& found, Order compare) const {
-    found = false;
-    if (count_ == 0) return 0;
-    int c = compare(key, *AtNoLock(count_ - 1));
-    if (c > 0) return count_;
-    if (c == 0) {
-      found = true;
-      return count_ - 1;
-    }
-    c = compare(key, *AtNoLock(0));
-    if (c <= 0) {
-      found = c == 0;
-      return 0;
-    }
-    int32_t lo = 1;
-    int32_t hi = count_ - 2;
-    while (lo <= hi) {
-      const int32_t mid = lo + (hi - lo) / 2;
-      c = compare(key, *AtNoLock(mid));
-      if (c == 0) {
-        found = true;
-        return mid;
-      }
-      if (c < 0) {
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    return lo;
-  }
 
   int32_t InsertAtLocked(int32_t i, const T& value) {
     if (i < 0 || i > count_ || count_ == INT32_MAX) return -1;

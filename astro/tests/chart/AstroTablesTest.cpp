@@ -4,6 +4,7 @@
 #include <string>
 
 #include "astro/chart/AstroTables.h"
+#include "core/store/enS.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ int ExpectedSecondRuler(int sign, int type) {
   static constexpr int kSecond[12] = {9, kNone, kNone, kNone, kNone, kNone, kNone, 4, 8, 7, 6, 5};
   if (type != 6 || sign < 0 || sign > 11) return kNone;
   return kSecond[sign];
+}
+
+// The compile-time body-name keys are the store's packed names of the English body names.
+TEST(AstroTables, BodyNameKeysArePackedNames) {
+  const char16_t* const names[] = {u"Sun",     u"Moon",    u"Mercury", u"Venus",  u"Mars",
+                                   u"Jupiter", u"Saturn",  u"Uranus",  u"Neptune", u"Pluto",
+                                   u"Knot",    u"Lilith",  u"Selene",  u"Chiron", u"Fortune"};
+  for (int body = 0; body < 15; ++body) {
+    EXPECT_EQ(static_cast<int>(PlanetIdFromKey(enS::FromText(names[body]))), body);
+    EXPECT_EQ(static_cast<int>(PlanetIdFromKey(enS::FromText(names[body]) & ~0x40000000u)), body);
+  }
 }
 
 TEST(AstroTables, NamedCases) {

@@ -100,6 +100,30 @@ TEST(CMMArray, FindSortedOnLongerArrays) {
   }
 }
 
+TEST(CMMArray, FindWithSearchesARangeByAKeyOfAnotherType) {
+  CMMArray<uint32_t> array(true);
+  for (uint32_t i = 0; i < 20; ++i) array.InsertAt(int32_t(i), i % 10 * 10);  // two sorted runs
+  auto order = [](int64_t key, uint32_t element) {
+    return key < element ? -1 : (key > int64_t(element) ? 1 : 0);
+  };
+  for (int32_t count : {0, 1, 2, 5, 10}) {
+    for (int64_t key = -5; key <= 100; key += 5) {
+      bool found = false;
+      const int32_t at = array.FindWith(key, found, order, 10, count);
+      int32_t expected = 10;
+      while (expected < 10 + count && int64_t(*array.At(expected)) < key) ++expected;
+      EXPECT_EQ(found, expected < 10 + count && int64_t(*array.At(expected)) == key);
+      EXPECT_EQ(at, expected) << count << " " << key;
+    }
+  }
+  // An order that never answers 0 gives the lower bound among equal elements.
+  CMMArray<uint32_t> equal(true);
+  for (int32_t i = 0; i < 9; ++i) equal.InsertAt(i, i < 3 ? 1 : (i < 7 ? 5 : 9));
+  bool found = true;
+  EXPECT_EQ(equal.FindWith(5u, found, [](uint32_t k, uint32_t e) { return k <= e ? -1 : 1; }), 3);
+  EXPECT_FALSE(found);
+}
+
 // Inserts random values in sorted order and checks the result against std::multiset.
 template <class T, class KeyOf>
 void CheckRandomInserts(typename CMMArray<T>::Compare compare, KeyOf keyOf, uint32_t seed) {
@@ -155,10 +179,10 @@ TEST(CMMArray, DefaultOrdersAreUnsigned) {
 }
 
 TEST(CMMArray, WidthWithoutDefaultOrderNeedsACompareRoutine) {
-  CMMArray<Typed> array(true);
-  array.InsertSorted(Typed{});  // the first element needs no compare
+  CMMArray<IndexEntry> array(true);
+  array.InsertSorted(IndexEntry{});  // the first element needs no compare
   bool found = false;
-  EXPECT_THROW(array.FindSorted(Typed{}, found), std::logic_error);
+  EXPECT_THROW(array.FindSorted(IndexEntry{}, found), std::logic_error);
 }
 
 TEST(CMMArray, UnsortedInsertSortedAppends) {

@@ -1,0 +1,616 @@
+#include "core/store/CMMValPool.h"
+
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "core/memory/StoreLock.h"
+#include "core/store/NameId.h"
+#include "core/store/NodeIds.h"
+
+namespace {
+
+constexpr uint32_t kEmptyKey = enS::kEmpty;
+
+int CompareIds(const NodeId& a, const NodeId& b) {
+  for (int word = 0; word < 4; ++word) {
+    uint32_t x, y;
+    std::memcpy(&x, a.data() + 4 * word, 4);
+    std::memcpy(&y, b.data() + 4 * word, 4);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+bool IsNullId(const NodeId& id) {
+  for (uint8_t byte : id) {
+    if (byte != 0) return false;
+  }
+  return true;
+}
+
+int CompareWords(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// A member order that never answers "equal": searches with it give the first member whose key
+// is not below the key.
+int BelowOrAt(uint32_t key, const CJValue& member) {
+  return enS::Compare(key, member.Key()) <= 0 ? -1 : 1;
+}
+
+int MemberOrder(uint32_t key, const CJValue& member) { return enS::Compare(key, member.Key()); }
+
+int KeyOrder(uint32_t key, const enS& element) { return enS::Compare(key, element.Value()); }
+
+}  // namespace
+
+// A child-index search key: parent, key with bit 30 cleared, id.
+struct CMMValPool::ChildKey {
+  uint32_t parent;
+  uint32_t key;
+  const NodeId* id;  // none: before every id
+  bool anyKey;       // the key matches any key of the parent
+};
+
+const NodeId CMMValPool::kNullNodeId = {0, 0, 0, 0, 0, 0, 0, 0, 'D', 'U', 'M', 'M', 'Y', 0, 0, 0};
+
+CMMValPool::CMMValPool() : members_(EmptyValue()), keys_(enS(enS::kEmpty)) {
+  StoreLockGuard lock;
+  MakeNullNode();
+}
+
+void CMMValPool::ResetAll() {
+  StoreLockGuard lock;
+  if (released_) return;
+  idIndex_.Free();
+  childIndex_.Free();
+  NodeTableFree(nodes_);
+  members_.Reset();
+  keys_.Reset();
+  MakeNullNode();
+  root_ = 0;
+}
+
+void CMMValPool::Release() {
+  StoreLockGuard lock;
+  released_ = true;
+  keys_.Release();
+  members_.Release();
+  childIndex_.Free();
+  idIndex_.Free();
+  NodeTableFree(nodes_);
+  root_ = 0;
+}
+
+void CMMValPool::MakeNullNode() { NodeForId(0, 0, kNullNodeId); }
+
+// --- Node records ---
+
+stNode* CMMValPool::EmptyNode() {
+  StoreLockGuard lock;
+  if (nodes_.Count() == 0 && !released_) MakeNullNode();
+  std::memset(&empty_, 0, sizeof empty_);
+  empty_.id = kNullNodeId;
+  empty_.value = EmptyValue();
+  return &empty_;
+}
+
+stNode* CMMValPool::NodePtr(uint32_t handle) {
+  const uint32_t number = handle & kNumberMask;
+  if (number == 0) return nullptr;
+  StoreLockGuard lock;
+  return Record(number);
+}
+
+stNode* CMMValPool::GetNode(uint32_t handle) {
+  StoreLockGuard lock;
+  stNode* node = NodePtr(handle);
+  return node ? node : EmptyNode();
+}
+
+NodeDescription CMMValPool::DescribeNode(uint32_t handle) {
+  StoreLockGuard lock;
+  NodeDescription description;
+  const stNode* node = NodePtr(handle);
+  if (!node) return description;
+  description.ownId = node->id;
+  if (IsNameId(node->id)) SetNameIdParent(description.ownId, 0);
+  if (const stNode* parent = NodePtr(node->Parent())) description.parentId = parent->id;
+  description.key = node->Key();
+  return description;
+}
+
+// --- Id index ---
+
+int32_t CMMValPool::FindIdPos(const NodeId& id, bool& found) {
+  StoreLockGuard lock;
+  return idIndex_.FindWith(id, found, [this](const NodeId& key, uint32_t element) {
+    return CompareIds(key, Record(element)->id);
+  });
+}
+
+uint32_t CMMValPool::NodeForId(uint32_t parent, uint32_t key, const NodeId& id) {
+  if (IsNullId(id)) return 0;
+  StoreLockGuard lock;
+  if (released_) return 0;
+  parent &= kNumberMask;
+  bool found = false;
+  const int32_t at = FindIdPos(id, found);
+  if (found) {
+    const uint32_t number = *idIndex_.At(at);
+    stNode& node = *Record(number);
+    const uint32_t newKey = (key & kNumberMask) != 0 ? key : node.Key();
+    const uint32_t newParent = parent != 0 ? parent : node.Parent();
+    if (newKey != node.Key() || newParent != node.Parent()) Rekey(node, newParent, newKey, false);
+    return number;
+  }
+  stNode node;
+  std::memset(&node, 0, sizeof node);
+  node.id = id;
+  node.value.SetKind('o');
+  node.value.SetKey(key);
+  node.value.SetWord(1, parent);
+  const int32_t number = nodes_.AddRecord(node);
+  if (number < 0) return 0;
+  Record(number)->value.SetWord(0, static_cast<uint32_t>(number));
+  if (idIndex_.InsertAt(at, static_cast<uint32_t>(number)) < 0) return 0;
+  if (parent != 0) IndexNode(*Record(number));
+  return static_cast<uint32_t>(number);
+}
+
+// --- Child index ---
+
+int CMMValPool::ChildOrder(const ChildKey& key, uint32_t element) const {
+  const stNode& node = *Record(element);
+  if (int c = CompareWords(key.parent, node.Parent())) return c;
+  if (!key.anyKey) {
+    if (int c = CompareWords(key.key, node.Key() & ~enS::kKeyFormBit)) return c;
+  }
+  return key.id ? CompareIds(*key.id, node.id) : -1;
+}
+
+int32_t CMMValPool::LowerBound(uint32_t parent, uint32_t key, bool anyKey) {
+  const ChildKey search{parent & kNumberMask, key & ~enS::kKeyFormBit, nullptr, anyKey};
+  bool found = false;
+  return childIndex_.FindWith(search, found, [this](const ChildKey& k, uint32_t element) {
+    return ChildOrder(k, element);
+  });
+}
+
+int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId& id,
+                                     bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  parent &= kNumberMask;
+  if ((key & ~enS::kKeyFormBit) == kAnyKey) {
+    // Keys of one parent are not ordered by id across keys: look through the parent's run.
+    const int32_t first = LowerBound(parent, 0, false);
+    const int32_t end = LowerBound(parent + 1, 0, false);
+    for (int32_t i = first; i < end; ++i) {
+      if (CompareIds(id, Record(*childIndex_.At(i))->id) == 0) {
+        found = true;
+        return i;
+      }
+    }
+    return first;
+  }
+  const ChildKey search{parent, key & ~enS::kKeyFormBit, &id, false};
+  return childIndex_.FindWith(search, found, [this](const ChildKey& k, uint32_t element) {
+    return ChildOrder(k, element);
+  });
+}
+
+bool CMMValPool::IndexNode(const stNode& record) {
+  StoreLockGuard lock;
+  bool found = false;
+  const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
+  if (!found) childIndex_.InsertAt(at, record.Number());
+  return true;
+}
+
+bool CMMValPool::RemoveFromChildIndex(const stNode& record) {
+  StoreLockGuard lock;
+  bool found = false;
+  const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
+  if (!found) return false;
+  // Equal entries are one node: the entry found is the node's own.
+  return childIndex_.RemoveAt(at);
+}
+
+bool CMMValPool::LiesBelow(uint32_t candidate, uint32_t node) {
+  candidate &= kNumberMask;
+  node &= kNumberMask;
+  // The walk is bounded by the table size, so even a damaged chain ends.
+  for (int32_t steps = 0; candidate != 0 && steps <= nodes_.Count(); ++steps) {
+    if (candidate == node) return true;
+    const stNode* record = Record(candidate);
+    if (!record) return false;
+    candidate = record->Parent() & kNumberMask;
+  }
+  return false;
+}
+
+void CMMValPool::Rekey(stNode& record, uint32_t parent, uint32_t key, bool enter) {
+  parent &= kNumberMask;
+  // A node never moves into its own subtree: that would make the tree a cycle.
+  if (parent != (record.Parent() & kNumberMask) && LiesBelow(parent, record.Number())) {
+    parent = record.Parent();
+  }
+  if (parent == record.Parent() && key == record.Key()) {
+    if (enter) IndexNode(record);
+    return;
+  }
+  const bool indexed = RemoveFromChildIndex(record);
+  record.SetParentWord(parent);
+  record.value.SetKey(key);
+  if (enter || indexed || parent != 0) IndexNode(record);
+}
+
+bool CMMValPool::SetParent(stNode& record, uint32_t parent) {
+  StoreLockGuard lock;
+  parent &= kNumberMask;
+  if (parent == record.Parent() || LiesBelow(parent, record.Number())) return false;
+  RemoveFromChildIndex(record);
+  record.SetParentWord(parent);
+  IndexNode(record);
+  return true;
+}
+
+int32_t CMMValPool::FindChild(uint32_t parent, uint32_t key, uint32_t nameOrHandle,
+                              bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  if (enS::IsPackedName(nameOrHandle)) {
+    return FindInChildIndex(parent, key, MakeNameId(parent & kNumberMask, nameOrHandle), found);
+  }
+  const stNode* node = NodePtr(nameOrHandle);
+  if (!node) return LowerBound(parent, key, false);
+  return FindInChildIndex(parent, key, node->id, found);
+}
+
+int32_t CMMValPool::ChildCount(uint32_t parent) {
+  StoreLockGuard lock;
+  parent &= kNumberMask;
+  return LowerBound(parent + 1, 0, false) - LowerBound(parent, 0, false);
+}
+
+int32_t CMMValPool::ChildCountByKey(uint32_t parent, uint32_t key) {
+  StoreLockGuard lock;
+  return LowerBound(parent, enS::Next(key), false) - LowerBound(parent, key, false);
+}
+
+ChildSpan CMMValPool::ChildRange(uint32_t parent) {
+  StoreLockGuard lock;
+  parent &= kNumberMask;
+  ChildSpan span;
+  span.first = LowerBound(parent, 0, false);
+  span.end = LowerBound(parent + 1, 0, false);
+  if (span.first < span.end && *childIndex_.At(span.first) == parent) ++span.first;
+  span.count = span.end - span.first;
+  if (span.count <= 0) span = ChildSpan{};
+  return span;
+}
+
+ChildSpan CMMValPool::ChildrenByKey(uint32_t parent, uint32_t key) {
+  StoreLockGuard lock;
+  parent &= kNumberMask;
+  ChildSpan span;
+  const int32_t end = LowerBound(parent, enS::Next(key), false);
+  if (end == 0) return span;
+  const stNode& last = *Record(*childIndex_.At(end - 1));
+  if (last.Parent() != parent) return span;
+  if (enS::IsEmptyName(last.Key()) && !enS::IsEmptyName(key)) {
+    bool found = false;
+    const int32_t at = FindInChildIndex(parent, kEmptyKey, MakeNameId(parent, key), found);
+    if (found) return ChildRange(*childIndex_.At(at));
+  }
+  span.first = LowerBound(parent, key, false);
+  if (span.first < end && *childIndex_.At(span.first) == parent) ++span.first;
+  if (span.first < end) {
+    span.end = end;
+    span.count = end - span.first;
+  } else {
+    span = ChildSpan{};
+  }
+  return span;
+}
+
+int32_t CMMValPool::ChildEndByKey(uint32_t parent, uint32_t key) {
+  StoreLockGuard lock;
+  if (key == 0 || enS::IsEmptyName(key)) return LowerBound((parent & kNumberMask) + 1, 0, false);
+  return LowerBound(parent, enS::Next(key), false);
+}
+
+uint32_t CMMValPool::ChildAt(int32_t i) const {
+  const uint32_t* at = childIndex_.At(i);
+  return at ? *at : 0;
+}
+
+// --- Node creation ---
+
+uint32_t CMMValPool::AddNodeRecord(uint32_t parent, uint32_t key, uint32_t name, bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  assert(enS::IsPackedName(name) && "AddNodeRecord takes packed names only");
+  if (released_ || !enS::IsPackedName(name)) return 0;
+  parent &= kNumberMask;
+  stNode node;
+  std::memset(&node, 0, sizeof node);
+  node.id = MakeNameId(parent, name);
+  node.value.SetKind('o');
+  node.value.SetKey(key);
+  node.value.SetWord(1, parent);
+  const int32_t at = FindInChildIndex(parent, key, node.id, found);
+  if (found) return *childIndex_.At(at);
+  const int32_t number = nodes_.AddRecord(node);
+  if (number < 0) return 0;
+  Record(number)->value.SetWord(0, static_cast<uint32_t>(number));
+  childIndex_.InsertAt(at, static_cast<uint32_t>(number));
+  return static_cast<uint32_t>(number);
+}
+
+uint32_t CMMValPool::CreateNode(uint32_t parent, uint32_t key, uint32_t nameOrHandle,
+                                bool& found) {
+  StoreLockGuard lock;
+  if (static_cast<int32_t>(nameOrHandle) < static_cast<int32_t>(enS::kKeyFormBit)) {
+    return AddNodeRecord(parent, key, nameOrHandle, found);
+  }
+  found = false;
+  stNode* node = NodePtr(nameOrHandle);
+  if (!node) return 0;
+  found = true;
+  Rekey(*node, parent, key, true);
+  return node->Number();
+}
+
+bool CMMValPool::SetNode(uint32_t& handle, uint32_t key, uint32_t nameOrHandle, uint8_t kind,
+                         uint32_t parent) {
+  StoreLockGuard lock;
+  if (released_) return true;
+  stNode* node = nullptr;
+  if (handle != 0) {
+    node = NodePtr(handle);
+    if (node) SetParent(*node, parent);
+  } else {
+    if ((nameOrHandle & kNumberMask) == 0) nameOrHandle = enS::FromHandle(NewNodeHandle());
+    bool found = false;
+    handle = CreateNode(parent, key, nameOrHandle, found);
+    node = NodePtr(handle);
+  }
+  if (node && node->value.Kind() != 'x') node->value.SetKind(kind);
+  return true;
+}
+
+uint32_t CMMValPool::FindOrAddChild(uint32_t& parent, uint32_t key, uint32_t name, uint8_t kind,
+                                    bool append) {
+  StoreLockGuard lock;
+  if (released_) return 0;
+  if (parent == 0) SetNode(parent, kEmptyKey, kEmptyKey, kind, 0);
+  uint32_t child = 0;
+  if (append) {
+    SetNode(child, key & ~enS::kKeyFormBit, kEmptyKey, 'o', parent);
+    return child;
+  }
+  bool found = false;
+  const int32_t at = FindChild(parent, key, name, found);
+  if (found) return *childIndex_.At(at);
+  SetNode(child, key, name, kind, parent);
+  return child;
+}
+
+void CMMValPool::ClearChildren(uint32_t handle) {
+  StoreLockGuard lock;
+  for (ChildSpan span = ChildRange(handle); span.count > 0; span = ChildRange(handle)) {
+    const int32_t before = childIndex_.Count();
+    DeleteNode(ChildAt(span.first), true);
+    if (childIndex_.Count() >= before) break;  // nothing left the index: stop
+  }
+}
+
+void CMMValPool::DeleteOne(uint32_t number) {
+  stNode& node = *Record(number);
+  RemoveFromChildIndex(node);
+  members_.FreeRun(node.firstMember, node.memberCount);
+  keys_.FreeRun(node.firstKey, node.keyCount);
+  if (IsNameId(node.id)) nodes_.FreeList().InsertAt(nodes_.FreeList().Count(), number);
+}
+
+bool CMMValPool::DeleteNode(uint32_t handle, bool recursive) {
+  StoreLockGuard lock;
+  const stNode* root = NodePtr(handle);
+  if (!root) return true;
+  // Depth first with an explicit stack: a node goes once its children have gone.
+  std::vector<uint32_t> stack{root->Number()};
+  while (!stack.empty()) {
+    const uint32_t top = stack.back();
+    const ChildSpan span = recursive ? ChildRange(top) : ChildSpan{};
+    if (span.count > 0) {
+      stack.push_back(ChildAt(span.first));
+      continue;
+    }
+    DeleteOne(top);
+    stack.pop_back();
+  }
+  return true;
+}
+
+// --- Node keys ---
+
+int32_t CMMValPool::FindKeyPos(const stNode& record, uint32_t key, bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  if (enS::Equal(record.Key(), key)) {
+    found = true;
+    return 0;
+  }
+  if (record.keyCount == 0) return 1;
+  const int32_t at = keys_.Elements().FindWith(key, found, KeyOrder,
+                                               static_cast<int32_t>(record.firstKey),
+                                               static_cast<int32_t>(record.keyCount));
+  return 1 + at - static_cast<int32_t>(record.firstKey);
+}
+
+bool CMMValPool::HasKey(const stNode& record, uint32_t key) {
+  bool found = false;
+  FindKeyPos(record, key, found);
+  return found;
+}
+
+bool CMMValPool::HasAnyKey(const stNode& record, std::span<const uint32_t> keys) {
+  StoreLockGuard lock;
+  for (uint32_t key : keys) {
+    if (HasKey(record, key)) return true;
+  }
+  return false;
+}
+
+int32_t CMMValPool::AddKey(uint32_t handle, uint32_t key) {
+  StoreLockGuard lock;
+  if ((key & kNumberMask) == 0) return -1;
+  stNode* node = NodePtr(handle);
+  if (!node) return -1;
+  if ((node->Key() & kNumberMask) == 0) {
+    InsertKey(*node, 0, key);
+    return 0;
+  }
+  bool found = false;
+  const int32_t at = FindKeyPos(*node, key, found);
+  if (!found && !InsertKey(*node, at, key)) return -1;
+  return at;
+}
+
+bool CMMValPool::InsertKey(stNode& record, int32_t position, uint32_t key) {
+  StoreLockGuard lock;
+  if ((key & kNumberMask) == 0 || position < 0) return false;
+  if (position == 0) {
+    Rekey(record, record.Parent(), key, false);
+    return true;
+  }
+  return keys_.InsertAt(record.firstKey, record.keyCount, static_cast<uint32_t>(position - 1),
+                        enS(key));
+}
+
+uint32_t CMMValPool::FurtherKeyAt(const stNode& record, uint32_t i) {
+  StoreLockGuard lock;
+  return i < record.keyCount ? keys_.At(record.firstKey + i)->Value() : 0;
+}
+
+// --- Members ---
+
+CJValue* CMMValPool::FindMember(const stNode& record, uint32_t key) {
+  StoreLockGuard lock;
+  const uint32_t count = record.memberCount;
+  if (count == 0) return nullptr;
+  CJValue* run = members_.At(record.firstMember);
+  auto scan = [&](uint32_t from, uint32_t to) -> CJValue* {
+    for (uint32_t i = from; i < to; ++i) {
+      if (enS::Equal(run[i].Key(), key)) return run + i;
+    }
+    return nullptr;
+  };
+  if (count <= 4) return scan(0, count);
+  int c = MemberOrder(key, run[count - 1]);
+  if (c >= 0) return c == 0 ? run + count - 1 : nullptr;
+  c = MemberOrder(key, run[0]);
+  if (c <= 0) return c == 0 ? run : nullptr;
+  uint32_t lo = 0, hi = count - 1;  // key lies strictly between run[lo] and run[hi]
+  while (hi - lo - 1 > 2) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    c = MemberOrder(key, run[mid]);
+    if (c == 0) return run + mid;
+    if (c < 0) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return scan(lo + 1, hi);
+}
+
+int32_t CMMValPool::FindMemberIndex(const stNode& record, uint32_t key, bool& found) {
+  StoreLockGuard lock;
+  const int32_t at = members_.Elements().FindWith(key, found, MemberOrder,
+                                                  static_cast<int32_t>(record.firstMember),
+                                                  static_cast<int32_t>(record.memberCount));
+  return record.memberCount == 0 ? 0 : at - static_cast<int32_t>(record.firstMember);
+}
+
+int32_t CMMValPool::FindMemberIndexOf(uint32_t handle, uint32_t key, bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  const stNode* node = NodePtr(handle);
+  return node ? FindMemberIndex(*node, key, found) : 0;
+}
+
+int32_t CMMValPool::MemberLowerBound(const stNode& record, uint32_t key) {
+  if (record.memberCount == 0) return 0;
+  bool found = false;
+  const int32_t at = members_.Elements().FindWith(key, found, BelowOrAt,
+                                                  static_cast<int32_t>(record.firstMember),
+                                                  static_cast<int32_t>(record.memberCount));
+  return at - static_cast<int32_t>(record.firstMember);
+}
+
+int32_t CMMValPool::FindMemberPos(const stNode& record, uint32_t key, bool& found) {
+  StoreLockGuard lock;
+  const int32_t at = MemberLowerBound(record, enS::Next(key));
+  const CJValue* member = MemberAt(record, at);
+  found = member && enS::Equal(member->Key(), key);
+  return at;
+}
+
+CJValue* CMMValPool::MemberAt(const stNode& record, int32_t i) {
+  StoreLockGuard lock;
+  if (i < 0 || uint32_t(i) >= record.memberCount) return nullptr;
+  return members_.At(record.firstMember + uint32_t(i));
+}
+
+int32_t CMMValPool::SetMember(stNode& record, const CJValue& value, bool append) {
+  StoreLockGuard lock;
+  bool found = false;
+  if (append) {
+    const int32_t at = FindMemberPos(record, value.Key(), found);
+    return InsertMemberAt(record, at, &value);
+  }
+  const int32_t at = FindMemberIndex(record, value.Key(), found);
+  return found ? SetMemberAt(record, at, value) : InsertMemberAt(record, at, &value);
+}
+
+int32_t CMMValPool::SetMemberAt(stNode& record, int32_t i, const CJValue& value) {
+  StoreLockGuard lock;
+  CJValue* member = MemberAt(record, i);
+  if (!member) return -1;
+  const CJValue copy = value;  // value may be the member itself
+  member->ClearData();
+  member->Init(&copy);
+  return i;
+}
+
+int32_t CMMValPool::InsertMemberAt(stNode& record, int32_t i, const CJValue* value) {
+  StoreLockGuard lock;
+  if (!value || i < 0 || released_) return -1;
+  const CJValue copy = *value;  // value may lie in the pool, which can move
+  if (!members_.InsertAt(record.firstMember, record.memberCount, static_cast<uint32_t>(i), copy)) {
+    return -1;
+  }
+  return i;
+}
+
+bool CMMValPool::RemoveMemberAt(stNode& record, int32_t i) {
+  StoreLockGuard lock;
+  if (i < 0) return false;
+  return members_.RemoveAt(record.firstMember, record.memberCount, static_cast<uint32_t>(i));
+}
+
+int32_t CMMValPool::FindMemberValue(const stNode& record, const CJValue& value, bool& found) {
+  StoreLockGuard lock;
+  found = false;
+  const int32_t first = MemberLowerBound(record, value.Key());
+  const int32_t end = MemberLowerBound(record, enS::Next(value.Key()));
+  for (int32_t i = end; i-- > first;) {
+    if (MemberAt(record, i)->Equals(value)) {
+      found = true;
+      return i;
+    }
+  }
+  return end;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/store/CJValue.h"
+
+// Node operations by handle over the process's value store. Handles 0 and out of range give
+// false, none or 0 (out of range: not below the node count). Each takes the store lock.
+
+bool HasKeyByHandle(uint32_t handle, uint32_t key);
+bool HasAnyKeyByHandle(uint32_t handle, std::span<const uint32_t> keys);
+// A member of key, or none.
+CJValue* FindNodeMember(uint32_t handle, uint32_t key);
+// Member i, or none.
+CJValue* MemberAtByHandle(uint32_t handle, int32_t i);
+// The members that carry key: [first, end) of the node's run; their count.
+int32_t MemberKeyRange(uint32_t handle, uint32_t key, int32_t& first, int32_t& end);
+// Stores value by its key (see CMMValPool::SetMember); its position, -1 without node.
+int32_t SetMemberByHandle(uint32_t handle, const CJValue& value, bool append);
+// Inserts value at i; i, or -1.
+int32_t InsertMemberAtByHandle(uint32_t handle, int32_t i, const CJValue* value);
+// Removes member i; false when there is none.
+bool RemoveMemberAtByHandle(uint32_t handle, int32_t i);
+// Stores under key a text member of `length` units (-1: up to the zero unit) of kind 's', or of
+// kind | 0x20 when kind is given; nothing into the shared empty node or a deleted node.
+bool SetNodeText(uint32_t handle, const char16_t* text, int32_t length, uint32_t key,
+                 uint8_t kind, bool append);
+// The same; with handle 0 an 'o' root (empty key, parent 0) is made first and stored there.
+bool SetTextMember(uint32_t& handle, const char16_t* text, int32_t length, uint32_t key,
+                   bool append);
+// A packed key that is neither a member key nor a child key of the object node: "AZ", "AY" …
+// "AA", then "AZZ" … and "AZZZ" …; 0xC0000004 when all are taken or the node is no object.
+uint32_t UniqueMemberKey(uint32_t handle);
+// How many consecutive ancestors of the node carry the node's own key.
+int32_t NodeSameKeyDepth(uint32_t handle);
