@@ -606,6 +606,8 @@ void CQFView::SaveToBase(bool closing) {
   if (storing_ || !Modified() || chart.Name.empty()) return;
   std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
   std::replace(chart.Place.begin(), chart.Place.end(), u';', u':');
+  std::replace(chart.Name.begin(), chart.Name.end(), u'"', u'\'');
+  std::replace(chart.Place.begin(), chart.Place.end(), u'"', u'\'');
   const QString name = QString::fromStdU16String(chart.Name);
   if (nameCombo_ != nullptr) nameCombo_->setEditText(name);
   UpdateCaption();
