@@ -192,6 +192,20 @@ TEST_F(QFViewCommands, SemicolonsOfNameAndPlaceBecomeColons) {
   EXPECT_EQ(iconv.output.find("Москва;"), std::string::npos);
 }
 
+TEST_F(QFViewCommands, DoubleQuotesOfNameAndPlaceBecomeApostrophes) {
+  CChart& chart = Named(u"Мария \"Маша\" Петрова");
+  chart.Place = u"Совхоз \"Заря\";Север";
+  presenter_.Script({platform::IDYES});
+  view_->SaveToBase(false);
+  EXPECT_EQ(chart.Name, u"Мария 'Маша' Петрова");
+  EXPECT_EQ(chart.Place, u"Совхоз 'Заря':Север");
+  EXPECT_EQ(combo_->currentText(), QStringLiteral("Мария 'Маша' Петрова"));
+  EXPECT_EQ(view_->TextBlock(CQFView::kPlaceText).Text().find(u'"'), std::u16string::npos);
+  ASSERT_EQ(base_.Count(), 1);
+  EXPECT_EQ(base_.At(0).Name(base_), u"Мария 'Маша' Петрова");
+  EXPECT_EQ(base_.At(0).Chart.Place, u"Совхоз 'Заря':Север");
+}
+
 TEST_F(QFViewCommands, TheStoredRecordCarriesChartMarksAndTheTextsItOwns) {
   struct Case {
     bool manual, ownLayout, closing;
