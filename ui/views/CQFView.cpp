@@ -82,7 +82,6 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
     {u"TN", u"828|22|1886|99", u"40|46|1329|118", -1},
     {u"TP", u"828|138|1886|195", u"40|128|1544|182", kPrintPlace},
 }};
-constexpr size_t kFormulaBlock = 0;
 constexpr size_t kPeriodBlock = 5;
 constexpr size_t kCodeLength = 10;
 
