@@ -65,7 +65,6 @@ void WriteHistory(int count) {
 
 void BM_RunToTheFirstShownWindow(benchmark::State& state) {
   StartupContext context;
-  context.executablePath = ModuleFilePath();
   context.printers = std::make_shared<NoPrinters>();
   context.presenter = std::make_shared<SilentPresenter>();
   std::chrono::steady_clock::time_point started;

@@ -52,13 +52,13 @@ set(VELMORA_FUZZ_RUNS 10000 CACHE STRING "Generated inputs per fuzz target in th
 # velmora_fuzz_target(NAME SOURCE LIBS...) builds a libFuzzer-style target (a source that
 # defines LLVMFuzzerTestOneInput) with the shared driver main and runs it as a test for
 # VELMORA_FUZZ_RUNS seeded inputs, after the files of corpus/<Source name>/ beside the source when
-# present.
+# present. With VELMORA_LIBFUZZER the target links libFuzzer instead, is no test, and is listed
+# with its corpus folder in fuzz-targets.txt of the build folder (for scripts/fuzz).
 function(velmora_fuzz_target name source)
   if(NOT VELMORA_TESTS)
     return()
   endif()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${ARGN} velmora_fuzzdriver)
   get_filename_component(source_name ${source} NAME_WE)
   get_filename_component(source_dir ${source} DIRECTORY)
   set(corpus ${source_dir}/corpus/${source_name})
@@ -66,6 +66,13 @@ function(velmora_fuzz_target name source)
   if(IS_DIRECTORY ${corpus})
     set(corpus_arg ${corpus})
   endif()
+  if(VELMORA_LIBFUZZER)
+    target_link_libraries(${name} PRIVATE ${ARGN} velmora_fuzzsupport)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND_STRING PROPERTY VELMORA_FUZZ_LIST "${name}\t${corpus_arg}\n")
+    return()
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARGN} velmora_fuzzdriver)
   add_test(NAME ${name}
     COMMAND ${name} -runs=${VELMORA_FUZZ_RUNS} -seed=1 ${corpus_arg}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

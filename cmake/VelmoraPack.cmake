@@ -29,15 +29,16 @@ endfunction()
 
 # velmora_pack_program(TARGET MANIFEST [DEPENDS target...]): TARGET is linked bare, then the
 # packer appends the archive of MANIFEST to it as the last step of its build. Any change of the
-# manifest, of a listed file or of the packer links and packs it again. Nothing may strip the
-# program afterwards: the archive lies after the ELF image.
+# manifest, of a listed file or of the packer links and packs it again; DEPENDS names the
+# targets that make listed files (velmora-atlas-files for the shipped manifest). Nothing may
+# strip the program afterwards: the archive lies after the ELF image.
 function(velmora_pack_program target manifest)
   cmake_parse_arguments(PACK "" "" "DEPENDS" ${ARGN})
   velmora_manifest_sources(${manifest} sources)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${manifest} ${sources} ${VELMORA_PACKER})
-  add_dependencies(${target} velmora-pack velmora-atlas-files ${PACK_DEPENDS})
+  add_dependencies(${target} velmora-pack ${PACK_DEPENDS})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${VELMORA_PACKER} $<TARGET_FILE:${target}> ${manifest} $<TARGET_FILE:${target}>
     COMMENT "Appending the archive to ${target}"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <vector>
 
 #include "core/text/CodePage1251.h"
@@ -18,6 +19,17 @@ constexpr mode_t kFolderMode = 0755;
 bool Exists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
+}
+
+std::mutex& ModulePathMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The path set for the process; empty when none is.
+std::u16string& ModulePathOverride() {
+  static std::u16string path;
+  return path;
 }
 
 }  // namespace
@@ -51,7 +63,11 @@ std::string AppendBackslash(std::string_view path) {
   return result;
 }
 
-std::string PrefixBackslash(std::string_view text) { return "\\" + std::string(text); }
+std::string PrefixBackslash(std::string_view text) {
+  std::string result(1, '\\');
+  result += text;
+  return result;
+}
 
 std::string SuffixBackslash(std::string_view text) { return std::string(text) + "\\"; }
 
@@ -60,6 +76,10 @@ bool IsRootSlash(std::string_view text) { return text == "\\"; }
 bool IsRootSlash(std::u16string_view text) { return text == u"\\"; }
 
 std::u16string ModuleFilePath() {
+  {
+    const std::lock_guard lock(ModulePathMutex());
+    if (!ModulePathOverride().empty()) return ModulePathOverride();
+  }
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -69,6 +89,11 @@ std::u16string ModuleFilePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+void SetModuleFilePath(std::u16string path) {
+  const std::lock_guard lock(ModulePathMutex());
+  ModulePathOverride() = std::move(path);
 }
 
 std::u16string TempFolderPath() {

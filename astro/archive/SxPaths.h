@@ -24,8 +24,12 @@ bool IsRootSlash(std::string_view text);
 // True when `text` is exactly "\".
 bool IsRootSlash(std::u16string_view text);
 
-// The running program's own file (/proc/self/exe); empty when it cannot be read.
+// The running program's own file: the one set by SetModuleFilePath, else /proc/self/exe; empty
+// when it cannot be read. The one source of the program's path.
 std::u16string ModuleFilePath();
+// Makes `path` the program's own file for the rest of the process (an in-process run of the
+// program on another file); an empty path goes back to /proc/self/exe.
+void SetModuleFilePath(std::u16string path);
 // The temporary folder: $TMPDIR, or "/tmp/" when it is unset or empty; always with a
 // trailing "/".
 std::u16string TempFolderPath();

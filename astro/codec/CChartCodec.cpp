@@ -127,11 +127,13 @@ void DecodeLinks(CChart& chart, std::u16string_view code) {
   }
 }
 
-// "%s;%s;%s;%d;%s", with ";BC" after it before the common era; the place name is shortened
-// until the whole text fits its length prefix.
+// "%s;%s;%s;%d;%s", with ";BC" after it before the common era; the place name has ";" made ":"
+// and '"' made "'" (its reader splits with quotes) and is shortened until the whole text fits
+// its length prefix.
 std::u16string PlaceText(const CChart& chart, double zone) {
   std::u16string place = OneLine(chart.Place);
   std::replace(place.begin(), place.end(), u';', u':');
+  std::replace(place.begin(), place.end(), u'"', u'\'');
   if (place.size() > static_cast<size_t>(kLinePlaceLimit)) place.resize(kLinePlaceLimit);
   std::u16string rest(1, u';');
   rest += FormatCoordinate(chart.Latitude, u'n', u's');

@@ -16,6 +16,7 @@ constexpr int kCentreGroupBase = 10;
 constexpr int kFirstCentreCode = 77;  // orbit 11 and above reads as a centre group
 constexpr int kDignities = 7;
 constexpr int kSigns = 12;
+constexpr int64_t kLastThirdOfSign = 89;  // 29 degrees 40 minutes
 
 // The character of a number that may lie far outside 0..100 (written as the character of 0).
 char16_t CodeOf(int64_t n) { return CodeChar(n >= 0 && n <= 100 ? static_cast<int>(n) : 0); }
@@ -41,7 +42,8 @@ std::u16string BodyCode(const PlanetRec& body, int kind, int width) {
     }
     case kBodyCodeSign:
       code += static_cast<char16_t>((body.Retrograde ? u'a' : u'A') + body.Sign);
-      code += CodeOf(ThirdsOf(body.PosRad));
+      // A position that rounds up to 30 degrees stays in its sign.
+      code += CodeOf(std::min(ThirdsOf(body.PosRad), kLastThirdOfSign));
       break;
     case kBodyCodeCell:
       code += CodeOf(int64_t{body.Column} * width + body.Row);

@@ -30,10 +30,10 @@ std::u16string FormatBaseLine(const CPersonRecord& record, const CRecordBase& ba
   const CChart& chart = record.Chart;
   const CRecordPicture* picture = base.Picture(record.PictureIndex);
   return FormatText(
-      u"%s;%s ;%s;%s;%s;%s;%s;%s;%s;%s;%s;\n", LineFieldText(record.Name(base), false),
+      u"%s;%s ;%s;%s;%s;%s;%s;%s;%s;%s;%s;\n", RecordFieldText(record.Name(base)),
       DateFieldText(chart.LocalMoment), TimeFieldText(chart.LocalMoment, true),
-      ZoneFieldText(chart.ZoneOffset), LineFieldText(chart.Place, false), record.LatitudeText(),
-      record.LongitudeText(), record.SexText(), LineFieldText(record.NotesText(base), false),
+      ZoneFieldText(chart.ZoneOffset), RecordFieldText(chart.Place), record.LatitudeText(),
+      record.LongitudeText(), record.SexText(), RecordFieldText(record.NotesText(base)),
       LineFieldText(picture != nullptr ? picture->SourceName() : u"", false),
       LineFieldText(record.Text(base), false));
 }

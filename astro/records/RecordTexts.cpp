@@ -1,5 +1,6 @@
 #include "astro/records/RecordTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/time/DateReaders.h"
@@ -35,6 +36,12 @@ std::u16string LineFieldText(std::u16string_view text, bool keepSemicolons) {
       field.push_back(c);
     }
   }
+  return field;
+}
+
+std::u16string RecordFieldText(std::u16string_view text) {
+  std::u16string field = LineFieldText(text, false);
+  std::replace(field.begin(), field.end(), u'"', u'\'');
   return field;
 }
 

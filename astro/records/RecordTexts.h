@@ -24,6 +24,10 @@ int HourOfPacked(uint32_t low);
 // ":"; CR LF, CR and LF become "|".
 std::u16string LineFieldText(std::u16string_view text, bool keepSemicolons);
 
+// A name, place or notes text fit for a ";"-separated line that a quote-aware reader splits:
+// as LineFieldText without `keepSemicolons`, and every double quote becomes "'".
+std::u16string RecordFieldText(std::u16string_view text);
+
 // A zone offset (days, east positive) as "+hh:mm:00" or "-hh:mm:00", the minutes rounded.
 std::u16string ZoneFieldText(double zoneOffset);
 

@@ -50,11 +50,11 @@ std::u16string FormatZetLine(const CPersonRecord& record, const CRecordBase& bas
                              bool withSeconds) {
   const CChart& chart = record.Chart;
   return FormatText(u"Натал;%s;%s ;%s;%s;%s;%s;%s;;%s;;;;;;;;;;;;;;Велмора;%s;%s;%s;%s;%d\n",
-                    LineFieldText(record.Name(base), false), DateFieldText(chart.LocalMoment),
+                    RecordFieldText(record.Name(base)), DateFieldText(chart.LocalMoment),
                     TimeFieldText(chart.LocalMoment, withSeconds), ZoneFieldText(chart.ZoneOffset),
                     record.LatitudeText(), record.LongitudeText(),
-                    LineFieldText(chart.Place, false), record.SexText(),
-                    LineFieldText(record.NotesText(base), false), QuotedText(record.Text1),
+                    RecordFieldText(chart.Place), record.SexText(),
+                    RecordFieldText(record.NotesText(base)), QuotedText(record.Text1),
                     QuotedText(record.Text2), QuotedText(record.Text3), chart.ZoneMode);
 }
 

@@ -65,6 +65,23 @@ int BodyValue(const SkyState& state, int body, int which) {
   return which == 0 ? state.Sign(body) : (state.IsRetrograde(body) ? 1 : 0);
 }
 
+// True when `year` follows `previous` and both hold events: only then does the difference
+// between the state `previous` ends in and `year`'s start state count as a change.
+bool Adjoins(const CAstroYearOpen* previous, const CAstroYearOpen& year) {
+  return previous != nullptr && previous->EventCount() > 0 && year.EventCount() > 0;
+}
+
+// The state after the last event of a year with events.
+const SkyState& EndState(const CAstroYearOpen& year) {
+  return year.StateAfter(year.EventCount() - 1);
+}
+
+// True when the sky changes at the first minute of `year`: a change in the last minute of the
+// year before shows only in `year`'s start state, and neither year holds it as an event.
+bool ChangesAtYearStart(const CAstroYearOpen* previous, const CAstroYearOpen& year) {
+  return Adjoins(previous, year) && !EndState(*previous).Equals(year.Table().start);
+}
+
 }  // namespace
 
 SkyCenturyIndex& SkyCenturies() {
@@ -212,16 +229,24 @@ int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start
     state = table.start;
     end = year->EventMoment(0);
     const CAstroYearOpen* previous = AdjacentYear(static_cast<size_t>(entry), yearIndex, -1);
-    start = previous != nullptr && previous->EventCount() > 0
-                ? previous->EventMoment(previous->EventCount() - 1)
-                : CDateTime(0);
+    if (ChangesAtYearStart(previous, *year)) {
+      start = table.yearStart;
+    } else {
+      start = previous != nullptr && previous->EventCount() > 0
+                  ? previous->EventMoment(previous->EventCount() - 1)
+                  : CDateTime(0);
+    }
     return 0;
   }
   if (m >= static_cast<int64_t>(table.events[count - 1].minute)) {
     state = table.events[count - 1].state;
     start = year->EventMoment(count - 1);
     const CAstroYearOpen* next = AdjacentYear(static_cast<size_t>(entry), yearIndex, 1);
-    end = next != nullptr && next->EventCount() > 0 ? next->EventMoment(0) : CDateTime(0);
+    if (next != nullptr && ChangesAtYearStart(year, *next)) {
+      end = next->Table().yearStart;
+    } else {
+      end = next != nullptr && next->EventCount() > 0 ? next->EventMoment(0) : CDateTime(0);
+    }
     return count - 1;
   }
   int low = 0;
@@ -240,6 +265,68 @@ int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start
   return low;
 }
 
+namespace {
+
+// The first moment after event `eventIndex` of `year` (year `yearIndex` of entry `entry`) where
+// the value of `body` differs from `value`; zero when none lies in the loaded range. A year's
+// start state counts as a change at its first minute when the year before it holds events.
+CDateTime NextValueChange(size_t entry, int yearIndex, const CAstroYearOpen* year, int eventIndex,
+                          int body, int which, int value) {
+  const std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
+  for (size_t e = entry; e < centuries.size(); ++e) {
+    for (int y = e == entry ? yearIndex : 0; y < 100; ++y) {
+      const CAstroYearOpen* open = OpenYear(e, y);
+      if (open == nullptr) {
+        continue;
+      }
+      const CAstroYearOpen::Body& table = open->Table();
+      if (open != year && Adjoins(AdjacentYear(e, y, -1), *open) &&
+          BodyValue(table.start, body, which) != value) {
+        return table.yearStart;
+      }
+      const int first = open == year ? eventIndex + 1 : 0;
+      for (int i = first; i < table.count; ++i) {
+        if (BodyValue(table.events[i].state, body, which) != value) {
+          return open->EventMoment(i);
+        }
+      }
+    }
+  }
+  return CDateTime(0);
+}
+
+// The moment the value of `body` last became `value` at or before event `eventIndex` of
+// `year`: the event (or year start) after the latest state that differs; zero when none does.
+CDateTime LastValueChange(size_t entry, int yearIndex, const CAstroYearOpen* year, int eventIndex,
+                          int body, int which, int value) {
+  CDateTime later = year->EventMoment(eventIndex);
+  for (int e = static_cast<int>(entry); e >= 0; --e) {
+    for (int y = e == static_cast<int>(entry) ? yearIndex : 99; y >= 0; --y) {
+      const CAstroYearOpen* open = OpenYear(static_cast<size_t>(e), y);
+      if (open == nullptr) {
+        continue;
+      }
+      const CAstroYearOpen::Body& table = open->Table();
+      const int last = open == year ? eventIndex - 1 : table.count - 1;
+      for (int i = last; i >= 0; --i) {
+        if (BodyValue(table.events[i].state, body, which) != value) {
+          return later;
+        }
+        later = open->EventMoment(i);
+      }
+      if (Adjoins(AdjacentYear(static_cast<size_t>(e), y, -1), *open)) {
+        if (BodyValue(table.start, body, which) != value) {
+          return later;
+        }
+        later = table.yearStart;
+      }
+    }
+  }
+  return CDateTime(0);
+}
+
+}  // namespace
+
 void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime& start,
                     CDateTime& end) {
   start = CDateTime(0);
@@ -255,47 +342,8 @@ void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime
     return;
   }
   const int value = BodyValue(year->StateAfter(eventIndex), body, which);
-  const std::vector<stCenturyYears>& centuries = SkyCenturies().centuries;
-
-  // Forward to the first event whose value differs.
-  bool found = false;
-  for (size_t e = static_cast<size_t>(entry); e < centuries.size() && !found; ++e) {
-    for (int y = e == static_cast<size_t>(entry) ? yearIndex : 0; y < 100 && !found; ++y) {
-      const CAstroYearOpen* open = OpenYear(e, y);
-      if (open == nullptr) {
-        continue;
-      }
-      const CAstroYearOpen::Body& table = open->Table();
-      const int first = open == year ? eventIndex + 1 : 0;
-      for (int i = first; i < table.count; ++i) {
-        if (BodyValue(table.events[i].state, body, which) != value) {
-          end = open->EventMoment(i);
-          found = true;
-          break;
-        }
-      }
-    }
-  }
-
-  // Backward to the first event whose value differs; the change is at the event after it.
-  const CAstroYearOpen* laterYear = year;
-  int laterIndex = eventIndex;
-  for (int e = entry; e >= 0; --e) {
-    for (int y = e == entry ? yearIndex : 99; y >= 0; --y) {
-      const CAstroYearOpen* open = OpenYear(static_cast<size_t>(e), y);
-      if (open == nullptr) {
-        continue;
-      }
-      const CAstroYearOpen::Body& table = open->Table();
-      const int last = open == year ? eventIndex - 1 : table.count - 1;
-      for (int i = last; i >= 0; --i) {
-        if (BodyValue(table.events[i].state, body, which) != value) {
-          start = laterYear->EventMoment(laterIndex);
-          return;
-        }
-        laterYear = open;
-        laterIndex = i;
-      }
-    }
-  }
+  end = NextValueChange(static_cast<size_t>(entry), yearIndex, year, eventIndex, body, which,
+                        value);
+  start = LastValueChange(static_cast<size_t>(entry), yearIndex, year, eventIndex, body, which,
+                          value);
 }

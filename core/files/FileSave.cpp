@@ -65,6 +65,40 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
+// A second name of the file at `target` in `folder` (a hard link; a flushed copy where the
+// file system has no links); empty when neither can be made.
+std::string KeepUnderTemporaryName(const std::string& target, const std::string& folder,
+                                   bool bare) {
+  std::string name = (bare ? std::string() : folder) + "XXXXXX.old";
+  CFileDescriptor placeholder(mkstemps(name.data(), 4));
+  if (!placeholder.IsOpen()) return {};
+  // The placeholder reserves the name; the link takes it over.
+  std::string linked = name + ".lnk";
+  if (g_fault.load() != SaveFault::kNoLinks && link(target.c_str(), linked.c_str()) == 0) {
+    if (rename(linked.c_str(), name.c_str()) == 0) return name;
+    unlink(linked.c_str());
+  }
+  CFileDescriptor source(open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  bool ok = source.IsOpen();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = read(source.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = placeholder.WriteAll(buffer, static_cast<size_t>(got));
+  }
+  struct stat info {};
+  if (ok && fstat(source.Get(), &info) == 0) fchmod(placeholder.Get(), info.st_mode & 07777);
+  ok = ok && fsync(placeholder.Get()) == 0;
+  ok = placeholder.Close() && ok;
+  if (ok) return name;
+  unlink(name.c_str());
+  return {};
+}
+
 }  // namespace
 
 bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes, bool showFailure) {
@@ -96,20 +130,26 @@ bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_
   ok = ok && fsync(file.Get()) == 0;
   ok = file.Close() && ok;
 
-  std::string backup;
+  // The old file is kept under a second name before the new one takes the target's name, so
+  // that name holds the old or the new file at every instant; the kept file then becomes the
+  // backup.
+  std::string kept;
   if (ok && targetExists) {
-    backup = platform::ToOsPath(BackupName(path));
-    ok = rename(target.c_str(), backup.c_str()) == 0;
-    if (!ok) backup.clear();
+    kept = KeepUnderTemporaryName(target, folder, slash == std::string::npos);
+    ok = !kept.empty();
   }
+  if (ok && g_fault.load() == SaveFault::kStopBeforeFinalRename) return false;
   if (ok) ok = g_fault.load() != SaveFault::kFinalRename;
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (ok) {
+    if (!kept.empty() && rename(kept.c_str(), platform::ToOsPath(BackupName(path)).c_str()) != 0) {
+      unlink(kept.c_str());
+    }
     SyncFolder(folder);
     return true;
   }
   unlink(temporary.c_str());
-  if (!backup.empty()) rename(backup.c_str(), target.c_str());
+  if (!kept.empty()) unlink(kept.c_str());
   SyncFolder(folder);
   if (showFailure) ReportSaveFailure(path);
   return false;

@@ -7,8 +7,9 @@
 
 // Replaces the file at `path` (the system's form of a name) with `bytes`, the one safe way files
 // are replaced: the bytes go to a new temporary file in the target's folder, which is flushed to
-// disk; an existing target is kept under BackupName(path) and the temporary file takes the
-// target's name. The new file gets the permission bits of the one it replaces (0666 less the
+// disk; an existing target gets a second name (a hard link, or a copy) while it keeps its own,
+// the temporary file takes the target's name in one rename, and the second name then becomes
+// BackupName(path): at every instant the target's name holds the old or the new file. The new file gets the permission bits of the one it replaces (0666 less the
 // umask when new). On any failure the old file stays as it was, no temporary file is left and
 // the box "Невозможно записать файл:..." captioned "Ошибка записи файла" is shown (after the
 // store lock is released, when the caller holds it) unless `showFailure` is off, for callers
@@ -24,6 +25,8 @@ enum class SaveFault {
   kNone,
   kWrite,        // the write stops after half of the bytes
   kFinalRename,  // the temporary file cannot take the target's name
+  kStopBeforeFinalRename,  // the save stops there as a crash would, cleaning nothing up
+  kNoLinks,                // the file system makes no hard links (the old file is copied)
 };
 
 // Makes every save fail at `fault` for the lifetime of the object; for tests of the failure paths.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "core/text/CTextSplitter.h"
 #include "core/time/DateTextDetail.h"
@@ -34,6 +35,13 @@ double DecimalOf(std::u16string_view text) {
   std::size_t end = 0;
   ParseDecimalW(text, integer, real, end);
   return real;
+}
+
+// The number of a degrees or minutes part; false when it lies beyond the range of a double
+// (the reader gives the largest double for those).
+bool PartInRange(std::u16string_view text, double& value) {
+  value = DecimalOf(text);
+  return std::fabs(value) < std::numeric_limits<double>::max();
 }
 
 // Parts beyond this are absurd; limiting them keeps the carries finite.
@@ -105,7 +113,13 @@ double ParseLatLonText(std::u16string& text) {
   for (const Direction& direction : kDirections) {
     const CTextSplitter split(text, direction.letter, true, false);
     if (split.Count() >= 2) {
-      return direction.sign * (DecimalOf(split.ItemView(0)) + DecimalOf(split.ItemView(1)) / 60.0);
+      double degrees = 0;
+      double minutes = 0;
+      if (!PartInRange(split.ItemView(0), degrees) || !PartInRange(split.ItemView(1), minutes)) {
+        return 0;
+      }
+      const double value = degrees + minutes / 60.0;
+      return std::isfinite(value) ? direction.sign * value : 0;
     }
   }
   return 0;

@@ -19,8 +19,9 @@ double ParseDegreesWithLetters(std::u16string_view text, std::u16string_view pos
 
 // Degrees of a stored latitude or longitude: trims `text` in place, then reads "55n45",
 // "37s30", "37e36" or "122w25" (lower-case letters; minutes may carry a fraction) or a text with
-// a degree sign ("55°45'30\"N", negative when it ends with S, s, W or w). An empty text or one
-// without a direction letter gives 0.
+// a degree sign ("55°45'30\"N", negative when it ends with S, s, W or w). An empty text, one
+// without a direction letter, and one whose degrees or minutes lie beyond the range of a double
+// or add up beyond it ("5e902n00") give 0: the result is always finite.
 double ParseLatLonText(std::u16string& text);
 
 // Degrees from a text with degree, minute and second marks or separated parts ("55°45'30\"",

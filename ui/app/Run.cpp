@@ -13,8 +13,8 @@
 #include "astro/sky/SkyCenturies.h"
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/archive/CSxArr.h"
+#include "astro/archive/SxPaths.h"
 #include "core/settings/AppFolders.h"
-#include "core/WaitCursor.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
@@ -22,11 +22,10 @@
 #include "ui/app/FolderNames.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/app/WaitCursorHook.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
-
-std::u16string g_executablePath;
 
 void StopMessaging(const StartupHooks& hooks) {
   if (!hooks.messaging) return;
@@ -44,13 +43,7 @@ void PrepareProcess() {
   InstallFontSubstitutions();
   QApplication::setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
   QApplication::setQuitOnLastWindowClosed(false);
-  CWaitCursor::SetHook([](bool waiting) {
-    if (waiting) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-      QApplication::restoreOverrideCursor();
-    }
-  });
+  InstallWaitCursorHook();
 }
 
 // The record history of the run, installed as the global record base while it lives.
@@ -73,8 +66,6 @@ std::u16string ProgramFolderOf(std::u16string_view executablePath) {
   return std::u16string(executablePath.substr(0, last + 1));
 }
 
-const std::u16string& ExecutablePath() { return g_executablePath; }
-
 std::array<std::u16string, 2> LeftoverFileNames(std::u16string_view folder) {
   return {FileInFolder(folder, u"Velmora.tmp"), FileInFolder(folder, u"Velmoran.tmp")};
 }
@@ -95,14 +86,15 @@ int Run(const StartupContext& context) {
   ReadProgramSettings();
   LoadPrintFlags();
 
-  g_executablePath = context.executablePath;
-  platform::SetProgramFolder(ProgramFolderOf(g_executablePath));
+  if (!context.executablePath.empty()) SetModuleFilePath(context.executablePath);
+  const std::u16string executable = ModuleFilePath();
+  platform::SetProgramFolder(ProgramFolderOf(executable));
 
+  // Without the data folder the fallback is the program folder, which is never written.
   std::u16string dataFolder;
-  GetAppDataFolder(dataFolder, false);
-  DeleteLeftoverFiles(dataFolder);
+  if (GetAppDataFolder(dataFolder, false)) DeleteLeftoverFiles(dataFolder);
 
-  if (CSxArr::OpenOwnImage(g_executablePath) != CSxArr::kOk) {
+  if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) {
     platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
                              platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
     return 0;

@@ -21,10 +21,10 @@ enum class RunStep {
   kFrameDestroyed,   // the main frame object is gone
 };
 
-// What a run of the program is given: the production entry passes the running executable and
-// the message-box dialog; tests run the program in-process with their own.
+// What a run of the program is given: the production entry passes the message-box dialog and
+// runs on its own file; tests run the program in-process on a file and with a box of their own.
 struct StartupContext {
-  std::u16string executablePath;                          // the program file with the archive
+  std::u16string executablePath;                          // another program file; empty: this one
   std::shared_ptr<platform::MessagePresenter> presenter;  // null: the installed presenter
   StartupHooks hooks;                                     // messaging and update check
   std::shared_ptr<PrinterProvider> printers;              // null: the system's printers
@@ -46,9 +46,6 @@ int ExitStatus(int runResult);
 // The folder of an executable path with its trailing "/"; empty when the only separator is the
 // first character or there is none.
 std::u16string ProgramFolderOf(std::u16string_view executablePath);
-
-// The executable path of the run.
-const std::u16string& ExecutablePath();
 
 // "Velmora.tmp" and "Velmoran.tmp" in `folder`, joined with one "/" (none after a folder that
 // ends with a separator).

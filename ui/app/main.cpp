@@ -1,10 +1,7 @@
 // The velmora program: the entry that runs the program on the running executable.
 #include <QApplication>
 #include <clocale>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/OsPath.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 
@@ -13,9 +10,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();
   StartupContext context;
-  std::error_code error;
-  context.executablePath =
-      platform::FromOsPath(std::filesystem::read_symlink("/proc/self/exe", error).string());
   context.presenter = MakeDialogPresenter();
   return ExitStatus(Run(context));
 }

@@ -82,7 +82,6 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
     {u"TN", u"828|22|1886|99", u"40|46|1329|118", -1},
     {u"TP", u"828|138|1886|195", u"40|128|1544|182", kPrintPlace},
 }};
-constexpr size_t kFormulaBlock = 0;
 constexpr size_t kPeriodBlock = 5;
 constexpr size_t kCodeLength = 10;
 
@@ -606,6 +605,8 @@ void CQFView::SaveToBase(bool closing) {
   if (storing_ || !Modified() || chart.Name.empty()) return;
   std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
   std::replace(chart.Place.begin(), chart.Place.end(), u';', u':');
+  std::replace(chart.Name.begin(), chart.Name.end(), u'"', u'\'');
+  std::replace(chart.Place.begin(), chart.Place.end(), u'"', u'\'');
   const QString name = QString::fromStdU16String(chart.Name);
   if (nameCombo_ != nullptr) nameCombo_->setEditText(name);
   UpdateCaption();

@@ -73,6 +73,14 @@ TEST(SxPathsTest, ModuleFilePathIsThisProgram) {
   EXPECT_EQ(fs::path(platform::ToOsPath(path)).filename(), "archive_SxPathsTest");
 }
 
+TEST(SxPathsTest, ASetModuleFilePathIsTheOneSource) {
+  const std::u16string own = ModuleFilePath();
+  SetModuleFilePath(u"/opt/elsewhere/velmora");
+  EXPECT_EQ(ModuleFilePath(), u"/opt/elsewhere/velmora");
+  SetModuleFilePath(u"");
+  EXPECT_EQ(ModuleFilePath(), own);
+}
+
 TEST(SxPathsTest, TempFolderPathFollowsTmpdir) {
   {
     testsupport::ScopedEnv tmpdir("TMPDIR", "/var/tmp");

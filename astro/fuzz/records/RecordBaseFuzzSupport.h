@@ -1,15 +1,18 @@
 #pragma once
 
 // Shared pieces of the record-base fuzz targets: a scratch home for the process (the data folder
-// is looked up there), the input as a file, and a presenter that records every box.
+// is looked up there), the input as a file, a presenter that records every box, and the check
+// that every loaded coordinate is finite.
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "astro/records/CRecordBase.h"
 #include "platform/OsPath.h"
 #include "tests/support/FuzzSupport.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -48,6 +51,15 @@ class ScratchHome {
  private:
   const std::filesystem::path& root_;
 };
+
+// Stops the run when a loaded coordinate of `base` is not finite.
+inline void RequireFiniteCoordinates(const CRecordBase& base) {
+  for (int i = 0; i < base.Count(); ++i) {
+    const CChart& chart = base.At(i).Chart;
+    testsupport::Require(std::isfinite(chart.Latitude) && std::isfinite(chart.Longitude),
+                         "coordinate not finite");
+  }
+}
 
 inline const ScratchHome& Home() {
   static const ScratchHome home;

@@ -1,6 +1,6 @@
 // Fuzz target for reading own text bases: the input is the file. Reading never shows a box,
-// keeps only named records indexed by their names, and what it read saves and reads back to the
-// same records.
+// keeps only named records indexed by their names with finite coordinates, and what it read
+// saves and reads back to the same records.
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(base.LoadText(home.Write("in.zbs", data, size)), "load failed");
   Require(!base.IsModified(), "modified after loading");
   CheckRecords(base);
+  recordfuzz::RequireFiniteCoordinates(base);
 
   if (base.Count() == 0) return 0;
   base.SetModified(true);
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(again.LoadText(home.PathOf("out.zbs")), "reload failed");
   Require(again.Count() == base.Count(), "saved records read back differ");
   CheckRecords(again);
+  recordfuzz::RequireFiniteCoordinates(again);
   Require(presenter.Asked().empty(), "a box was shown");
   return 0;
 }

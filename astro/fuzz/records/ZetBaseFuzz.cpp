@@ -1,5 +1,5 @@
 // Fuzz target for importing ZET bases: the input is the file. Importing never shows a box and
-// keeps only named records; importing again with keep changes no record; the ZET form saves
+// keeps only named records with finite coordinates; importing again with keep changes no record; the ZET form saves
 // and imports back to the same records.
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!record.Name(base).empty(), "record without a name");
     Require(base.FindByNameIndex(record.NameIndex) == i, "name not indexed");
   }
+  recordfuzz::RequireFiniteCoordinates(base);
   const int count = base.Count();
   Require(ImportZetBase(base, path, u"", true), "keep import failed");
   Require(base.Count() == count, "keep changed the records");
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CRecordBase again;
   Require(ImportZetBase(again, home.PathOf("out.ini"), u"", false), "reimport failed");
   Require(again.Count() == count, "saved records read back differ");
+  recordfuzz::RequireFiniteCoordinates(again);
   base.SetModified(false);
   Require(presenter.Asked().empty(), "a box was shown");
   return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -238,20 +239,20 @@ TEST_F(ChartLineRoundTripTest, HandMovedBodyKeepsItsCell) {
   EXPECT_EQ(FixtureChart().EncodePositions()[0], CodeChar(10));
 }
 
-// Every code 0..100 of the positions and second angles reads back to itself, line after line.
+// Every position code 0..89 and second-angle code 0..100 reads back to itself, line after line.
 TEST_F(ChartLineRoundTripTest, EveryPositionCodeIsStable) {
   for (int first = 0; first <= 100; first += kFormulaBodyCount) {
     SCOPED_TRACE(first);
     CChart chart = FixtureChart();
     for (int i = 0; i < kFormulaBodyCount; ++i) {
       const int code = std::min(first + i, 100);
-      chart.Planets[i].PosRad = code * kThird;
+      chart.Planets[i].PosRad = std::min(code, 89) * kThird;
       chart.Planets[i].SecondAngle = (100 - code) * kThird;
     }
     const std::u16string line = chart.EncodeText(false);
     for (int i = 0; i < kFormulaBodyCount; ++i) {
       const int code = std::min(first + i, 100);
-      EXPECT_EQ(line[3 + 14 + 2 * i + 1], CodeChar(code)) << i;
+      EXPECT_EQ(line[3 + 14 + 2 * i + 1], CodeChar(std::min(code, 89))) << i;
     }
     std::u16string again = line;
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -274,14 +275,35 @@ TEST_F(ChartLineRoundTripTest, PositionsAreRoundedToTheNearestThird) {
     int code;
   };
   const Case cases[] = {{0.0, 0},   {0.49, 0},  {0.51, 1},     {10.999, 11}, {14.6, 15},
-                        {21.7, 22}, {24.9, 25}, {29.5001, 30}, {89.4, 89},   {89.6, 90}};
+                        {21.7, 22}, {24.9, 25}, {29.5001, 30}, {89.4, 89},   {95.6, 96}};
   for (const Case& c : cases) {
     PlanetRec body;
     body.Sign = kAries;
     body.PosRad = c.thirds * kThird;
     body.SecondAngle = c.thirds * kThird;
-    EXPECT_EQ(BodyCode(body, kBodyCodeSign, 0)[1], CodeChar(c.code)) << c.thirds;
+    EXPECT_EQ(BodyCode(body, kBodyCodeSign, 0)[1], CodeChar(std::min(c.code, 89))) << c.thirds;
     EXPECT_EQ(BodyCode(body, kBodyCodeCell, 10)[1], CodeChar(c.code)) << c.thirds;
+  }
+}
+
+// A position in the last sixth of a degree of its sign is written as the last third, 89, and
+// reads back inside the sign; codes above 89 are never written.
+TEST_F(ChartLineRoundTripTest, PositionsAtTheEndOfTheSignStayInIt) {
+  const double thirty = std::numbers::pi / 6.0;
+  const double degree = std::numbers::pi / 180.0;
+  for (const double radians : {29.99 * degree, 29.9999 * degree, thirty - 1e-12, 89.6 * kThird,
+                               thirty, 95.0 * kThird, 100.0 * kThird}) {
+    SCOPED_TRACE(radians);
+    CChart chart = FixtureChart();
+    chart.Planets[kSun].Sign = kTaurus;
+    chart.Planets[kSun].PosRad = radians;
+    const std::u16string line = chart.EncodeText(false);
+    EXPECT_EQ(line[3 + 14 + 2 * kSun + 1], CodeChar(89));
+    CChart read;
+    read.DecodeText(line, false);
+    EXPECT_EQ(read.Planets[kSun].Sign, kTaurus);
+    EXPECT_LT(read.Planets[kSun].PosRad, thirty);
+    EXPECT_EQ(read.EncodeText(false), line);
   }
 }
 

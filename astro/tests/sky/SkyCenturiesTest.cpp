@@ -142,7 +142,16 @@ class SkyCenturiesTest : public datafiletest::ProgramFolderTest {
     start0.SetSign(6, 2);
     PutCentury(10000, {{0, {start0, {{60, 1, 1}, {30, 5, 0}, {0, 6, 1}, {1000, 1, 1}}}},
                        {99, {WithMoon(5), {{100, 1, 1}, {200, 2, 2}}}}});
-    PutCentury(10100, {{0, {WithMoon(6), {{50, 1, 1}}}}, {99, {WithMoon(7), {{10, 3, 1}}}}});
+    // 2100 starts in the state 2099 ends in.
+    SkyState start100 = WithMoon(6);
+    start100.SetSign(2, 11);
+    PutCentury(10100, {{0, {start100, {{50, 1, 1}}}}, {99, {WithMoon(7), {{10, 3, 1}}}}});
+    ASSERT_TRUE(LoadSkyCenturies());
+  }
+  // Years 2005 and 2006: the Moon enters sign 4 in the last minute of 2005, so 2006 starts in a
+  // state that 2005 never reaches; body 3 changes in 2006.
+  void PutYearBoundaryChange() {
+    PutCentury(10000, {{5, {WithMoon(2), {{100, 1, 1}}}}, {6, {WithMoon(4), {{200, 3, 1}}}}});
     ASSERT_TRUE(LoadSkyCenturies());
   }
 };
@@ -274,7 +283,7 @@ TEST_F(SkyCenturiesTest, StateAtLookups) {
       {"first event, nothing before", Utc(2000, 1, 1, 1, 0), 0, start0, zero,
        Utc(2000, 1, 1, 1, 0)},
       {"before the first event", Utc(2000, 1, 1, 0, 0), 0, start0, zero, Utc(2000, 1, 1, 1, 0)},
-      {"first event across a century", Utc(2100, 1, 1, 0, 50), 0, WithMoon(6),
+      {"first event across a century", Utc(2100, 1, 1, 0, 50), 0, after99,
        Utc(2099, 1, 1, 5, 0), Utc(2100, 1, 1, 0, 50)},
       {"between events", Utc(2000, 1, 1, 1, 10), 0, after0, Utc(2000, 1, 1, 1, 0),
        Utc(2000, 1, 1, 1, 30)},
@@ -359,6 +368,56 @@ TEST_F(SkyCenturiesTest, NextBodyChangeAcrossYearsAndCenturies) {
   EXPECT_EQ(start, zero);
   EXPECT_EQ(end, zero);
   EXPECT_THROW(NextBodyChange(10000, 4, 1, 0, start, end), std::invalid_argument);
+}
+
+TEST_F(SkyCenturiesTest, AChangeAtTheYearStartEndsAndStartsTheStates) {
+  PutYearBoundaryChange();
+  const CDateTime boundary = Utc(2006, 1, 1, 0, 0);
+  SkyState afterMoon = WithMoon(3);
+  SkyState startOf2006 = WithMoon(4);
+  struct Case {
+    const char* name;
+    CDateTime moment;
+    SkyState state;
+    CDateTime start;
+    CDateTime end;
+  };
+  const Case cases[] = {
+      {"last minute of the year", Utc(2005, 12, 31, 23, 59), afterMoon, Utc(2005, 1, 1, 1, 40),
+       boundary},
+      {"first minute of the next", boundary, startOf2006, boundary, Utc(2006, 1, 1, 3, 20)},
+      {"before its first event", Utc(2006, 1, 1, 3, 0), startOf2006, boundary,
+       Utc(2006, 1, 1, 3, 20)},
+  };
+  for (const Case& c : cases) {
+    SkyState state;
+    CDateTime start(1);
+    CDateTime end(1);
+    EXPECT_EQ(CenturySkyStateAt(c.moment, state, start, end), 0) << c.name;
+    EXPECT_TRUE(state.Equals(c.state)) << c.name;
+    EXPECT_EQ(start, c.start) << c.name;
+    EXPECT_EQ(end, c.end) << c.name;
+  }
+  struct Change {
+    int yearCode;
+    int body;
+    CDateTime start;
+    CDateTime end;
+  };
+  const CDateTime zero(0);
+  const Change changes[] = {
+      {10005, 1, zero, boundary},  // the Moon changes at the boundary
+      {10006, 1, boundary, zero},
+      {10005, 3, zero, Utc(2006, 1, 1, 3, 20)},  // body 3 does not
+      {10006, 3, Utc(2006, 1, 1, 3, 20), zero},
+  };
+  for (const Change& c : changes) {
+    CDateTime start(1);
+    CDateTime end(1);
+    NextBodyChange(c.yearCode, 0, c.body, 0, start, end);
+    EXPECT_EQ(start, c.start) << c.yearCode << " body " << c.body;
+    EXPECT_EQ(end, c.end) << c.yearCode << " body " << c.body;
+  }
 }
 
 TEST_F(SkyCenturiesTest, ExpandAllExpandsEveryYear) {

@@ -134,6 +134,57 @@ TEST(SaveToFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
   }
 }
 
+// A save that stops between keeping the old file and the final rename, as at a crash, leaves the
+// old file under the target's name; a failure there leaves the older backup as it was.
+TEST(SaveToFile, TheTargetNameNeverGoesMissing) {
+  for (const SaveFault stop : {SaveFault::kStopBeforeFinalRename, SaveFault::kFinalRename}) {
+    SCOPED_TRACE(int(stop));
+    testsupport::ScriptedPresenter presenter;
+    auto folder = testsupport::MakeScratchFolder("save");
+    const fs::path target = folder / "x.txt";
+    filetest::WriteBytes(target, "the good copy");
+    filetest::WriteBytes(folder / "x.bak", "older backup");
+    {
+      ScopedSaveFault fault(stop);
+      EXPECT_FALSE(SaveToFile(target.u16string(), filetest::RandomBytes(1000, 1)));
+    }
+    EXPECT_EQ(filetest::ReadBytes(target), filetest::ToBytes("the good copy"));
+    EXPECT_EQ(filetest::ReadBytes(folder / "x.bak"), filetest::ToBytes("older backup"));
+    std::set<std::string> names = Names(folder);
+    names.erase("x.txt");
+    names.erase("x.bak");
+    if (stop == SaveFault::kFinalRename) {
+      EXPECT_TRUE(names.empty());
+      ExpectSaveBox(presenter, target);
+    } else {
+      // The stopped save leaves its new file and the old file's second name behind.
+      EXPECT_EQ(names.size(), 2u);
+      for (const std::string& name : names) fs::remove(folder / name);
+      EXPECT_TRUE(presenter.Asked().empty());
+    }
+    EXPECT_TRUE(SaveToFile(target.u16string(), filetest::ToBytes("new")));
+    EXPECT_EQ(filetest::ReadBytes(target), filetest::ToBytes("new"));
+    EXPECT_EQ(filetest::ReadBytes(folder / "x.bak"), filetest::ToBytes("the good copy"));
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"x.txt", "x.bak"}));
+  }
+}
+
+TEST(SaveToFile, WithoutHardLinksTheBackupIsACopy) {
+  testsupport::ScriptedPresenter presenter;
+  auto folder = testsupport::MakeScratchFolder("save");
+  const fs::path target = folder / "x.txt";
+  const Bytes old = filetest::RandomBytes(200'000, 3);
+  filetest::WriteBytes(target, old);
+  fs::permissions(target, fs::perms(0640));
+  ScopedSaveFault fault(SaveFault::kNoLinks);
+  EXPECT_TRUE(SaveToFile(target.u16string(), filetest::ToBytes("new")));
+  EXPECT_EQ(filetest::ReadBytes(target), filetest::ToBytes("new"));
+  EXPECT_EQ(filetest::ReadBytes(folder / "x.bak"), old);
+  EXPECT_EQ(ModeOf(folder / "x.bak"), mode_t(0640));
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"x.txt", "x.bak"}));
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
 TEST(SaveToFile, FolderInPlaceOfTheTargetIsLeftAlone) {
   testsupport::ScriptedPresenter presenter;
   auto folder = testsupport::MakeScratchFolder("save");

@@ -122,6 +122,38 @@ TEST(ParseLatLonTextTest, DirectionLettersAndDegreeSigns) {
   }
 }
 
+// Numbers beyond a double in the degrees or minutes, or a sum beyond it, read as no coordinate;
+// large finite values stay as read.
+TEST(ParseLatLonTextTest, HugePartsAreNoCoordinate) {
+  struct Row {
+    std::u16string_view text;
+    double expected;
+  };
+  const Row rows[] = {
+      {u"5e902n9e902", 0},
+      {u"5e902n00", 0},
+      {u"00n9e902", 0},
+      {u"5E902s00", 0},
+      {u"-5E902w00", 0},
+      {u"00s-9e902", 0},
+      {u"5E902e9E902", 0},
+      {u"-1E309e00", 0},
+      {u"1.79e308n9e307", 0},  // each part finite, the sum is not
+      {u"1e308n00", 1e308},
+      {u"95n00", 95},
+      {u"1000e00", 1000},
+      {u"-95s30", 94.5},
+      {u"5e2n30", 500.5},
+      {u"5e-902n30", 0.5},
+  };
+  for (const Row& row : rows) {
+    std::u16string text(row.text);
+    const double value = ParseLatLonText(text);
+    EXPECT_TRUE(std::isfinite(value)) << ToCp1251(row.text);
+    EXPECT_EQ(value, row.expected) << ToCp1251(row.text);
+  }
+}
+
 TEST(ParseLatLonTextTest, TrimsTheCallersText) {
   std::u16string text = u"  \t37e36 \r\n";
   EXPECT_DOUBLE_EQ(ParseLatLonText(text), 37.6);

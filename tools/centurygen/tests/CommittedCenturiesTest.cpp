@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,108 @@ TEST_F(CommittedCenturiesTest, TablesAgreeWithTheEngine) {
       EXPECT_TRUE(table.Equals(engine)) << century.code + y << " minute " << minute;
     }
   }
+}
+
+// Years whose last minute holds a change that shows only in the next year's start state.
+constexpr int kLastMinuteYears[] = {5383, 5576, 7267, 9664};
+
+// The state in the last minute of the year before the year of `code` and in its first minute,
+// with their periods, through the lookups.
+struct Boundary {
+  CDateTime moment{0};
+  int beforeIndex = 0;  // event index of the state before
+  SkyState before, after;
+  CDateTime beforeStart{0}, beforeEnd{0}, afterStart{0}, afterEnd{0};
+};
+
+Boundary BoundaryOf(int code) {
+  Boundary b;
+  b.moment = YearStartOfCode(code);
+  b.beforeIndex = CenturySkyStateAt(b.moment.MinusDays(1.0 / 1440.0), b.before, b.beforeStart,
+                                    b.beforeEnd);
+  CenturySkyStateAt(b.moment, b.after, b.afterStart, b.afterEnd);
+  return b;
+}
+
+// The expanded year of `code` of the loaded centuries.
+const CAstroYearOpen& OpenYearOf(int code) {
+  for (stCenturyYears& century : SkyCenturies().centuries) {
+    if (century.code == code - code % 100) {
+      ExpandCenturyYear(century, code % 100);
+      return static_cast<const CAstroYearOpen&>(*century.years[code % 100]);
+    }
+  }
+  throw std::invalid_argument("year not loaded");
+}
+
+// A change in the last minute of a year shows only in the next year's start state: the lookups
+// end the old state and start the new one at the boundary.
+TEST_F(CommittedCenturiesTest, EveryYearBoundaryKeepsItsChange) {
+  ASSERT_TRUE(LoadSkyCenturies());
+  std::vector<int> changed;
+  for (const stCenturyYears& century : SkyCenturies().centuries) {
+    for (int y = 0; y < 100; ++y) {
+      const int code = century.code + y;
+      if (code == SkyCenturies().lowest) {
+        continue;
+      }
+      SCOPED_TRACE(code);
+      const Boundary b = BoundaryOf(code);
+      if (b.before.Equals(b.after)) {
+        EXPECT_EQ(b.beforeStart, b.afterStart);
+        EXPECT_EQ(b.beforeEnd, b.afterEnd);
+        EXPECT_LT(b.beforeStart.DaysSince(b.moment), 0.0);
+        EXPECT_GT(b.beforeEnd.DaysSince(b.moment), 0.0);
+      } else {
+        changed.push_back(code);
+        EXPECT_EQ(b.beforeEnd, b.moment);
+        EXPECT_EQ(b.afterStart, b.moment);
+        EXPECT_LT(b.beforeStart.DaysSince(b.moment), 0.0);
+        EXPECT_GT(b.afterEnd.DaysSince(b.moment), 0.0);
+      }
+    }
+  }
+  for (const int code : kLastMinuteYears) {
+    EXPECT_NE(std::find(changed.begin(), changed.end(), code + 1), changed.end()) << code;
+  }
+}
+
+// The years whose last minute holds a change, against the engine.
+TEST_F(CommittedCenturiesTest, LastMinuteChangesAgreeWithTheEngine) {
+  if (!fs::exists("/usr/share/libswe/ephe/sepl_18.se1")) {
+    GTEST_SKIP() << "no ephemeris files";
+  }
+  UseEphemerisFolder("/usr/share/libswe/ephe");
+  ASSERT_TRUE(LoadSkyCenturies());
+  for (const int code : kLastMinuteYears) {
+    SCOPED_TRACE(code);
+    const Boundary b = BoundaryOf(code + 1);
+    EXPECT_FALSE(b.before.Equals(b.after));
+    EXPECT_EQ(b.beforeEnd, b.moment);
+    EXPECT_EQ(b.afterStart, b.moment);
+    SkyState engine;
+    ComputeSkyStateAt(engine, b.moment.MinusDays(1.0 / 1440.0));
+    EXPECT_TRUE(engine.Equals(b.before));
+    ComputeSkyStateAt(engine, b.moment);
+    EXPECT_TRUE(engine.Equals(b.after));
+    for (int body = 0; body < SkyState::kBodies; ++body) {
+      if (b.before.Sign(body) == b.after.Sign(body)) continue;
+      CDateTime start(0);
+      CDateTime end(0);
+      NextBodyChange(code, b.beforeIndex, body, 0, start, end);
+      EXPECT_EQ(end, b.moment) << body;
+      // From the next year's first event: the boundary, unless that event moves the body again.
+      const CAstroYearOpen& next = OpenYearOf(code + 1);
+      NextBodyChange(code + 1, 0, body, 0, start, end);
+      EXPECT_EQ(start, next.StateAfter(0).Sign(body) == b.after.Sign(body) ? b.moment
+                                                                            : next.EventMoment(0))
+          << body;
+    }
+  }
+  // The Moon enters Gemini as 7268 begins.
+  const Boundary b = BoundaryOf(7268);
+  EXPECT_EQ(b.before.Sign(1), 1);
+  EXPECT_EQ(b.after.Sign(1), 2);
 }
 
 }  // namespace

@@ -539,6 +539,18 @@ TEST_F(MainFrameTest, AnUnusableLocalFolderIsReportedAndNoHistoryIsRead) {
   EXPECT_EQ(boxes[0].caption, u"Velmora: ошибка записи");
   EXPECT_EQ(boxes[0].Icon(), platform::MB_ICONSTOP);
   EXPECT_EQ(history_.Count(), 0);
+  // A record stored meanwhile cannot be saved at exit: the save box, and no file anywhere.
+  CMainFrame& frame = *frame_;
+  frame.show();
+  CPersonRecord added;
+  added.SetName(u"Глеб", history_);
+  history_.StoreRecord(history_, true, false, true, added);
+  frame.Dispatch(kCmdExit);
+  QApplication::processEvents();
+  const std::vector<testsupport::AskedBox> atExit = presenter.Asked();
+  ASSERT_EQ(atExit.size(), 2u);
+  EXPECT_EQ(atExit[1].text, u"Сохранение записей невозможно!");
+  EXPECT_FALSE(fs::exists(blocker / "state"));
   // The program folder is not written.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(program_)) {

@@ -14,6 +14,7 @@
 #include "astro/ephemeris/DataFileLookup.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/archive/SxPaths.h"
 #include "astro/archive/tests/SxFixture.h"
 #include "core/settings/SettingNames.h"
 #include "tests/support/ScopedEnv.h"
@@ -48,6 +49,8 @@ class EphemerisTries : public DataFileObserver {
 
 class RunTest : public testing::Test {
  protected:
+  // Each run names its own program file; the process's own comes back afterwards.
+  void TearDown() override { SetModuleFilePath(u""); }
   void SetUp() override {
     ResetUserFolders();
     folder_ = testsupport::MakeScratchFolder("run");
@@ -208,7 +211,7 @@ TEST_F(RunTest, LeftoverFilesInTheDataFolderAreDeleted) {
   EXPECT_FALSE(fs::exists(data / "Velmoran.tmp"));
 }
 
-TEST_F(RunTest, WithoutADataFolderTheProgramFolderIsCleanedAndAStuckOneStays) {
+TEST_F(RunTest, WithoutADataFolderTheProgramFolderIsLeftAlone) {
   testsupport::ScriptedPresenter presenter;
   const fs::path blocker = testsupport::MakeScratchFolder("blocked") / "file";
   filetest::WriteBytes(blocker, std::string_view("x"));
@@ -217,8 +220,9 @@ TEST_F(RunTest, WithoutADataFolderTheProgramFolderIsCleanedAndAStuckOneStays) {
   fs::create_directories(folder_ / "Velmoran.tmp");
   filetest::WriteBytes(folder_ / "Velmoran.tmp" / "inside", std::string_view("b"));
   ASSERT_EQ(RunProgram(SoundProgram()), 1);
-  EXPECT_FALSE(fs::exists(folder_ / "Velmora.tmp"));
+  EXPECT_EQ(filetest::ReadBytes(folder_ / "Velmora.tmp"), filetest::ToBytes("a"));
   EXPECT_TRUE(fs::exists(folder_ / "Velmoran.tmp" / "inside"));
+  EXPECT_EQ(filetest::ReadBytes(blocker), filetest::ToBytes("x"));
   EXPECT_TRUE(sawFrame_);  // start-up went on
 }
 
@@ -297,7 +301,7 @@ TEST_F(RunTest, ASoundArchiveStartsEverythingAndShowsTheFrame) {
   EXPECT_EQ(SkyCenturies().highest, 10000);
   EXPECT_EQ(LoadedVoidMoonCenturies().lowest, 10000);
   EXPECT_EQ(LoadedVoidMoonCenturies().highest, 10000);
-  EXPECT_EQ(ExecutablePath(), U16(folder_ / "velmora"));
+  EXPECT_EQ(ModuleFilePath(), U16(folder_ / "velmora"));
   EXPECT_EQ(platform::ProgramFolder(), U16(folder_) + u"/");
   EXPECT_TRUE(presenter.Asked().empty());
 }

@@ -24,6 +24,7 @@
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "platform/OsPath.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 #include "ui/app/CMainFrame.h"
@@ -126,6 +127,40 @@ class QFViewCommands : public testing::Test {
     emit combo_->activated(index);
   }
 
+  // A store turns the characters that would split the history's lines in the name and place;
+  // the view, the name box, the base and the written history show the turned texts.
+  void ExpectTurnedOnStore(std::u16string_view name, std::u16string_view place,
+                           std::u16string_view storedName, std::u16string_view storedPlace,
+                           char16_t removed) {
+    CChart& chart = Named(name);
+    chart.Place = place;
+    presenter_.Script({platform::IDYES});
+    view_->SaveToBase(false);
+    EXPECT_EQ(chart.Name, storedName);
+    EXPECT_EQ(chart.Place, storedPlace);
+    EXPECT_EQ(combo_->currentText(), QString::fromStdU16String(std::u16string(storedName)));
+    EXPECT_EQ(view_->TextBlock(CQFView::kPlaceText).Text().find(removed), std::u16string::npos);
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    EXPECT_EQ(presenter_.Asked()[0].text, NewRecordPrompt(storedName));
+    ASSERT_EQ(base_.Count(), 1);
+    EXPECT_EQ(base_.At(0).Name(base_), storedName);
+    EXPECT_EQ(base_.At(0).Chart.Place, storedPlace);
+
+    const CRecordBase reread = Reread();
+    ASSERT_EQ(reread.Count(), 1);
+    EXPECT_EQ(reread.At(0).Name(reread), storedName);
+    EXPECT_EQ(reread.At(0).Chart.Place, storedPlace);
+    const testsupport::PeerRun iconv = testsupport::RunProgram(
+        "iconv", {"-f", "CP1251", "-t", "UTF-8", (folder_ / "CHist.ini").string()});
+    ASSERT_EQ(iconv.exitCode, 0) << iconv.errors;
+    EXPECT_NE(iconv.output.find(platform::Utf16ToUtf8(storedName)), std::string::npos)
+        << iconv.output;
+    EXPECT_NE(iconv.output.find(platform::Utf16ToUtf8(storedPlace)), std::string::npos)
+        << iconv.output;
+    EXPECT_EQ(iconv.output.find(platform::Utf16ToUtf8(name)), std::string::npos);
+    EXPECT_EQ(iconv.output.find(platform::Utf16ToUtf8(place)), std::string::npos);
+  }
+
   fs::path folder_ = testsupport::MakeScratchFolder("commands");
   testsupport::ScriptedPresenter presenter_;
   CRecordBase base_{U16(folder_ / "CHist.ini"), u"CHist"};
@@ -166,30 +201,13 @@ TEST_F(QFViewCommands, AnUnchangedOrUnnamedRecordIsNotStored) {
 }
 
 TEST_F(QFViewCommands, SemicolonsOfNameAndPlaceBecomeColons) {
-  CChart& chart = Named(u"Иванов;Пётр");
-  chart.Place = u"Москва;Центр";
-  presenter_.Script({platform::IDYES});
-  view_->SaveToBase(false);
-  EXPECT_EQ(chart.Name, u"Иванов:Пётр");
-  EXPECT_EQ(chart.Place, u"Москва:Центр");
-  EXPECT_EQ(combo_->currentText(), QStringLiteral("Иванов:Пётр"));
-  EXPECT_EQ(view_->TextBlock(CQFView::kPlaceText).Text().find(u';'), std::u16string::npos);
-  ASSERT_EQ(presenter_.Asked().size(), 1u);
-  EXPECT_EQ(presenter_.Asked()[0].text, NewRecordPrompt(u"Иванов:Пётр"));
-  ASSERT_EQ(base_.Count(), 1);
-  EXPECT_EQ(base_.At(0).Name(base_), u"Иванов:Пётр");
-  EXPECT_EQ(base_.At(0).Chart.Place, u"Москва:Центр");
+  ExpectTurnedOnStore(u"Иванов;Пётр", u"Москва;Центр", u"Иванов:Пётр", u"Москва:Центр",
+                      u';');
+}
 
-  const CRecordBase reread = Reread();
-  ASSERT_EQ(reread.Count(), 1);
-  EXPECT_EQ(reread.At(0).Name(reread), u"Иванов:Пётр");
-  const testsupport::PeerRun iconv = testsupport::RunProgram(
-      "iconv", {"-f", "CP1251", "-t", "UTF-8", (folder_ / "CHist.ini").string()});
-  ASSERT_EQ(iconv.exitCode, 0) << iconv.errors;
-  EXPECT_NE(iconv.output.find("Иванов:Пётр"), std::string::npos) << iconv.output;
-  EXPECT_NE(iconv.output.find("Москва:Центр"), std::string::npos) << iconv.output;
-  EXPECT_EQ(iconv.output.find("Иванов;"), std::string::npos);
-  EXPECT_EQ(iconv.output.find("Москва;"), std::string::npos);
+TEST_F(QFViewCommands, DoubleQuotesOfNameAndPlaceBecomeApostrophes) {
+  ExpectTurnedOnStore(u"Мария \"Маша\" Петрова", u"Совхоз \"Заря\";Север",
+                      u"Мария 'Маша' Петрова", u"Совхоз 'Заря':Север", u'"');
 }
 
 TEST_F(QFViewCommands, TheStoredRecordCarriesChartMarksAndTheTextsItOwns) {
