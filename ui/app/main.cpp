@@ -2,14 +2,27 @@
 #include <QApplication>
 #include <clocale>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/OsPath.h"
+#include "ui/app/DisplayStartGuard.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 
+namespace {
+
+// The application, its start guarded: without a display the program says so and exits 1.
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  DisplayStartGuard guard;
+  return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();
   StartupContext context;
