@@ -1,5 +1,5 @@
-// Speed of the cosmogram (targets: one drag move with layout and repaint at side 800 within
-// 8 ms; a full render with the wheel copy, all aspects and 15 buttons at 1000 within 15 ms; the
+// Speed of the cosmogram (targets: one drag move with layout and repaint at side 800, and at
+// 1000 with every aspect kind shown, within 8 ms; a full render with the wheel copy, all aspects and 15 buttons at 1000 within 15 ms; the
 // wheel rendering at 1000 within 30 ms).
 #include <benchmark/benchmark.h>
 
@@ -74,9 +74,10 @@ void PaintLikeTheWindow(Scene& scene, QImage& screen) {
   back.BlitTo(target, 0, 0);
 }
 
-void BM_DragMove800(benchmark::State& state) {
-  Scene scene(800);
-  QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+// One drag step of Mars in a window of `side`: the move, the layout and the window's paint.
+void DragSteps(benchmark::State& state, int side) {
+  Scene scene(side);
+  QImage target(side, side, QImage::Format_ARGB32_Premultiplied);
   const auto& lines = scene.window.Lines();
   const QPoint start(lines[kMars].ButtonX, lines[kMars].ButtonY);
   int step = 0;
@@ -87,8 +88,15 @@ void BM_DragMove800(benchmark::State& state) {
     PaintLikeTheWindow(scene, target);
     ++step;
   }
+  state.counters["aspects"] = static_cast<double>(scene.window.Aspects().size());
 }
+
+void BM_DragMove800(benchmark::State& state) { DragSteps(state, 800); }
 BENCHMARK(BM_DragMove800)->Unit(benchmark::kMillisecond);
+
+// Every aspect kind shown (target: one step within 8 ms).
+void BM_DragStep1000AllAspects(benchmark::State& state) { DragSteps(state, 1000); }
+BENCHMARK(BM_DragStep1000AllAspects)->Unit(benchmark::kMillisecond);
 
 void BM_FullRender1000(benchmark::State& state) {
   Scene scene(1000);

@@ -9,6 +9,7 @@
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/SkyCenturies.h"
+#include "support/BenchArchive.h"
 #include "tools/centurygen/CenturyGenerator.h"
 
 namespace {
@@ -87,6 +88,8 @@ void BM_NextBodyChangePluto(benchmark::State& state) {
 BENCHMARK(BM_NextBodyChangePluto)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSkyCenturies(benchmark::State& state) {
+  // The tables are read from this program's own archive.
+  if (!SetUpFromTheArchive(state)) return;
   for (auto _ : state) {
     SkyCenturies() = SkyCenturyIndex{};
     if (!LoadSkyCenturies()) {

@@ -19,6 +19,8 @@ class CPageScale {
   PageRect ScreenToPage(const PageRect& screen) const;
   // A page rectangle (tenths of a mm) on the screen: times the scale, truncated, plus the offset.
   PageRect PageToScreen(const PageRect& page) const;
+  // Whether a page layout has set the scale (a zero scale converts nothing).
+  bool IsSet() const { return Scale > 0.0f; }
 
   int32_t OffsetX = 0;  // screen x of the page's printable origin, pixels
   int32_t OffsetY = 0;  // screen y of the page's printable origin, pixels

@@ -9,7 +9,6 @@ namespace {
 
 constexpr double kRingDiameter = 0.87054278;  // of the side
 constexpr double kSignSquareHalf = 0.035;     // of the side
-constexpr double kCornerSide = 0.14;          // of the side
 constexpr double kFirstSignAngle = 11.257374;
 
 }  // namespace
@@ -38,13 +37,6 @@ QImage DrawWheelPicture(int side, const QString& glyphFamily) {
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   const double c = side / 2.0;
   const QRectF whole(0, 0, side, side);
-  const double corner = side * kCornerSide;
-  painter.setPen(QPen(QColor(0xFFD8D8D8), side * 0.002));
-  painter.setBrush(QColor(kWheelCornerColour));
-  for (QPointF at : {QPointF(0, 0), QPointF(side - corner, 0), QPointF(0, side - corner),
-                     QPointF(side - corner, side - corner)}) {
-    painter.drawRect(QRectF(at, QSizeF(corner, corner)));
-  }
   // Sector k spans 30° about its middle; Qt counts degrees from three o'clock upwards, which is
   // the middle angle less 90°.
   painter.setPen(QPen(QColor(0xFFE6E6E6), side * 0.0015));

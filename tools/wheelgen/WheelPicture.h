@@ -10,8 +10,7 @@
 inline constexpr int kWheelPictureSide = 1200;
 
 // Colours of the picture, 0xAARRGGBB.
-inline constexpr unsigned kWheelDiscColour = 0xFFFBFAF4;    // inside the ring circle
-inline constexpr unsigned kWheelCornerColour = 0xFFF0F0F0;  // the four corner squares
+inline constexpr unsigned kWheelDiscColour = 0xFFFBFAF4;  // inside the ring circle
 // Band sector tint of element 0 fire, 1 earth, 2 air, 3 water.
 unsigned WheelElementColour(int element);
 
@@ -23,5 +22,5 @@ double WheelSignAngle(int sign);
 QRectF WheelSignSquare(int sign, int side);
 
 // Draws the picture at `side` × `side` pixels: the element band, the pale disc inside the ring
-// circle, the sign glyphs in `glyphFamily` and the corner squares.
+// circle and the sign glyphs in `glyphFamily`; the corners outside the band stay white.
 QImage DrawWheelPicture(int side, const QString& glyphFamily);

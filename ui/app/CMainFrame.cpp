@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -19,23 +20,23 @@
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "core/settings/AppFolders.h"
-#include "core/text/Format.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
-#include "ui/views/CQFView.h"
 #include "ui/app/CommandEvent.h"
 #include "ui/app/CommandTable.h"
-#include "ui/drawing/Drawing.h"
 #include "ui/app/FolderNames.h"
 #include "ui/app/FrameIcons.h"
 #include "ui/app/Menus.h"
-#include "ui/views/OpenViews.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFontSource.h"
+#include "ui/views/CQFView.h"
+#include "ui/views/OpenViews.h"
 
 namespace {
 
@@ -99,12 +100,26 @@ CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> prin
   BuildActions();
   BuildMenus();
   LoadAtlasFiles();
+  QCoreApplication::instance()->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame() {
   // The record area outlives this part of the frame while the widgets are torn down.
   disconnect(mdiArea_, nullptr, this, nullptr);
   if (MainFrame() == this) SetMainFrame(nullptr);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  const QKeyCombination keys = static_cast<QKeyEvent*>(event)->keyCombination();
+  for (const stAccelerator& accelerator : kAccelerators) {
+    if (accelerator.keys != keys) continue;
+    event->ignore();
+    return true;
+  }
+  return false;
 }
 
 void CMainFrame::BuildActions() {

@@ -148,6 +148,9 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The frame's accelerators come before the controls of its windows: a control never claims
+  // one of their keys (a line edit's Ctrl+Z undo among them).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildActions();

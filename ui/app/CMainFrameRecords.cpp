@@ -1,11 +1,12 @@
 #include <QMdiArea>
+#include <algorithm>
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "ui/views/CChildFrame.h"
 #include "ui/app/CMainFrame.h"
-#include "ui/views/OpenViews.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/views/CChildFrame.h"
+#include "ui/views/OpenViews.h"
 
 namespace {
 
@@ -43,8 +44,16 @@ void CMainFrame::OnNewRecord() {
 
   auto* frame = new CChildFrame;
   mdiArea_->addSubWindow(frame);
-  frame->setGeometry(geometry);
   frame->Create(mdiArea_);
+  if (!maximised) {
+    // A stored size is fitted into the area, never below the window's minimum.
+    const QSize least = frame->minimumSize();
+    geometry.setWidth(
+        std::max(std::min(geometry.width(), client.width() - geometry.x()), least.width()));
+    geometry.setHeight(
+        std::max(std::min(geometry.height(), client.height() - geometry.y()), least.height()));
+  }
+  frame->setGeometry(geometry);
 
   CQFView* view = &frame->View();
   SetNewestView(view);

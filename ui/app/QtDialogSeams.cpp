@@ -1,10 +1,13 @@
 #include "ui/app/QtDialogSeams.h"
 
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -113,4 +116,16 @@ void InstallDialogSeams() {
     }
     return dpi;
   });
+}
+
+bool InstallToolkitTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  auto translator = std::make_unique<QTranslator>(app);
+  if (!translator->load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    return false;
+  }
+  // The application owns the translator from here on.
+  return QCoreApplication::installTranslator(translator.release());
 }

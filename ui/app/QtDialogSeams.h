@@ -15,3 +15,8 @@ std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter();
 // Installs the font chooser (QFontDialog) and the resolution source (the primary screen's
 // logical DPI) for the whole process.
 void InstallDialogSeams();
+
+// Loads the toolkit's own Russian texts ("qtbase_ru.qm" of the toolkit's translations folder)
+// into the running application, so that standard buttons, dialogs and context menus read in
+// Russian; false (and the English texts kept) when the file is missing.
+bool InstallToolkitTranslations();

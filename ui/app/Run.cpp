@@ -8,18 +8,19 @@
 #include <clocale>
 #include <optional>
 
-#include "astro/records/CRecordBase.h"
-#include "astro/ephemeris/EphemerisFiles.h"
-#include "astro/sky/SkyCenturies.h"
-#include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/records/CRecordBase.h"
+#include "astro/sky/SkyCenturies.h"
 #include "core/settings/AppFolders.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/FolderNames.h"
+#include "ui/app/FrameIcons.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
@@ -43,6 +44,8 @@ void PrepareProcess() {
   InstallFontSubstitutions();
   QApplication::setFont(QFont(QStringLiteral("MS Shell Dlg"), 8));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window without an icon of its own shows the program's.
+  QApplication::setWindowIcon(ProgramIcon());
   InstallWaitCursorHook();
 }
 

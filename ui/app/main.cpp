@@ -1,12 +1,25 @@
 // The velmora program: the entry that runs the program on the running executable.
 #include <QApplication>
 #include <clocale>
+#include <memory>
 
+#include "ui/app/DisplayStartGuard.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 
+namespace {
+
+// The application, its start guarded: without a display the program says so and exits 1.
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  DisplayStartGuard guard;
+  return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();
   StartupContext context;

@@ -156,23 +156,25 @@ void CCalendar::Layout() {
   const int dropWidth = ScaleDpiX(d / 2 * 3 + 2);
   dropButton_->setGeometry(ScaleDpiX(1), ScaleDpi(1), dropWidth, ScaleDpi(kButtonHeight));
   int x = ScaleDpiX(1) + dropWidth;
-  auto place = [&x](QWidget* widget, int width, bool shown) {
+  // Widths in screen pixels: the scaled width of a designed size, or a field's own measure.
+  auto place = [&x](QWidget* widget, int pixels, bool shown) {
     widget->setVisible(shown);
     if (!shown) return;
-    widget->setGeometry(x, ScaleDpi(kFieldTop), ScaleDpiX(width), ScaleDpi(kFieldHeight));
-    x += ScaleDpiX(width);
+    widget->setGeometry(x, ScaleDpi(kFieldTop), pixels, ScaleDpi(kFieldHeight));
+    x += pixels;
   };
-  place(fields_[kDay], d - 2, true);
-  place(separators_[0], separator, true);
-  place(fields_[kMonth], d - 2, true);
-  place(separators_[1], separator, true);
-  place(fields_[kYear], 2 * d - 6, true);
-  place(separators_[2], separator, timeShown_);
-  place(fields_[kHour], d - 2, timeShown_);
-  place(separators_[3], separator, timeShown_);
-  place(fields_[kMinute], d - 2, timeShown_);
-  place(separators_[4], separator, timeShown_);
-  place(fields_[kSecond], d - 2, timeShown_);
+  const int two = FieldWidth(kDay);
+  place(fields_[kDay], two, true);
+  place(separators_[0], ScaleDpiX(separator), true);
+  place(fields_[kMonth], two, true);
+  place(separators_[1], ScaleDpiX(separator), true);
+  place(fields_[kYear], FieldWidth(kYear), true);
+  place(separators_[2], ScaleDpiX(separator), timeShown_);
+  place(fields_[kHour], two, timeShown_);
+  place(separators_[3], ScaleDpiX(separator), timeShown_);
+  place(fields_[kMinute], two, timeShown_);
+  place(separators_[4], ScaleDpiX(separator), timeShown_);
+  place(fields_[kSecond], two, timeShown_);
   eraBox_->setVisible(eraShown_);
   if (eraShown_) {
     eraBox_->setGeometry(x, ScaleDpi(kEraTop), ScaleDpiX(2 * d), ScaleDpi(kFieldHeight));
@@ -181,6 +183,22 @@ void CCalendar::Layout() {
   spin_->setGeometry(x, ScaleDpi(1), ScaleDpiX(d - 2), ScaleDpi(kButtonHeight));
   x += ScaleDpiX(d - 2);
   setFixedSize(x, ScaleDpi(kHeight));
+}
+
+int CCalendar::FieldWidth(int field) const {
+  const QLineEdit& edit = *fields_[field];
+  const QFontMetrics metrics(edit.font());
+  int widest = 0;
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+    widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
+  const int digits = field == kYear ? 4 : 2;
+  const QMargins text = edit.textMargins();
+  const QMargins contents = edit.contentsMargins();
+  // A frameless line edit keeps two pixels each side of its text and one for the cursor.
+  constexpr int kEditMargin = 2;
+  constexpr int kCursor = 1;
+  return digits * widest + text.left() + text.right() + contents.left() + contents.right() +
+         2 * kEditMargin + kCursor;
 }
 
 void CCalendar::WriteField(int field, int number) {

@@ -93,6 +93,9 @@ class CCalendar : public QWidget {
 
   // Places the children by the digit width and sizes the control.
   void Layout();
+  // Width of field `field` (Field): its widest text (two digits, four for the year) in its own
+  // font plus the line edit's margins, pixels.
+  int FieldWidth(int field) const;
   // Width of two digits of the control's font, pixels.
   int DigitWidth() const { return digitWidth_; }
   // The font of the children: "Tahoma" 8.

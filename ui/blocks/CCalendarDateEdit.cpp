@@ -2,13 +2,19 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 
 CCalendar::CDateEdit::CDateEdit(CCalendar& owner, int field)
     : QLineEdit(&owner), owner_(owner), field_(field) {
   setFrame(false);
   setAlignment(Qt::AlignCenter);
   setFont(owner.ControlFont());
-  setMaxLength(field == CCalendar::kYear ? 4 : 2);
+  const int digits = field == CCalendar::kYear ? 4 : 2;
+  setMaxLength(digits);
+  setTextMargins(0, 0, 0, 0);
+  setContentsMargins(0, 0, 0, 0);
+  setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), this));
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (!owner_.Updating()) owner_.OnFieldEdited(field_);
   });

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/settings/DisplayScale.h"
 
@@ -66,7 +67,12 @@ CCalendar::CCal::CCal(CCalendar& owner)
   connect(title_, &QToolButton::clicked, this, [this] { OnTitle(); });
   connect(julianBox_, &QCheckBox::clicked, this, [this] { OnJulianSwitch(); });
   connect(today_, &QToolButton::clicked, this, [this] { OnToday(); });
-  resize(ScaleDpiX(kPopupWidth), ScaleDpi(kPopupHeight));
+  resize(PopupWidth(), ScaleDpi(kPopupHeight));
+}
+
+int CCalendar::CCal::PopupWidth() const {
+  return std::max(ScaleDpiX(kPopupWidth),
+                  julianBox_->sizeHint().width() + today_->sizeHint().width());
 }
 
 CCalendar::CCal::~CCal() = default;
@@ -75,7 +81,7 @@ void CCalendar::CCal::Open(const CDateTime& date, QPoint topLeft) {
   date_ = date;
   view_ = kCalendarMonth;
   ShowPage();
-  setGeometry(topLeft.x(), topLeft.y(), ScaleDpiX(kPopupWidth), ScaleDpi(kPopupHeight));
+  setGeometry(topLeft.x(), topLeft.y(), PopupWidth(), ScaleDpi(kPopupHeight));
   show();
 }
 
@@ -157,8 +163,10 @@ void CCalendar::CCal::resizeEvent(QResizeEvent* event) {
   title_->setGeometry(kBar, 0, w - 2 * kBar, kBar);
   next_->setGeometry(w - kBar, 0, kBar, kBar);
   grid_.setGeometry(0, kBar, w, h - 2 * kBar);
-  julianBox_->setGeometry(0, h - kBar, w / 2, kBar);
-  today_->setGeometry(w / 2, h - kBar, w / 2, kBar);
+  // The switch is as wide as its text needs (at least half), the today button takes the rest.
+  const int julian = std::min(std::max(w / 2, julianBox_->sizeHint().width()), w);
+  julianBox_->setGeometry(0, h - kBar, julian, kBar);
+  today_->setGeometry(julian, h - kBar, w - julian, kBar);
   ShowPage();
 }
 

@@ -60,6 +60,8 @@ class CCalendar::CCal : public QWidget, public CParentView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The designed width, widened where the switch and the today button need more, pixels.
+  int PopupWidth() const;
   // Builds the page of the view and fills the title and the grid.
   void ShowPage();
 

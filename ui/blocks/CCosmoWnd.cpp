@@ -1,12 +1,15 @@
 #include "ui/blocks/CCosmoWnd.h"
 
 #include <QHelpEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "astro/aspects/AspectTables.h"
 #include "astro/chart/AstroIds.h"
@@ -387,14 +390,22 @@ void CCosmoWnd::DrawCaption(QPainter& painter, int side, int height) {
 
 void CCosmoWnd::DrawAspects(QPainter& painter, int side) {
   const QFont font = MakeFont(kSymbolFace, side * 0.02, 0, true);
+  // The lines of one pen in one call: the white under every line first, then each colour.
+  std::vector<QLineF> under;
+  std::map<std::pair<uint32_t, bool>, std::vector<QLineF>> byPen;
+  under.reserve(aspects_.size());
   for (const AspectRecord& aspect : aspects_) {
     const AspectDef& row = AspectTable[aspect.Row];
-    painter.setPen(Pen(kTranslucentWhite, side * 0.002));
-    painter.drawLine(aspect.From, aspect.To);
-    QPen pen = Pen(row.Colour, side * 0.0005);
-    if (row.Minor) pen.setDashPattern({3, 3});
+    under.emplace_back(aspect.From, aspect.To);
+    byPen[{row.Colour, row.Minor}].emplace_back(aspect.From, aspect.To);
+  }
+  painter.setPen(Pen(kTranslucentWhite, side * 0.002));
+  painter.drawLines(under.data(), int(under.size()));
+  for (const auto& [key, lines] : byPen) {
+    QPen pen = Pen(key.first, side * 0.0005);
+    if (key.second) pen.setDashPattern({3, 3});
     painter.setPen(pen);
-    painter.drawLine(aspect.From, aspect.To);
+    painter.drawLines(lines.data(), int(lines.size()));
   }
   for (const AspectRecord& aspect : aspects_) {
     const AspectDef& row = AspectTable[aspect.Row];

@@ -195,7 +195,9 @@ void CSizingFrame::Drag(QPoint screen) {
   if (!layoutMode_ || owner_ == nullptr || !(moving_ || resizing_)) return;
   const QPoint point = owner_->ScreenToClientPoint(screen);
   const QRect rect = moving_ ? MovedRect(point) : ResizedRect(point);
-  pageRect_ = owner_->ScreenToPage(rect);
+  const std::optional<PageRect> page = owner_->ScreenToPage(rect);
+  if (!page) return;
+  pageRect_ = *page;
   owner_->OnBlockLayoutChanged();
   if (CRecordBase* base = CRecordBase::Global()) base->SetModified(true);
   if (CMainFrame* frame = MainFrame()) frame->SetRecordListChanged(true);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <optional>
 
 #include "astro/viewdata/CPageScale.h"
 
@@ -22,8 +23,9 @@ class CSizingOwner {
   virtual QRect OwnerClientRect() const = 0;
 
   // A rectangle of the owner's client pixels in page units (tenths of a millimetre): less the
-  // page offset, divided by the page scale, truncated (CPageScale::ScreenToPage).
-  virtual PageRect ScreenToPage(const QRect& client) const = 0;
+  // page offset, divided by the page scale, truncated (CPageScale::ScreenToPage); none while
+  // no page layout has set the scale.
+  virtual std::optional<PageRect> ScreenToPage(const QRect& client) const = 0;
 
   // A block was moved or resized by the user: the record is marked modified and its layout as
   // its own (the block itself marks the global record base and the main frame's record list).

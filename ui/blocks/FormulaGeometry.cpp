@@ -1,10 +1,12 @@
 #include "ui/blocks/FormulaGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
+#include "astro/chart/AstroIds.h"
 #include "astro/chart/AstroNames.h"
 #include "astro/chart/CChart.h"
 #include "astro/formula/CChartDoc.h"
@@ -168,12 +170,60 @@ int DropLevel(bool orbital, int planet, int orbit, int ownLevel, int level) {
 
 void StoreDroppedPlace(CChart& chart, int planet, int level, int lane) {
   PlanetRec& body = chart.Planet(planet);
+  // A drop below the last lane of the other bodies takes the next lane.
+  int last = -1;
+  for (int i = 0; i < kFormulaBodyCount; ++i) {
+    if (i != planet && IsFormulaBody(i, chart.Type)) last = std::max(last, chart.Planets[i].Column);
+  }
   body.Row = std::clamp(level, 0, CChartDoc::kGridRows - 1);
-  body.Column = std::clamp(lane, 0, CChartDoc::kGridColumns - 1);
+  body.Column = std::clamp(std::min(lane, last + 1), 0, CChartDoc::kGridColumns - 1);
   const int width = CodeWidth(chart);
   for (int i = 0; i < kFormulaBodyCount; ++i) {
     PlanetRec& other = chart.Planets[i];
     while (other.Column > 0 && other.Column * width + other.Row > kLargestCell) --other.Column;
+  }
+  SeparateBodies(chart, planet, width);
+}
+
+void SeparateBodies(CChart& chart, int kept, int width) {
+  std::array<std::array<bool, CChartDoc::kGridColumns>, CChartDoc::kGridRows> taken{};
+  const auto cell = [](int value, int count) { return size_t(std::clamp(value, 0, count - 1)); };
+  const auto fits = [width](int row, int lane) {
+    return lane >= 0 && lane < CChartDoc::kGridColumns &&
+           (lane == 0 || lane * width + row <= kLargestCell);
+  };
+  // The kept body first, then every body on a cell of its own; the others move after.
+  std::vector<int> order{kept};
+  for (int i = 0; i < kFormulaBodyCount; ++i) {
+    if (i != kept && IsFormulaBody(i, chart.Type)) order.push_back(i);
+  }
+  std::vector<int> sharing;
+  for (int i : order) {
+    const PlanetRec& body = chart.Planets[i];
+    bool& place =
+        taken[cell(body.Row, CChartDoc::kGridRows)][cell(body.Column, CChartDoc::kGridColumns)];
+    if (place) {
+      sharing.push_back(i);
+    } else {
+      place = true;
+    }
+  }
+  for (int i : sharing) {
+    PlanetRec& body = chart.Planets[i];
+    const size_t row = cell(body.Row, CChartDoc::kGridRows);
+    for (int distance = 1; distance < CChartDoc::kGridColumns; ++distance) {
+      const int up = body.Column - distance;
+      const int down = body.Column + distance;
+      if (fits(int(row), up) && !taken[row][size_t(up)]) {
+        body.Column = up;
+        break;
+      }
+      if (fits(int(row), down) && !taken[row][size_t(down)]) {
+        body.Column = down;
+        break;
+      }
+    }
+    taken[row][cell(body.Column, CChartDoc::kGridColumns)] = true;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/blocks/PlanetButtonLabel.h"
 
 #include <QBrush>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -62,6 +63,15 @@ PlanetLabelText MakeText(std::u16string text, const QFont& font, double scale, u
   item.Box = QRectF(0, 0, size.width() * scale + 2 * item.Margin, size.height() * scale);
   item.Colour = ColourFromArgb(colour);
   return item;
+}
+
+// Where the text's ink lies once drawn at its box, device pixels.
+QRectF InkRect(const PlanetLabelText& text, double scale) {
+  const QFontMetricsF metrics(text.Font);
+  const QRectF tight = metrics.tightBoundingRect(ShownText(text.Font, text.Text));
+  const QPointF at = text.Box.topLeft() + QPointF(text.Margin, 0);
+  return {at.x() + tight.x() * scale, at.y() + (metrics.ascent() + tight.y()) * scale,
+          tight.width() * scale, tight.height() * scale};
 }
 
 void DrawText(QPainter& painter, const PlanetLabelText& text) {
@@ -140,6 +150,15 @@ PlanetButtonLabel LayoutPlanetButton(const PlanetButtonFace& face, const PlanetB
     PlanetLabelText extra =
         MakeText(std::u16string(1, char16_t(0x7A + face.ExtraMark)), fonts.Mark(), scale, kBlack);
     extra.Box.moveTopLeft(label.Square.topLeft());
+    // Clear of the glyph's ink (the Sun's ring reaches the square's corner), its halo
+    // included: moved up or left, whichever is the shorter way.
+    const QRectF glyphInk = InkRect(label.Glyph, scale);
+    const QRectF markInk = InkRect(extra, scale).adjusted(-1, -1, 1, 1);
+    if (markInk.intersects(glyphInk)) {
+      const double left = markInk.right() - glyphInk.left();
+      const double up = markInk.bottom() - glyphInk.top();
+      extra.Box.translate(left < up ? QPointF(-left, 0) : QPointF(0, -up));
+    }
     label.Texts.push_back(std::move(extra));
   }
   return label;

@@ -10,6 +10,8 @@ UpDownControl::UpDownControl(QWidget* parent)
   layout->setSpacing(0);
   for (QToolButton* button : {up_, down_}) {
     button->setAutoRepeat(true);
+    // A mouse control: the keyboard steps through the arrow keys of the control it serves.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     layout->addWidget(button);
   }

@@ -16,7 +16,8 @@ QRect CParentView::ScreenToClientRect(const QRect& screen) const { return screen
 
 QRect CParentView::OwnerClientRect() const { return {}; }
 
-PageRect CParentView::ScreenToPage(const QRect& client) const {
+std::optional<PageRect> CParentView::ScreenToPage(const QRect& client) const {
+  if (!pageScale_.IsSet()) return std::nullopt;
   return pageScale_.ScreenToPage({client.left(), client.top(), client.left() + client.width(),
                                   client.top() + client.height()});
 }

@@ -32,8 +32,9 @@ class CParentView : public CSizingOwner {
   QRect ScreenToClientRect(const QRect& screen) const override;
   // The view's client area; empty by default.
   QRect OwnerClientRect() const override;
-  // PageScale().ScreenToPage of a client rectangle (tenths of a millimetre).
-  PageRect ScreenToPage(const QRect& client) const override;
+  // PageScale().ScreenToPage of a client rectangle (tenths of a millimetre); none before a
+  // page layout set the scale.
+  std::optional<PageRect> ScreenToPage(const QRect& client) const override;
   // Marks the record modified and its layout as its own.
   void OnBlockLayoutChanged() override;
 

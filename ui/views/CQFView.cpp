@@ -225,7 +225,6 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
   calendar_.SetOptions(era);
   int x = dateLabel->x() + dateLabel->width();
   calendar_.move(x, ScaleDpi(2));
-  setTabOrder(nameCombo_, &calendar_);
   calendar_.show();
   x += calendar_.width() + ScaleDpiX(2);
   atlasButton_->setGeometry(x, ScaleDpi(1), ScaleDpiX(22), ScaleDpi(22));
@@ -233,6 +232,9 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
   sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
   x += sexLabel->width();
   sexCombo_->setGeometry(x, ScaleDpi(2), ScaleDpiX(36), sexCombo_->height());
+  setMinimumSize(MinimumViewSize());
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->setMinimumSize(frame->minimumSizeHint());
 }
 
 void CQFView::UpdateAtlasPicture() {
@@ -320,8 +322,12 @@ void CQFView::LayoutBlocks(int width, int height) {
     lunarDay.SetBackground(background);
     lunarDay.Redraw();
   }
+  // The header's right end: the formula spinner where it is shown, the lunar-day table left of it.
+  int headerRight = width - 2;
   if (controlsShown_ && Settings().fullCalc) {
     formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
+    formulaStep_->raise();
+    headerRight = formulaStep_->x() - 2;
   }
   if (mode_ == kPageLayoutMode) {
     LayoutPage(width, height);
@@ -354,7 +360,8 @@ void CQFView::LayoutBlocks(int width, int height) {
   }
   if (controlsShown_) {
     const int x = sex.x() + sex.width() + 2;
-    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), width - x - 2), sexBottom));
+    lunarDay.MoveTo(QRect(
+        x, sex.y(), std::max(0, std::min(lunarDay.ContentWidth(), headerRight - x)), sexBottom));
   }
 }
 
@@ -388,7 +395,8 @@ void CQFView::LayoutPage(int width, int height) {
   }
   page_ = LayoutPageGeometry(paper, margins, width, height, contentTop_, height - contentTop_ - 2);
   if (qfWnd_.PageRectangle().Right == qfWnd_.PageRectangle().Left) LoadLayout();
-  const CPageScale scale = page_.PageScale();
+  PageScale() = page_.PageScale();
+  const CPageScale& scale = PageScale();
   const auto blocks = Blocks();
   for (size_t i = 0; i < blocks.size(); ++i) {
     blocks[i]->MoveTo(ToQRect(scale.PageToScreen(blocks[i]->PageRectangle())));
@@ -467,10 +475,35 @@ void CQFView::OnInitDialog() {
     tabBar_->addTab(QString::fromStdU16String(tab));
   }
   connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+  SetTabChain();
   connect(&calendar_, &CCalendar::DateChanged, this, [this](int id) {
     if (id == kDateControl) OnDateChanged();
   });
   TakePendingRecord();
+}
+
+void CQFView::SetTabChain() {
+  std::vector<QWidget*> chain{nameCombo_, sexCombo_};
+  for (int field = 0; field < CCalendar::kFieldCount; ++field)
+    chain.push_back(calendar_.FieldEdit(field));
+  chain.push_back(atlasButton_);
+  chain.push_back(tabBar_);
+  atlasButton_->setFocusPolicy(Qt::StrongFocus);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the tabs, round.
+  const auto step = [this](int delta) {
+    const int count = tabBar_->count();
+    if (count > 0) tabBar_->setCurrentIndex((tabBar_->currentIndex() + delta + count) % count);
+  };
+  for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+                                     Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab}) {
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(keys));
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const int delta = keys.key() == Qt::Key_Tab && !(keys.keyboardModifiers() & Qt::SHIFT) ? 1 : -1;
+    connect(action, &QAction::triggered, this, [step, delta] { step(delta); });
+    addAction(action);
+  }
 }
 
 // The main frame's pending line first, then its pending record; each is emptied when taken.
@@ -730,6 +763,10 @@ void CQFView::OnRefresh() {
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
   LayoutBlocks(width, height);
+  StorePlacement();
+}
+
+void CQFView::StorePlacement() const {
   const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
   if (frame == nullptr || frame->isMinimized()) return;
   if (frame->isMaximized()) {
@@ -737,6 +774,13 @@ void CQFView::OnSize(int width, int height) {
   } else {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));
   }
+}
+
+QSize CQFView::MinimumViewSize() const {
+  constexpr int kDesignedWidth = 420;
+  constexpr int kDesignedHeight = 300;
+  const int header = sexCombo_->x() + sexCombo_->width() + formulaStep_->width() + 6;
+  return {std::max(ScaleDpiX(kDesignedWidth), header), ScaleDpi(kDesignedHeight)};
 }
 
 void CQFView::OnPaint() {

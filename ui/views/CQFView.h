@@ -143,6 +143,11 @@ class CQFView : public QWidget, public CParentView {
 
   CChartDoc& Document() { return doc_; }
   CCalendar& DateControl() { return calendar_; }
+  // Stores the record window's placement as "QFView": "-1|-1|-1|-1" maximised, else
+  // "0|0|width|height" (pixels); nothing while minimised or outside a record window.
+  void StorePlacement() const;
+  // The smallest view at which every header control is whole, pixels.
+  QSize MinimumViewSize() const;
   CCosmoWnd& Cosmogram() { return cosmo_; }
   CQFWnd& FormulaWindow() { return qfWnd_; }
   CTableWindow& Table(int index) { return tables_[index]; }
@@ -191,6 +196,9 @@ class CQFView : public QWidget, public CParentView {
 
  private:
   void BuildTemplate();
+  // The keyboard's way through the header: name, sex, the date fields, the place button, the
+  // tabs; Ctrl+Tab switches the tabs.
+  void SetTabChain();
   RecordTables RecordTableSet();
   void TakePendingRecord();
   // The record of the view as SaveToBase stores it, named in `base`.

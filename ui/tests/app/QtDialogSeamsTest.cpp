@@ -117,4 +117,20 @@ TEST(DialogSeams, TheFontDialogChoosesTheFont) {
   platform::SetFontChooser(nullptr);
 }
 
+TEST(DialogPresenter, QuestionsReadRussianWithTheToolkitsTranslations) {
+  ASSERT_TRUE(InstallToolkitTranslations());
+  QStringList texts;
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No})
+      texts << box->button(button)->text().remove(QLatin1Char('&'));
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(MakeDialogPresenter()->Show(u"Сохранить изменения?", u"Velmora",
+                                        platform::MB_YESNO | platform::MB_ICONQUESTION),
+            platform::IDNO);
+  EXPECT_EQ(texts, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
 }  // namespace

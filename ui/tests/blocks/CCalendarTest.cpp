@@ -6,14 +6,17 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <string>
 #include <vector>
 
+#include "platform/ScreenDpi.h"
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CCalendarPopup.h"
 #include "ui/blocks/UpDownControl.h"
+#include "ui/tests/support/UiHarness.h"
 
 namespace {
 
@@ -91,6 +94,9 @@ TEST_F(DateControl, LaysTheFieldsOutByTheDigitWidth) {
           8);
   EXPECT_GT(d, 6);
   const int separator = std::max(d / 8, 2);
+  const int two = calendar.FieldWidth(CCalendar::kDay);
+  const int four = calendar.FieldWidth(CCalendar::kYear);
+  EXPECT_GT(four, two);
   auto child = [this](int id, int index = 0) {
     return calendar.findChildren<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly)
         .value(index);
@@ -102,17 +108,17 @@ TEST_F(DateControl, LaysTheFieldsOutByTheDigitWidth) {
     int height;
   } expected[] = {
       {child(CCalendar::kDropButton), d / 2 * 3 + 2, 1, 20},
-      {child(CCalendar::kDayField), d - 2, 4, 16},
+      {child(CCalendar::kDayField), two, 4, 16},
       {child(CCalendar::kDotSeparator), separator, 4, 16},
-      {child(CCalendar::kMonthField), d - 2, 4, 16},
+      {child(CCalendar::kMonthField), two, 4, 16},
       {child(CCalendar::kSecondDotSeparator), separator, 4, 16},
-      {child(CCalendar::kYearField), 2 * d - 6, 4, 16},
+      {child(CCalendar::kYearField), four, 4, 16},
       {child(CCalendar::kCommaSeparator), separator, 4, 16},
-      {child(CCalendar::kHourField), d - 2, 4, 16},
+      {child(CCalendar::kHourField), two, 4, 16},
       {child(CCalendar::kColonSeparator, 0), separator, 4, 16},
-      {child(CCalendar::kMinuteField), d - 2, 4, 16},
+      {child(CCalendar::kMinuteField), two, 4, 16},
       {child(CCalendar::kColonSeparator, 1), separator, 4, 16},
-      {child(CCalendar::kSecondField), d - 2, 4, 16},
+      {child(CCalendar::kSecondField), two, 4, 16},
       {child(CCalendar::kEraBox), 2 * d, 3, 16},
       {child(CCalendar::kSpin), d - 2, 1, 20},
   };
@@ -128,6 +134,78 @@ TEST_F(DateControl, LaysTheFieldsOutByTheDigitWidth) {
   EXPECT_EQ(qobject_cast<QLabel*>(child(CCalendar::kCommaSeparator))->text(), QStringLiteral(","));
   EXPECT_EQ(calendar.EraBox()->text(), QString::fromStdU16String(u"н.э."));
   EXPECT_EQ(calendar.objectName(), QStringLiteral("1000"));
+}
+
+// The columns of `image` holding a pixel darker than mid-grey, as [first, last]; {-1, -1}
+// when there is none.
+std::pair<int, int> InkColumns(const QImage& image) {
+  std::pair<int, int> ink{-1, -1};
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) >= 128) continue;
+      if (ink.first < 0) ink.first = x;
+      ink.second = x;
+      break;
+    }
+  }
+  return ink;
+}
+
+// Every field shows its whole text: the ink of the field as drawn is as wide as the same text
+// drawn freely in the field's font, and stays inside the field.
+void ExpectWholeFields(CCalendar& calendar) {
+  for (int field = 0; field < CCalendar::kFieldCount; ++field) {
+    QLineEdit& edit = *calendar.FieldEdit(field);
+    const QImage drawn = testsupport::GrabWidget(edit);
+    QImage free(edit.width() * 3, edit.height(), QImage::Format_ARGB32);
+    free.fill(Qt::white);
+    {
+      QPainter painter(&free);
+      painter.setFont(edit.font());
+      painter.setPen(Qt::black);
+      painter.drawText(free.rect(), Qt::AlignCenter, edit.text());
+    }
+    const auto [first, last] = InkColumns(drawn);
+    const auto [freeFirst, freeLast] = InkColumns(free);
+    const std::string name = edit.text().toStdString();
+    ASSERT_GE(first, 0) << name;
+    EXPECT_GT(first, 0) << name;
+    EXPECT_LT(last, edit.width() - 1) << name;
+    EXPECT_GE(last - first + 1, freeLast - freeFirst) << name;
+  }
+}
+
+TEST_F(DateControl, FieldsShowTheirWholeTextAt96And144Dpi) {
+  calendar.SetDate(Date(1975, 3, 15, true, 10, 30, 0));
+  ExpectWholeFields(calendar);
+  calendar.SetDate(Date(2088, 8, 28, true, 20, 58, 48));
+  ExpectWholeFields(calendar);
+  platform::SetScreenDpiSource([] { return platform::ScreenDpi{144, 144}; });
+  platform::ResetScreenDpi();
+  CCalendar scaled;
+  scaled.Create(&host);
+  scaled.move(10, 40);
+  scaled.SetDate(Date(1975, 3, 15, true, 10, 30, 0));
+  EXPECT_EQ(scaled.height(), 32);
+  ExpectWholeFields(scaled);
+  scaled.OpenPopup();
+  QCheckBox& julian = *scaled.Popup().JulianBox();
+  EXPECT_GE(julian.width(), julian.sizeHint().width());
+  scaled.ClosePopup();
+  platform::SetScreenDpiSource(nullptr);
+  platform::ResetScreenDpi();
+}
+
+TEST_F(DateControl, FieldsTakeDigitsOnly) {
+  Focus(CCalendar::kDay);
+  QTest::keyClicks(Field(CCalendar::kDay), QStringLiteral("ab"));
+  EXPECT_EQ(Field(CCalendar::kDay)->text(), QStringLiteral("15"));
+  EXPECT_EQ(Text(calendar.Date()), "15.02.2000 10:20:30");
+  EXPECT_TRUE(changes.empty());
+  Focus(CCalendar::kYear);
+  QTest::keyClicks(Field(CCalendar::kYear), QStringLiteral("1x9-8.7"));
+  EXPECT_EQ(Field(CCalendar::kYear)->text(), QStringLiteral("1987"));
+  EXPECT_EQ(Text(calendar.Date()).substr(0, 10), "15.02.1987");
 }
 
 TEST_F(DateControl, WithoutTimeOrEraTheirControlsAreHiddenAndTheValueFollows) {
@@ -238,14 +316,15 @@ TEST_F(DateControl, AFourDigitYearMovesOnOnlyWithTheTimeShown) {
   EXPECT_EQ(Focused(), CCalendar::kYear);
 }
 
-TEST_F(DateControl, TypingTheHourAndMinuteBelowZeroGivesZero) {
-  // A minus sign reads as a negative number.
+TEST_F(DateControl, AMinusSignIsNotTakenInTheTimeFields) {
+  // The fields take digits only: "-5" types as 5.
   calendar.SetDate(Date(2001, 2, 15, true, 10, 20, 30));
   for (int field : {CCalendar::kHour, CCalendar::kMinute, CCalendar::kSecond}) {
     Focus(field);
     QTest::keyClicks(Field(field), QStringLiteral("-5"));
+    EXPECT_EQ(Field(field)->text(), QStringLiteral("5"));
   }
-  EXPECT_EQ(Text(calendar.Date()), "15.02.2001 00:00:00");
+  EXPECT_EQ(Text(calendar.Date()), "15.02.2001 05:05:05");
 }
 
 TEST_F(DateControl, UpAndDownStepTheFieldWithCarry) {
@@ -387,8 +466,9 @@ TEST_F(DateControl, TheDropButtonOpensTheCalendarBelowTheControl) {
   calendar.DropButton()->click();
   ASSERT_TRUE(calendar.PopupShown());
   CCalendar::CCal& popup = calendar.Popup();
-  EXPECT_EQ(popup.geometry(), QRect(calendar.mapToGlobal(QPoint(0, calendar.height())),
-                                    QSize(CCalendar::kPopupWidth, CCalendar::kPopupHeight)));
+  EXPECT_EQ(popup.pos(), calendar.mapToGlobal(QPoint(0, calendar.height())));
+  EXPECT_GE(popup.width(), CCalendar::kPopupWidth);
+  EXPECT_EQ(popup.height(), CCalendar::kPopupHeight);
   EXPECT_TRUE(calendar.DropButton()->isDown());
   EXPECT_TRUE(popup.windowFlags().testFlag(Qt::Popup));
   EXPECT_TRUE(popup.testAttribute(Qt::WA_NoMouseReplay));
@@ -399,13 +479,17 @@ TEST_F(DateControl, TheDropButtonOpensTheCalendarBelowTheControl) {
   EXPECT_EQ(popup.Grid().Cells()[7 + 4].Grid.Text, u"15");
   EXPECT_EQ(popup.Grid().Cells()[7 + 6].Grid.TextColor, kCalendarRed);
   // Popup layout.
-  const int w = CCalendar::kPopupWidth, h = CCalendar::kPopupHeight;
+  const int w = popup.width(), h = CCalendar::kPopupHeight;
   EXPECT_EQ(popup.PreviousButton()->geometry(), QRect(0, 0, 16, 16));
   EXPECT_EQ(popup.TitleButton()->geometry(), QRect(16, 0, w - 32, 16));
   EXPECT_EQ(popup.NextButton()->geometry(), QRect(w - 16, 0, 16, 16));
   EXPECT_EQ(popup.Grid().geometry(), QRect(0, 16, w, h - 32));
-  EXPECT_EQ(popup.JulianBox()->geometry(), QRect(0, h - 16, w / 2, 16));
-  EXPECT_EQ(popup.TodayButton()->geometry(), QRect(w / 2, h - 16, w / 2, 16));
+  // The switch's text is whole; the today button takes the rest of the row.
+  const int julian = popup.JulianBox()->width();
+  EXPECT_GE(julian, std::max(w / 2, popup.JulianBox()->sizeHint().width()));
+  EXPECT_EQ(popup.JulianBox()->geometry(), QRect(0, h - 16, julian, 16));
+  EXPECT_EQ(popup.TodayButton()->geometry(), QRect(julian, h - 16, w - julian, 16));
+  EXPECT_GE(w - julian, popup.TodayButton()->sizeHint().width());
   EXPECT_EQ(popup.TodayButton()->text(), QString::fromStdU16String(u"Сегодня"));
   // The drop button again closes it; closing focuses the hour field, all selected.
   calendar.OnDropButton();

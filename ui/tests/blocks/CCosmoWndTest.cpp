@@ -476,9 +476,19 @@ TEST_F(CosmoTest, EmbeddedPictureOnTheWheel) {
   window_.Create(&parent_);
   window_.SetBackgroundPicture(EmbeddedCosmogramPicture());
   window_.resize(500, 500);
-  // The corner square's light grey, and the pale disc near the centre.
-  EXPECT_TRUE(
-      testsupport::PixelNear(window_.WheelSurface().ArgbImage().pixel(20, 20), 0xFFF0F0F0u, 3));
+  // No grey boxes in the corners: each corner is the white outside the wheel.
+  const QImage wheel = window_.WheelSurface().ArgbImage();
+  const int last = wheel.width() - 1;
+  const int corner = int(wheel.width() * 0.14);
+  for (const QPoint probe : {QPoint(2, 2), QPoint(corner / 2, corner / 4),
+                             QPoint(corner / 4, corner / 2), QPoint(corner - 3, 2)}) {
+    for (const QPoint point :
+         {probe, QPoint(last - probe.x(), probe.y()), QPoint(probe.x(), last - probe.y()),
+          QPoint(last - probe.x(), last - probe.y())}) {
+      EXPECT_TRUE(testsupport::PixelNear(wheel.pixel(point), 0xFFFFFFFFu, 3))
+          << point.x() << "," << point.y() << " " << std::hex << wheel.pixel(point);
+    }
+  }
 }
 
 TEST_F(CosmoTest, RegionTooltips) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPainter>
 #include <initializer_list>
+#include <random>
+#include <set>
 #include <string>
 
 #include "astro/chart/AstroNames.h"
@@ -14,11 +16,13 @@
 #include "astro/formula/CChartDoc.h"
 #include "astro/records/CRecordBase.h"
 #include "ui/app/CMainFrame.h"
-#include "ui/views/CParentView.h"
-#include "ui/blocks/CQFWnd.h"
-#include "ui/drawing/Drawing.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/blocks/CQFWnd.h"
+#include "ui/blocks/FormulaGeometry.h"
+#include "ui/blocks/PlanetButtonLabel.h"
+#include "ui/drawing/Drawing.h"
 #include "ui/tests/support/UiHarness.h"
+#include "ui/views/CParentView.h"
 
 namespace {
 
@@ -453,6 +457,36 @@ TEST_F(QFWndTest, DrawsCaptionBoxesArrowsAndNothingBeforeReady) {
   EXPECT_GT(reddish, 10);
 }
 
+TEST_F(QFWndTest, ArrowheadsStayVisibleAtSmallScales) {
+  Settings().formatQF = 4;
+  Fill(doc_, 0, {{0, 0, 0, 1, 0}, {3, 1, 0, 3, 0}});
+  for (int planet = 1; planet < 14; ++planet) {
+    if (planet != 3) doc_.Chart.Planet(planet).Column = 5;
+  }
+  CQFWnd window;
+  window.SetDocument(&doc_);
+  for (const float scale : {0.5f, 0.75f, 1.0f}) {
+    const int width = int(scale * window.GetContentWidth());
+    const int height = int(scale * window.GetContentHeight());
+    window.Rescale(width, height, true);
+    window.LayoutPlanets(true);
+    const float s = window.Scale();
+    const FormulaPlace& venus = window.Place(3);
+    ASSERT_TRUE(venus.HasLink());
+    const QImage image = Render(window, width, height);
+    // The head lies along the last pixels before the tip, wider than the thin link.
+    const QPoint tip(int(venus.EndX * s), int(venus.EndY * s));
+    const int direction = venus.StartX > venus.EndX ? 1 : -1;
+    int dark = 0;
+    for (int along = 1; along <= 5; ++along) {
+      for (int across = -3; across <= 3; ++across) {
+        if (qGray(image.pixel(tip.x() + direction * along, tip.y() + across)) < 128) ++dark;
+      }
+    }
+    EXPECT_GE(dark, 8) << scale;
+  }
+}
+
 TEST_F(QFWndTest, PaintDrawToAndSavePicture) {
   Fill(doc_, 6, {{0, 0, 0, 1, 0}, {3, 1, 0, 3, 1}, {5, 2, 3, 4, 2}});
   CQFWnd window;
@@ -626,11 +660,12 @@ TEST_F(QFWndTest, DroppingEverythingLowerMovesTheFormulaBackUp) {
   Settings().syncMove = false;
   Settings().formatQF = 4;
   Fill(doc_, 7, {});
+  // Each body on a level of its own, so that no drop lands on another body.
   for (int planet = 0; planet < 14; ++planet) {
-    doc_.Chart.Planet(planet).Row = planet % 4;
-    doc_.Chart.Planet(planet).Column = planet / 4;
+    doc_.Chart.Planet(planet).Row = planet;
+    doc_.Chart.Planet(planet).Column = 0;
   }
-  doc_.Chart.Planet(8).Column = 9;  // left out: neither compacted nor a reason to stop
+  doc_.Chart.Planet(8).Column = 5;  // left out: neither compacted nor a reason to stop
   CQFWnd window;
   Show(window, 400, 400);
   for (int planet = 0; planet < 14; ++planet) {
@@ -642,10 +677,10 @@ TEST_F(QFWndTest, DroppingEverythingLowerMovesTheFormulaBackUp) {
   }
   for (int planet = 0; planet < 14; ++planet) {
     if (!window.InUse(planet)) continue;
-    EXPECT_EQ(doc_.Chart.Planet(planet).Column, planet / 4) << planet;
-    EXPECT_EQ(doc_.Chart.Planet(planet).Row, planet % 4) << planet;
+    EXPECT_EQ(doc_.Chart.Planet(planet).Column, 0) << planet;
+    EXPECT_EQ(doc_.Chart.Planet(planet).Row, planet) << planet;
   }
-  EXPECT_EQ(doc_.Chart.Planet(8).Column, 9);
+  EXPECT_EQ(doc_.Chart.Planet(8).Column, 5);
 }
 
 TEST_F(QFWndTest, DroppedPlacesSurviveThePositionsCode) {
@@ -680,6 +715,111 @@ TEST_F(QFWndTest, DroppedPlacesSurviveThePositionsCode) {
   // Level 12 beyond the level count of 4, lane lowered until 13 × lane + 12 fits.
   EXPECT_EQ(doc_.Chart.Planet(5).Row, 12);
   EXPECT_EQ(doc_.Chart.Planet(6).Row, 13);
+}
+
+// A classic formula of type 6 with every body on its own cell: levels 0..3, lanes by four.
+void FillSpread(CChartDoc& doc) {
+  Fill(doc, 6, {});
+  for (int planet = 0; planet < 14; ++planet) {
+    PlanetRec& body = doc.Chart.Planet(planet);
+    body.Orbit = 2;
+    body.Ruler = uint8_t(planet);
+    body.Row = planet % 4;
+    body.Column = planet / 4;
+    body.PosDeg = 10.0 + planet;
+    body.Retrograde = planet % 3 == 0;
+  }
+}
+
+// The cells of the bodies in use, each once.
+std::set<std::pair<int, int>> CellsOf(const CQFWnd& window, const CChart& chart, int& used) {
+  std::set<std::pair<int, int>> cells;
+  used = 0;
+  for (int planet = 0; planet < 14; ++planet) {
+    if (!window.InUse(planet)) continue;
+    ++used;
+    cells.insert({chart.Planet(planet).Row, chart.Planet(planet).Column});
+  }
+  return cells;
+}
+
+TEST_F(QFWndTest, ABodyDroppedOnAnotherTakesTheCellAndMovesTheOtherToTheNearestFreeLane) {
+  Settings().syncMove = false;
+  Settings().formatQF = 4;
+  FillSpread(doc_);
+  CQFWnd window;
+  Show(window, 800, 800);
+  const float s = window.Scale();
+  // Saturn (level 2, lane 1) onto Mars (level 0, lane 1): lanes 0, 2 and 3 of level 0 are
+  // taken, so Mars goes to lane 4.
+  const PlanetRec mars = doc_.Chart.Planet(4);
+  window.OnPlanetMoved(6, QPoint(int(LevelToX(mars.Row) * s), int(LaneToY(mars.Column) * s)), true,
+                       0, 0);
+  EXPECT_EQ(doc_.Chart.Planet(6).Row, mars.Row);
+  EXPECT_EQ(doc_.Chart.Planet(6).Column, mars.Column);
+  EXPECT_EQ(doc_.Chart.Planet(4).Row, mars.Row);
+  EXPECT_EQ(doc_.Chart.Planet(4).Column, 4);
+  int used = 0;
+  const size_t cells = CellsOf(window, doc_.Chart, used).size();
+  EXPECT_EQ(cells, size_t(used));
+  EXPECT_NE(window.Button(4).geometry().center(), window.Button(6).geometry().center());
+}
+
+TEST(FormulaGeometry, SeparateBodiesTakesTheNearestFreeLaneOfTheLevel) {
+  CChart chart;
+  chart.Type = 6;
+  for (int planet = 0; planet < 14; ++planet) {  // out of the way, each on its own cell
+    chart.Planet(planet).Row = 6 + planet % 7;
+    chart.Planet(planet).Column = 20 + planet / 7;
+  }
+  // Three bodies on level 1: the kept one at lane 2, one sharing it, one at lane 1.
+  chart.Planet(0).Row = 1;
+  chart.Planet(0).Column = 2;
+  chart.Planet(3).Row = 1;
+  chart.Planet(3).Column = 2;
+  chart.Planet(2).Row = 1;
+  chart.Planet(2).Column = 1;
+  SeparateBodies(chart, 0, 14);
+  EXPECT_EQ(chart.Planet(0).Column, 2);
+  EXPECT_EQ(chart.Planet(2).Column, 1);
+  EXPECT_EQ(chart.Planet(3).Column, 3);  // lane 1 taken: the nearest free one below
+}
+
+TEST_F(QFWndTest, AHundredSeededDragsKeepEveryBodyVisibleWithItsLabels) {
+  Settings().syncMove = false;
+  Settings().formatQF = 4;
+  FillSpread(doc_);
+  CQFWnd window;
+  Show(window, 800, 800);
+  std::mt19937 random(36);
+  for (int drag = 0; drag < 100; ++drag) {
+    const int planet = int(random() % 14);
+    CBtPlanetQF& button = window.Button(planet);
+    const QPointF grip(button.width() / 2.0, button.height() / 2.0);
+    const QPoint target(int(random() % 800), int(random() % 800));
+    const QPoint by = target - CentreOf(button);
+    SendMouse(button, QEvent::MouseButtonPress, grip);
+    SendMouse(button, QEvent::MouseMove, grip + QPointF(by));
+    SendMouse(button, QEvent::MouseButtonRelease, grip + QPointF(by));
+
+    int used = 0;
+    const size_t cells = CellsOf(window, doc_.Chart, used).size();
+    ASSERT_EQ(cells, size_t(used)) << "drag " << drag;
+    std::set<std::pair<int, int>> centres;
+    for (int other = 0; other < 14; ++other) {
+      const CBtPlanetQF& shown = window.Button(other);
+      ASSERT_TRUE(shown.isVisible()) << "drag " << drag << " body " << other;
+      centres.insert({shown.geometry().center().x(), shown.geometry().center().y()});
+      PlanetButtonScene scene;
+      scene.Size = shown.Side();
+      const PlanetButtonLabel label =
+          LayoutPlanetButton(shown.Face(), scene, PlanetButtonFonts(shown.Side()));
+      EXPECT_TRUE(label.Visible) << "drag " << drag << " body " << other;
+      EXPECT_FALSE(label.Texts.empty()) << "drag " << drag << " body " << other;
+      EXPECT_EQ(shown.Face().Angle, int(std::lround(doc_.Chart.Planet(other).PosDeg)));
+    }
+    ASSERT_EQ(centres.size(), 14u) << "drag " << drag;
+  }
 }
 
 }  // namespace

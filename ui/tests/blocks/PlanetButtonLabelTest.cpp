@@ -7,6 +7,7 @@
 #include <string>
 
 #include "astro/chart/AstroIds.h"
+#include "astro/chart/AstroTables.h"
 #include "ui/blocks/PlanetButtonLabel.h"
 #include "ui/tests/support/UiHarness.h"
 
@@ -315,8 +316,36 @@ TEST(PlanetButtonLabel, ExtraMark) {
     if (!c.shown) continue;
     const PlanetLabelText& mark = label.Texts[1];
     EXPECT_EQ(mark.Text, std::u16string(1, char16_t(0x7A + c.mark)));
-    EXPECT_EQ(mark.Box.topLeft(), label.Square.topLeft());
+    // At the square's top-left corner, or moved up or left of it clear of the glyph.
+    EXPECT_LE(mark.Box.left(), label.Square.left());
+    EXPECT_LE(mark.Box.top(), label.Square.top());
+    EXPECT_TRUE(mark.Box.left() == label.Square.left() || mark.Box.top() == label.Square.top());
     EXPECT_NEAR(mark.Font.pointSizeF(), label.Glyph.Font.pointSizeF() / 2, 1e-6);
+  }
+}
+
+TEST(PlanetButtonLabel, TheExtraMarkKeepsClearOfEveryGlyph) {
+  for (int body = kSun; body <= kPluto; ++body) {
+    for (double size : {28.0, 32.0, 48.0, 64.0}) {
+      PlanetButtonFace face = MarsFace();
+      face.Body = body;
+      face.Glyph = PlanetGlyphCode(body);
+      face.ExtraMark = 3;
+      const PlanetButtonLabel label = Layout(face, Scene(size));
+      ASSERT_EQ(label.Texts.size(), 2u) << body << " " << size;
+      face.ExtraMark = 0;
+      const QImage bare = Render(Layout(face, Scene(size)));
+      const QImage marked = Render(label);
+      // Every pixel of the (blue) glyph stays as it is without the mark.
+      int covered = 0;
+      for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+          const QRgb pixel = bare.pixel(x, y);
+          if (Bluish(pixel) && !testsupport::PixelNear(pixel, marked.pixel(x, y), 40)) ++covered;
+        }
+      }
+      EXPECT_EQ(covered, 0) << body << " " << size;
+    }
   }
 }
 

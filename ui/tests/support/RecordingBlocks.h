@@ -32,7 +32,8 @@ class RecordingView : public QWidget, public CSizingOwner {
     return QRect(mapFromGlobal(screen.topLeft()), screen.size());
   }
   QRect OwnerClientRect() const override { return rect(); }
-  PageRect ScreenToPage(const QRect& client) const override {
+  std::optional<PageRect> ScreenToPage(const QRect& client) const override {
+    if (!scale.IsSet()) return std::nullopt;
     return scale.ScreenToPage(PageRect{client.x(), client.y(), client.x() + client.width(),
                                        client.y() + client.height()});
   }

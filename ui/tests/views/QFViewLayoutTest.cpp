@@ -9,9 +9,10 @@
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "ui/views/CQFView.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/tests/support/RecordingBlocks.h"
+#include "ui/views/CQFView.h"
 
 namespace {
 
@@ -130,6 +131,75 @@ TEST_F(QFViewLayout, PageModePlacesTheBlocksAtTheirPageRectangles) {
   Settings().fullCalc = true;
 }
 
+// Moves `block` by its top band and then resizes it by its bottom-right corner with mouse
+// events, as a user drags in the page layout.
+void DragAndResize(CBlockWindow& block, QPoint by, QPoint grow) {
+  using testsupport::SendAt;
+  const QPoint band = block.mapToGlobal(QPoint(block.width() / 4, 2));
+  SendAt(block, QEvent::MouseMove, band, Qt::LeftButton, false);
+  SendAt(block, QEvent::MouseButtonPress, band);
+  SendAt(block, QEvent::MouseMove, band + by);
+  SendAt(block, QEvent::MouseButtonRelease, band + by);
+  const QPoint corner = block.mapToGlobal(QPoint(block.width() - 2, block.height() - 2));
+  SendAt(block, QEvent::MouseMove, corner, Qt::LeftButton, false);
+  SendAt(block, QEvent::MouseButtonPress, corner);
+  SendAt(block, QEvent::MouseMove, corner + grow);
+  SendAt(block, QEvent::MouseButtonRelease, corner + grow);
+}
+
+TEST_F(QFViewLayout, BlocksDraggedInPageModeKeepTheirPlaceOnThePage) {
+  QWidget host;
+  host.resize(800, 700);
+  CQFView& view = *new CQFView;  // owned by host
+  view.Create(&host);
+  view.resize(800, 700);
+  host.show();
+  QApplication::processEvents();
+  // Each block on a cell of its own, well inside the page.
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    const int left = 200 + int(i % 3) * 550;
+    const int top = 200 + int(i / 3) * 600;
+    view.Block(kNames[i])->SetPageRectangle({left, top, left + 450, top + 500});
+  }
+  auto* tabs = view.findChild<QTabBar*>(QStringLiteral("1006"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(CQFView::kPageLayoutMode);
+  std::vector<std::pair<CBlockWindow*, QRect>> dropped;
+  for (const char16_t* name : kNames) {
+    CBlockWindow* block = view.Block(name);
+    if (!block->isVisible()) continue;
+    const PageRect before = block->PageRectangle();
+    DragAndResize(*block, {12, 9}, {6, 4});
+    const std::string n(name, name + 2);
+    EXPECT_NE(block->PageRectangle(), before) << n;
+    EXPECT_GT(block->PageRectangle().Right, block->PageRectangle().Left) << n;
+    EXPECT_GT(block->PageRectangle().Bottom, block->PageRectangle().Top) << n;
+    dropped.emplace_back(block, block->geometry());
+  }
+  ASSERT_FALSE(dropped.empty());
+  EXPECT_TRUE(view.OwnLayout());
+  const std::u16string text = view.LayoutText();
+  EXPECT_EQ(text.find(u"00000000"), std::u16string::npos);
+
+  tabs->setCurrentIndex(0);
+  tabs->setCurrentIndex(CQFView::kPageLayoutMode);
+  for (const auto& [block, place] : dropped) {
+    // Back and forth through the page scale truncates by at most a pixel.
+    const QRect now = block->geometry();
+    EXPECT_LE(std::abs(now.left() - place.left()), 1);
+    EXPECT_LE(std::abs(now.top() - place.top()), 1);
+    EXPECT_LE(std::abs(now.right() - place.right()), 1);
+    EXPECT_LE(std::abs(now.bottom() - place.bottom()), 1);
+  }
+
+  CQFView reopened;
+  ASSERT_TRUE(reopened.ApplyLayoutText(text));
+  for (const char16_t* name : kNames) {
+    EXPECT_EQ(reopened.Block(name)->PageRectangle(), view.Block(name)->PageRectangle())
+        << std::string(name, name + 2);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -142,10 +212,10 @@ TEST(QFViewSize, StoresTheChildFramesPlacement) {
   QMdiSubWindow* frame = area.addSubWindow(view);
   view->Create(frame);
   frame->setWidget(view);
-  frame->resize(500, 400);
+  frame->resize(650, 420);
   frame->showNormal();
   QApplication::processEvents();
-  EXPECT_EQ(RegReadString(kRegQFView, u""), u"0|0|500|400");
+  EXPECT_EQ(RegReadString(kRegQFView, u""), u"0|0|650|420");
   RegWriteString(kRegQFView, u"x");
   frame->showMinimized();
   QApplication::processEvents();

@@ -4,27 +4,35 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "astro/archive/CSxArr.h"
 #include "astro/chart/AstroOptions.h"
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
-#include "astro/archive/CSxArr.h"
 #include "platform/SettingsStore.h"
-#include "ui/views/CChildFrame.h"
 #include "ui/app/CMainFrame.h"
-#include "ui/views/CQFView.h"
 #include "ui/app/CommandTable.h"
-#include "ui/views/OpenViews.h"
-#include "ui/views/PlaceChooser.h"
+#include "ui/app/FrameIcons.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/blocks/CCalendar.h"
+#include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
+#include "ui/views/CChildFrame.h"
+#include "ui/views/CQFView.h"
+#include "ui/views/OpenViews.h"
+#include "ui/views/PlaceChooser.h"
 
 namespace {
 
@@ -75,6 +83,15 @@ TEST_F(RecordWindowsTest, StartUpOpensOneEmptyRecordWindowAndItsMenus) {
   EXPECT_EQ(frame.ShownMenuSet(), MenuSet::kFrame);
 }
 
+TEST_F(RecordWindowsTest, RecordWindowsShowTheProgramsIcon) {
+  MakeFrame();
+  const QImage program = ProgramIcon().pixmap(32, 32).toImage();
+  for (QMdiSubWindow* child :
+       {frame_->MdiArea()->subWindowList()[0], static_cast<QMdiSubWindow*>(Open())}) {
+    EXPECT_EQ(child->windowIcon().pixmap(32, 32).toImage(), program);
+  }
+}
+
 TEST_F(RecordWindowsTest, WithoutQFViewWindowsCascadeAndWrapNearTheEdges) {
   MakeFrame(420, 360);
   CloseAll();
@@ -84,7 +101,11 @@ TEST_F(RecordWindowsTest, WithoutQFViewWindowsCascadeAndWrapNearTheEdges) {
   bool wrapped = false;
   for (int n = 0; n < 40; ++n) {
     CChildFrame* child = Open();
-    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400))) << n;
+    // The default size, fitted into the area but never below the window's minimum.
+    const QSize least = child->minimumSize();
+    const QSize fitted(std::max(std::min(600, client.width() - expected.x()), least.width()),
+                       std::max(std::min(400, client.height() - expected.y()), least.height()));
+    EXPECT_EQ(child->geometry(), QRect(expected, fitted)) << n;
     EXPECT_FALSE(child->isMaximized());
     expected += QPoint(10, 10);
     if (expected.x() >= client.width() - 50 || expected.y() >= client.height() - 50) {
@@ -110,13 +131,14 @@ TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {
 TEST_F(RecordWindowsTest, TheStoredSizeOfTheLastWindowIsTaken) {
   MakeFrame();
   CloseAll();
-  StoreQFView(u"0|0|300|200");
+  StoreQFView(u"0|0|640|450");
   frame_->CascadePosition() = QPoint(10, 10);
-  EXPECT_EQ(Open()->geometry(), QRect(10, 10, 300, 200));
-  StoreQFView(u"7|9|350");  // a missing height reads as 0
+  EXPECT_EQ(Open()->geometry(), QRect(10, 10, 640, 450));
+  StoreQFView(u"7|9|650");  // a missing height reads as 0, and the minimum height is taken
   CChildFrame* child = Open();
   EXPECT_EQ(child->geometry().topLeft(), QPoint(20, 20));
-  EXPECT_EQ(child->geometry().width(), 350);
+  EXPECT_EQ(child->geometry().width(), 650);
+  EXPECT_EQ(child->geometry().height(), child->minimumHeight());
 }
 
 TEST_F(RecordWindowsTest, MinusOnesOpenEveryWindowMaximisedAndKeepTheCascade) {
@@ -324,9 +346,9 @@ TEST_F(RecordWindowsTest, AMinimisedWindowStoresNoSize) {
   QApplication::processEvents();
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"1|2|3|4");
   child->showNormal();
-  child->resize(450, 320);
+  child->resize(650, 420);
   QApplication::processEvents();
-  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|450|320");
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|650|420");
 }
 
 TEST_F(RecordWindowsTest, TheViewConvertsAgainstItsOwnWindowAndMarksLayoutChanges) {
@@ -341,11 +363,152 @@ TEST_F(RecordWindowsTest, TheViewConvertsAgainstItsOwnWindowAndMarksLayoutChange
   view.PageScale().OffsetY = 20;
   view.PageScale().Scale = 0.5f;
   EXPECT_EQ(view.ScreenToPage(QRect(15, 30, 100, 50)), (PageRect{10, 20, 210, 120}));
+  view.PageScale().Scale = 0.0f;
+  EXPECT_FALSE(view.ScreenToPage(QRect(15, 30, 100, 50)).has_value());
   frame_->SetRecordListChanged(false);
   view.OnBlockLayoutChanged();
   EXPECT_TRUE(view.Modified());
   EXPECT_TRUE(view.OwnLayout());
   EXPECT_TRUE(frame_->RecordListChanged());
+}
+
+TEST_F(RecordWindowsTest, AMaximisedWindowIsStoredAsMinusOnesAndReopensMaximised) {
+  MakeFrame();
+  CloseAll();  // closing stores the closed window's placement
+  StoreQFView(u"-1|-1|-1|-1");
+  CChildFrame* child = Open();
+  EXPECT_TRUE(child->isMaximized());
+  child->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView").value_or(u"").substr(0, 4), u"0|0|");
+  child->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  CloseAll();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  EXPECT_TRUE(Open()->isMaximized());
+}
+
+TEST_F(RecordWindowsTest, StoredSizesAreFittedIntoTheAreaAndKeptAboveTheMinimum) {
+  MakeFrame();
+  CloseAll();
+  const QRect client = Client();
+  StoreQFView(u"0|0|5000|5000");
+  CChildFrame* large = Open();
+  EXPECT_TRUE(client.contains(large->geometry())) << large->geometry().width();
+  StoreQFView(u"0|0|120|105");
+  CChildFrame* small = Open();
+  const QSize least = small->minimumSize();
+  EXPECT_GE(least.width(), 420);
+  EXPECT_GE(least.height(), 300);
+  EXPECT_EQ(small->size(), least);
+  small->resize(100, 100);
+  EXPECT_EQ(small->size(), least);
+  // Every header control is whole at the smallest size.
+  QApplication::processEvents();
+  CQFView& view = small->View();
+  for (QWidget* control :
+       {static_cast<QWidget*>(view.findChild<QComboBox*>(QStringLiteral("1002"))),
+        static_cast<QWidget*>(&view.DateControl()),
+        static_cast<QWidget*>(view.findChild<QComboBox*>(QStringLiteral("32850"))),
+        view.findChild<QWidget*>(QStringLiteral("32820"))}) {
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(view.rect().contains(control->geometry())) << control->objectName().toStdString();
+  }
+}
+
+TEST_F(RecordWindowsTest, TheFormulaSpinnerIsNotCoveredAndTakesNoFocus) {
+  MakeFrame();
+  CQFView& view = *CurrentView();
+  auto* spinner = view.findChild<UpDownControl*>(QStringLiteral("32820"));
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_EQ(view.parentWidget()->size(), QSize(600, 400));
+  ASSERT_TRUE(spinner->isVisible());
+  for (QWidget* other : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == spinner || !other->isVisible()) continue;
+    EXPECT_FALSE(other->geometry().intersects(spinner->geometry()))
+        << other->objectName().toStdString();
+  }
+  for (QToolButton* button : {spinner->UpButton(), spinner->DownButton()})
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(RecordWindowsTest, TabGoesThroughTheHeaderAndCtrlTabSwitchesTabs) {
+  struct Chooser : PlaceChooser {
+    std::optional<ChosenPlace> Choose(QWidget*, const CChart&) override { return std::nullopt; }
+  };
+  SetPlaceChooser(std::make_shared<Chooser>());  // the place button is enabled with one
+  MakeFrame();
+  QApplication::setActiveWindow(frame_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  CQFView& view = *CurrentView();
+  auto* name = view.findChild<QComboBox*>(QStringLiteral("1002"));
+  auto* sex = view.findChild<QComboBox*>(QStringLiteral("32850"));
+  auto* place = view.findChild<QToolButton*>(QStringLiteral("32849"));
+  auto* tabs = view.findChild<QTabBar*>(QStringLiteral("1006"));
+  ASSERT_TRUE(name && sex && place && tabs);
+  std::vector<QWidget*> expected{name, sex};
+  for (int field = 0; field < CCalendar::kFieldCount; ++field)
+    expected.push_back(view.DateControl().FieldEdit(field));
+  expected.push_back(place);
+  expected.push_back(tabs);
+  expected.push_back(name);
+  name->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  // A combo box's focus may sit in its line edit.
+  const auto owner = [](QWidget* focus) {
+    if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr)
+      return focus->parentWidget();
+    return focus;
+  };
+  ASSERT_EQ(owner(QApplication::focusWidget()), name);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "step " << i;
+  }
+  for (size_t i = expected.size() - 1; i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "back step " << i;
+  }
+  name->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+  SetPlaceChooser(nullptr);
+}
+
+TEST_F(RecordWindowsTest, CtrlZInADateFieldLeavesTheChartAlone) {
+  MakeFrame();
+  QApplication::setActiveWindow(frame_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+  CQFView& view = *CurrentView();
+  QLineEdit* seconds = view.DateControl().FieldEdit(CCalendar::kSecond);
+  seconds->setFocus(Qt::OtherFocusReason);
+  seconds->selectAll();
+  QTest::keyClicks(seconds, QStringLiteral("45"));
+  const CDateTime typed = view.DateControl().Date();
+  const CDateTime chart = view.Document().Chart.LocalMoment;
+  EXPECT_EQ(seconds->text(), QStringLiteral("45"));
+  int dispatched = 0;
+  QObject::connect(frame_.get(), &CMainFrame::CommandDispatched, [&](int id) {
+    if (id == kCmdNoAction4) ++dispatched;
+  });
+  QTest::keyClick(seconds, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(dispatched, 1);
+  EXPECT_EQ(seconds->text(), QStringLiteral("45"));
+  EXPECT_EQ(view.DateControl().Date().GetRaw(), typed.GetRaw());
+  EXPECT_EQ(view.Document().Chart.LocalMoment.GetRaw(), chart.GetRaw());
+  QLineEdit* nameText = view.findChild<QComboBox*>(QStringLiteral("1002"))->lineEdit();
+  nameText->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(nameText, QStringLiteral("Vera"));
+  QTest::keyClick(nameText, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(nameText->text(), QStringLiteral("Vera"));
 }
 
 TEST(OpenViews, CurrentViewClampsTheStoredIndex) {
