@@ -41,14 +41,16 @@ constexpr uint32_t LightenColor(uint32_t color, uint8_t f) {
 // leaves each channel within 1 of the grey.
 constexpr uint32_t DesaturateColor(uint32_t color, uint8_t s) {
   const int gray = GrayOf(color);
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int c = int(pixelops::Channel(color, shift));
+  // One channel moved toward the grey, the sign restored after the shift (no branches).
+  const auto toward = [gray, s](uint32_t channel) {
+    const int c = int(channel);
     const int difference = gray - c;
-    const int step = ((difference < 0 ? -difference : difference) * s) >> 8;
-    out |= uint32_t(difference < 0 ? c - step : c + step) << shift;
-  }
-  return out;
+    const int sign = difference >> 31;  // 0 or −1
+    const int step = (((difference ^ sign) - sign) * s) >> 8;
+    return uint32_t(c + ((step ^ sign) - sign));
+  };
+  return 0xFF000000u | toward(color >> 16 & 0xFFu) << 16 | toward(color >> 8 & 0xFFu) << 8 |
+         toward(color & 0xFFu);
 }
 
 // Copies all four bytes of `src` to `dst`.
@@ -71,22 +73,19 @@ constexpr void BlendPixel(uint32_t& dst, uint32_t src, uint8_t a) {
     dst = src;
     return;
   }
-  uint32_t out = dst & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    out |= ((pixelops::Channel(src, shift) * a + pixelops::Channel(dst, shift) * (255u - a)) >>
-            8)
-           << shift;
-  }
-  dst = out;
+  // Red and blue side by side, then green: no lane passes 255 × 255, so none carries.
+  const uint32_t keep = 255u - a;
+  const uint32_t redBlue =
+      (((src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu;
+  const uint32_t green = (((src & 0x0000FF00u) * a + (dst & 0x0000FF00u) * keep) >> 8) & 0x0000FF00u;
+  dst = (dst & 0xFF000000u) | redBlue | green;
 }
 
 // Scales B, G and R of `dst` by f / 256 ((c × f) >> 8); alpha kept.
 constexpr void ScalePixel(uint32_t& dst, uint8_t f) {
-  uint32_t out = dst & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    out |= ((pixelops::Channel(dst, shift) * f) >> 8) << shift;
-  }
-  dst = out;
+  const uint32_t redBlue = (((dst & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  const uint32_t green = (((dst & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+  dst = (dst & 0xFF000000u) | redBlue | green;
 }
 
 // Darkens `dst` by f: ScalePixel by 255 − f.
