@@ -18,28 +18,31 @@ void Paint(uint32_t* pixels, int64_t count) {
   }
 }
 
-void BM_BlendRect(benchmark::State& state) {
+// A full-HD surface and a source of the same size with random half-transparent pixels.
+struct FullHd {
+  FullHd() : source(1920, 1080) {
+    dc.CreateSurface(1920, 1080);
+    dc.Fill(0xFF336699);
+    Paint(source.Pixels(), 1920 * 1080);
+  }
   COstrelDC dc;
-  dc.CreateSurface(1920, 1080);
-  dc.Fill(0xFF336699);
-  CPixelBuffer source(1920, 1080);
-  Paint(source.Pixels(), 1920 * 1080);
+  CPixelBuffer source;
+};
+
+void BM_BlendRect(benchmark::State& state) {
+  FullHd scene;
   for (auto _ : state) {
-    dc.BlendRect(0, 0, 1920, 1080, source.Source(), 128, uint8_t(state.range(0)));
-    benchmark::DoNotOptimize(dc.Bits());
+    scene.dc.BlendRect(0, 0, 1920, 1080, scene.source.Source(), 128, uint8_t(state.range(0)));
+    benchmark::DoNotOptimize(scene.dc.Bits());
   }
 }
 BENCHMARK(BM_BlendRect)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_GradientBlendEllipse(benchmark::State& state) {
-  COstrelDC dc;
-  dc.CreateSurface(1920, 1080);
-  dc.Fill(0xFF336699);
-  CPixelBuffer source(1920, 1080);
-  Paint(source.Pixels(), 1920 * 1080);
+  FullHd scene;
   for (auto _ : state) {
-    dc.GradientBlend(0, 0, 1920, 1080, source.Source(), true, 255, 0, 6, 0, 0);
-    benchmark::DoNotOptimize(dc.Bits());
+    scene.dc.GradientBlend(0, 0, 1920, 1080, scene.source.Source(), true, 255, 0, 6, 0, 0);
+    benchmark::DoNotOptimize(scene.dc.Bits());
   }
 }
 BENCHMARK(BM_GradientBlendEllipse)->Unit(benchmark::kMillisecond);
