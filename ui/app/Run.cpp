@@ -14,6 +14,7 @@
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/archive/CSxArr.h"
 #include "core/settings/AppFolders.h"
+#include "core/DownloadHook.h"
 #include "core/WaitCursor.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
@@ -22,6 +23,7 @@
 #include "ui/app/FolderNames.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
@@ -38,7 +40,8 @@ void Notify(const StartupContext& context, RunStep step) {
   if (context.observer) context.observer(step);
 }
 
-// Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor.
+// Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor, the
+// download dialog of the lower layers.
 void PrepareProcess() {
   std::setlocale(LC_NUMERIC, "C");
   InstallFontSubstitutions();
@@ -51,6 +54,7 @@ void PrepareProcess() {
       QApplication::restoreOverrideCursor();
     }
   });
+  SetDownloadHook(DownloadWithProgress);
 }
 
 // The record history of the run, installed as the global record base while it lives.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Http.h"
 #include "platform/OsPath.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  platform::HttpGlobalInit();
   InstallDialogSeams();
   StartupContext context;
   std::error_code error;
