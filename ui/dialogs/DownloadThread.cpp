@@ -13,6 +13,11 @@ constexpr const char* kAgent = "Velmora";
 
 }  // namespace
 
+int DownloadPercent(uint64_t received, uint64_t size) {
+  if (size == 0) return 0;
+  return int((received < size ? received : size) * 100 / size);
+}
+
 void DownloadThread(DownloadJob& job) {
   job.succeeded = false;
   if (PrepareFolderForWrite(job.targetPath, true)) {
@@ -24,7 +29,7 @@ void DownloadThread(DownloadJob& job) {
     request.cancel = &job.cancel;
     int shown = -1;
     request.progress = [&job, &shown](uint64_t received, uint64_t size) {
-      const int percent = int(received * 100 / size);
+      const int percent = DownloadPercent(received, size);
       if (percent == shown || job.cancel.load() || job.dialog == nullptr) return;
       shown = percent;
       job.dialog->PostProgress(percent);
