@@ -13,6 +13,8 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kLowSpeedBytes = 1;
 constexpr long kLowSpeedSeconds = 60;
+// The largest caller's size reserved before the transfer (bytes).
+constexpr uint64_t kMaxReservedBytes = uint64_t(1) << 30;
 
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -64,7 +66,8 @@ size_t WriteText(char* data, size_t size, size_t count, void* user) {
   const size_t bytes = size * count;
   const size_t room = sink->limit - sink->body->size();
   const size_t taken = std::min(room, bytes);
-  sink->body->insert(sink->body->end(), data, data + taken);
+  const auto* first = reinterpret_cast<const uint8_t*>(data);
+  sink->body->insert(sink->body->end(), first, first + taken);
   if (taken < bytes) {
     sink->cut = true;
     return 0;  // stops the transfer: the rest is not wanted
@@ -101,7 +104,8 @@ size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
     sink->stop = HttpDownloadStatus::kWrongLength;
     return 0;
   }
-  result.bytes.insert(result.bytes.end(), data, data + bytes);
+  const auto* first = reinterpret_cast<const uint8_t*>(data);
+  result.bytes.insert(result.bytes.end(), first, first + bytes);
   if (sink->request->progress) sink->request->progress(result.bytes.size(), result.expectedSize);
   return bytes;
 }
@@ -180,6 +184,11 @@ HttpDownloadResult HttpDownload(const HttpDownloadRequest& request) {
   Easy handle = SecureHandle(request.url, request.agent, request.caFile);
   if (!handle) return result;
   CURL* h = handle.get();
+  // A size the caller knows is reserved at once; one the server announces is not trusted for
+  // that, and the buffer grows with what arrives.
+  if (request.expectedSize > 0 && request.expectedSize <= kMaxReservedBytes) {
+    result.bytes.reserve(size_t(request.expectedSize));
+  }
   DownloadSink sink{h, &request, &result};
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteDownload);
