@@ -80,6 +80,7 @@ class LoopbackServer {
   int port_ = 0;
 };
 
+// Argument 1: the whole worker (transfer and write of the target); 0: the transfer alone.
 void BM_DownloadWorker(benchmark::State& state) {
   platform::HttpGlobalInit();
   LoopbackServer server;
@@ -87,37 +88,28 @@ void BM_DownloadWorker(benchmark::State& state) {
     state.SkipWithError("no openssl server");
     return;
   }
+  const bool write = state.range(0) != 0;
   for (auto _ : state) {
-    DownloadJob job;
-    job.size = kFileBytes;  // s_server -WWW sends no Content-Length
-    job.url = server.Url();
-    job.caFile = server.CaFile();
-    job.targetPath = platform::FromOsPath((server.Folder() / "target" / "Big.bin").string());
-    DownloadThread(job);
-    if (!job.succeeded) state.SkipWithError("download failed");
+    bool done = false;
+    if (write) {
+      DownloadJob job;
+      job.size = kFileBytes;  // s_server -WWW sends no Content-Length
+      job.url = server.Url();
+      job.caFile = server.CaFile();
+      job.targetPath = platform::FromOsPath((server.Folder() / "target" / "Big.bin").string());
+      DownloadThread(job);
+      done = job.succeeded;
+    } else {
+      platform::HttpDownloadRequest request;
+      request.url = server.Url();
+      request.caFile = server.CaFile();
+      request.expectedSize = kFileBytes;
+      done = platform::HttpDownload(request).status == platform::HttpDownloadStatus::kComplete;
+    }
+    if (!done) state.SkipWithError("download failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kFileBytes);
 }
-BENCHMARK(BM_DownloadWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// The transfer alone, without the write of the target.
-void BM_TransferOnly(benchmark::State& state) {
-  platform::HttpGlobalInit();
-  LoopbackServer server;
-  if (!server.Running()) {
-    state.SkipWithError("no openssl server");
-    return;
-  }
-  for (auto _ : state) {
-    platform::HttpDownloadRequest request;
-    request.url = server.Url();
-    request.caFile = server.CaFile();
-    request.expectedSize = kFileBytes;
-    const platform::HttpDownloadResult result = platform::HttpDownload(request);
-    if (result.status != platform::HttpDownloadStatus::kComplete) state.SkipWithError("failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFileBytes);
-}
-BENCHMARK(BM_TransferOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DownloadWorker)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -72,7 +72,8 @@ struct HttpDownloadResult {
 };
 
 // Downloads the file: connection time-out 30 s, aborted below 1 byte/s for 60 s. The body is
-// gathered as it arrives and the transfer stops as soon as it would pass the expected size.
+// gathered as it arrives (a caller's size up to 1 GiB is reserved first, a size the server
+// announces never is) and the transfer stops as soon as it would pass the expected size.
 HttpDownloadResult HttpDownload(const HttpDownloadRequest& request);
 
 }  // namespace platform

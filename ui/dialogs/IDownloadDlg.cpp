@@ -24,15 +24,15 @@ Control* Place(Control* control, int id, const QFont& font, QRect units) {
 IDownloadDlg::IDownloadDlg(DownloadJob& job, const std::u16string& title, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      job_(job) {
+      job_(job),
+      titleText_(QString::fromStdU16String(title)) {
   const QFont font(QStringLiteral("MS Shell Dlg"), 8);
   setFont(font);
   setObjectName(QStringLiteral("208"));
   setWindowTitle(QStringLiteral("Загрузка обновлений"));
   setModal(true);
   setFixedSize(DialogUnitsToPixels(font, QRect(0, 0, 172, 72)).size());
-  title_ = Place(new QLabel(QString::fromStdU16String(title), this), kTitle, font,
-                 QRect(7, 7, 158, 14));
+  title_ = Place(new QLabel(this), kTitle, font, QRect(7, 7, 158, 14));
   progress_ = Place(new QProgressBar(this), kProgress, font, QRect(7, 25, 158, 14));
   progress_->setTextVisible(false);
   cancel_ = Place(new QPushButton(QStringLiteral("Cancel"), this), kCancel, font,
@@ -55,7 +55,7 @@ bool IDownloadDlg::OnInitDialog() {
   job_.cancel = false;
   progress_->setRange(0, 100);
   progress_->setValue(0);
-  title_->setText(title_->text());
+  title_->setText(titleText_);
   try {
     worker_ = std::thread([this] { DownloadThread(job_); });
   } catch (const std::system_error&) {

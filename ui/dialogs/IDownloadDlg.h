@@ -45,6 +45,7 @@ class IDownloadDlg : public QDialog {
 
  private:
   DownloadJob& job_;
+  QString titleText_;
   QLabel* title_;
   QProgressBar* progress_;
   QPushButton* cancel_;
