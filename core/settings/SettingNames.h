@@ -36,6 +36,11 @@ inline constexpr std::u16string_view kRegDefTown = u"Def Town";
 inline constexpr std::u16string_view kRegDefTimeIndex = u"Def Time Index";
 inline constexpr std::u16string_view kRegDefHourDelta = u"Def Hour Delta";
 
+// Downloads from the maker's web host: the base address ("https://host/path/") and an extra
+// PEM file of trusted authorities (empty: the system's).
+inline constexpr std::u16string_view kRegDownloadBaseUrl = u"Download Base URL";
+inline constexpr std::u16string_view kRegUpdateCaFile = u"Update CA File";
+
 // Folders and files.
 inline constexpr std::u16string_view kRegOvkDir = u"OvkDir";
 inline constexpr std::u16string_view kRegInfoSave = u"InfoSave";

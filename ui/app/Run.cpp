@@ -15,6 +15,7 @@
 #include "astro/records/CRecordBase.h"
 #include "astro/sky/SkyCenturies.h"
 #include "core/settings/AppFolders.h"
+#include "core/DownloadHook.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
@@ -24,6 +25,7 @@
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
+#include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
@@ -38,7 +40,8 @@ void Notify(const StartupContext& context, RunStep step) {
   if (context.observer) context.observer(step);
 }
 
-// Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor.
+// Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor, the
+// download dialog of the lower layers.
 void PrepareProcess() {
   std::setlocale(LC_NUMERIC, "C");
   InstallFontSubstitutions();
@@ -47,6 +50,7 @@ void PrepareProcess() {
   // Every window without an icon of its own shows the program's.
   QApplication::setWindowIcon(ProgramIcon());
   InstallWaitCursorHook();
+  SetDownloadHook(DownloadWithProgress);
 }
 
 // The record history of the run, installed as the global record base while it lives.

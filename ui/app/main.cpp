@@ -3,6 +3,7 @@
 #include <clocale>
 #include <memory>
 
+#include "platform/Http.h"
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
+  platform::HttpGlobalInit();
   InstallDialogSeams();
   StartupContext context;
   context.presenter = MakeDialogPresenter();

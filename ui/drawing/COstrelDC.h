@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemoryMapping.h"
+#include "ui/drawing/PixelSource.h"
 
 class QPainter;
 struct C256Decode;
@@ -85,6 +86,53 @@ class COstrelDC {
   // failed); 0 without a surface.
   size_t MappedBytes() const { return memoryBytes_; }
 
+  // The surface's pixels as a source of the rectangle operations.
+  PixelSource Source() const { return {pixels_, width_, height_}; }
+
+  // Rectangle operations on the raw pixels (0xAARRGGBB; sizes and positions in pixels). Each
+  // first clips through ClipRects and draws nothing unless at least 2 × 2 pixels remain; a
+  // source pixel (sx + i, sy + j) goes to (x + i, y + j), where sx and sy are 0 unless given.
+  // Some leave alpha below 255: read such a surface through ArgbImage(), never paint on Image().
+
+  // Copies the source rectangle from (sx, sy) to (x, y), row by row.
+  void CopyRect(int x, int y, int w, int h, const PixelSource& source, int sx, int sy);
+  // Copies B, G and R of every source pixel whose B, G, R differ from the key's; alpha kept.
+  void CopyRectKeyed(int x, int y, int w, int h, const PixelSource& source, uint32_t key);
+  // Copies B, G and R of the source, writing R 0 G 0 B 1 as `dark` and R 255 G 255 B 254 as
+  // `light` (their B, G, R); alpha kept.
+  void CopyRectRecolored(int x, int y, int w, int h, const PixelSource& source, uint32_t dark,
+                         uint32_t light);
+  // BlendColorAlpha of every source pixel with weight a and saturation s (bytes).
+  void BlendRect(int x, int y, int w, int h, const PixelSource& source, uint8_t a, uint8_t s);
+  // BlendColorMasked of every source pixel with weight a and saturation s (bytes).
+  void BlendRectMasked(int x, int y, int w, int h, const PixelSource& source, uint8_t a,
+                       uint8_t s);
+  // BlendPixel of every source pixel with its own alpha, skipping alpha 0.
+  void AlphaRect(int x, int y, int w, int h, const PixelSource& source);
+  // ScalePixel of every surface pixel by the grey (GrayOf) of the source pixel over it.
+  void ShadeRectByMask(int x, int y, int w, int h, const PixelSource& source);
+  // Sets the alpha of every surface pixel to the grey of the source pixel at the same place
+  // (where the two overlap).
+  void SetAlphaFromGray(const PixelSource& source);
+  // Blends the source pixel at the same position over every pixel of the rectangle with a weight
+  // running from `from` to `to` over the shape `kind` with rim radius `radius` (GradientValue),
+  // desaturated by s; with `masked` source alpha 0 is skipped and the weight is masked by it.
+  void GradientBlend(int x, int y, int w, int h, const PixelSource& source, bool masked,
+                     uint8_t to, uint8_t from, int kind, int radius, uint8_t s);
+  // Darkens every pixel of the rectangle by a factor running from `from` to `to` over the shapes
+  // 0 to 8 of GradientBlend (9, 10 and others as 0).
+  void GradientShade(int x, int y, int w, int h, uint8_t to, uint8_t from, int kind, int radius);
+  // A glow disc in the square of half-side r around (cx, cy): near white at the centre, the
+  // colour (blended by its own alpha) toward the rim, lightened by up to f (byte).
+  void RadialGlow(int cx, int cy, int r, uint32_t color, uint8_t f);
+  // Repeats the tile over the surface from (0, 0): columns by the tile width, rows by the tile
+  // height − 1 (one pixel of overlap; at least 1); nothing for an empty tile.
+  void TileFill(const PixelSource& tile);
+  // Repeats the tile over the rectangle from its corner, stepping by the full tile.
+  void TileRect(int x, int y, int w, int h, const PixelSource& tile);
+  // The same through CopyRectKeyed with `key`.
+  void TileRectKeyed(int x, int y, int w, int h, const PixelSource& tile, uint32_t key);
+
   // The header to paint on (Format_ARGB32_Premultiplied); a null image without a surface.
   QImage& Image() { return image_; }
   // The header for encoders and pixel reads (Format_ARGB32) over the same pixels.
@@ -92,6 +140,12 @@ class COstrelDC {
 
  private:
   bool TakeBitmap(std::span<const uint8_t> bmp);
+  // Calls paint(surface pixel, source pixel) over the clipped rectangle.
+  template <typename Paint>
+  void ForEachPair(int x, int y, int w, int h, const PixelSource& source, int sx, int sy,
+                   Paint paint);
+  // Tiles the rectangle through CopyRect, or CopyRectKeyed with a key.
+  void Tile(int x, int y, int w, int h, const PixelSource& tile, const uint32_t* key);
 
   platform::MemoryMapping mapping_;
   std::unique_ptr<uint8_t[]> ownMemory_;  // used when the mapping could not be made

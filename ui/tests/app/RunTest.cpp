@@ -16,6 +16,7 @@
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/archive/SxPaths.h"
 #include "astro/archive/tests/SxFixture.h"
+#include "core/DownloadHook.h"
 #include "core/settings/SettingNames.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -356,6 +357,28 @@ TEST_F(RunTest, WithoutMessagingHooksTheRunSkipsThoseSteps) {
   context_.hooks = {};
   EXPECT_EQ(RunProgram(SoundProgram()), 1);
   EXPECT_EQ(log_->Steps(), (std::vector<std::string>{"ephemeris closed", "frame destroyed"}));
+}
+
+TEST_F(RunTest, TheStartUpInstallsTheDownloadDialogForTheLowerLayers) {
+  testsupport::ScriptedPresenter presenter;
+  const DownloadHook previous = SetDownloadHook({});
+  const std::u16string target = U16(folder_ / "QF.qfb");
+  EXPECT_EQ(DownloadFile(u"QF.qfb", target, 0), 1);  // refused before the start-up
+  int pending = -1, idle = -1;
+  ASSERT_EQ(RunProgram(SoundProgram(), [&](CMainFrame& frame) {
+              // Without a download address the downloader itself gives 0 and shows nothing;
+              // while a check is pending it refuses.
+              idle = DownloadFile(u"QF.qfb", target, 0);
+              frame.SetUpdateCheckPending(true);
+              pending = DownloadFile(u"QF.qfb", target, 0);
+              frame.SetUpdateCheckPending(false);
+            }),
+            1);
+  EXPECT_EQ(idle, 0);
+  EXPECT_EQ(pending, 1);
+  EXPECT_TRUE(presenter.Asked().empty());
+  EXPECT_FALSE(fs::exists(folder_ / "QF.qfb"));
+  SetDownloadHook(previous);
 }
 
 TEST_F(RunTest, NumbersStayInTheCFormUnderACommaLocale) {

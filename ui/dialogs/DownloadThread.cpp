@@ -1,0 +1,42 @@
+#include "ui/dialogs/DownloadThread.h"
+
+#include "core/files/FileSave.h"
+#include "core/files/Folders.h"
+#include "platform/Http.h"
+#include "ui/dialogs/DownloadJob.h"
+#include "ui/dialogs/IDownloadDlg.h"
+
+namespace {
+
+// The agent the requests name.
+constexpr const char* kAgent = "Velmora";
+
+}  // namespace
+
+int DownloadPercent(uint64_t received, uint64_t size) {
+  if (size == 0) return 0;
+  return int((received < size ? received : size) * 100 / size);
+}
+
+void DownloadThread(DownloadJob& job) {
+  job.succeeded = false;
+  if (PrepareFolderForWrite(job.targetPath, true)) {
+    platform::HttpDownloadRequest request;
+    request.url = job.url;
+    request.agent = kAgent;
+    request.caFile = job.caFile;
+    request.expectedSize = job.size;
+    request.cancel = &job.cancel;
+    int shown = -1;
+    request.progress = [&job, &shown](uint64_t received, uint64_t size) {
+      const int percent = DownloadPercent(received, size);
+      if (percent == shown || job.cancel.load() || job.dialog == nullptr) return;
+      shown = percent;
+      job.dialog->PostProgress(percent);
+    };
+    platform::HttpDownloadResult result = platform::HttpDownload(request);
+    job.succeeded = result.status == platform::HttpDownloadStatus::kComplete &&
+                    !job.cancel.load() && SaveToFile(job.targetPath, result.bytes, false);
+  }
+  if (!job.cancel.load() && job.dialog != nullptr) job.dialog->PostEnd();
+}
