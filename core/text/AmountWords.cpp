@@ -260,7 +260,10 @@ std::u16string ShortPersonName(std::u16string_view surname, std::u16string_view 
       rest = patronymic;
     }
     text = surname;
-    if (!rest.empty()) text += u" " + rest;
+    if (!rest.empty()) {
+      text += u' ';
+      text += rest;
+    }
   } else {
     text = firstName;
     if (!patronymic.empty()) {
