@@ -100,6 +100,12 @@ class BasicTextSplitter {
     items_.push_back({int32_t(offset), int32_t(length)});
   }
 
+  // Drops item `index`; nothing for an index outside the items.
+  void RemoveItem(int index) {
+    if (index < 0 || std::size_t(index) >= items_.size()) return;
+    items_.erase(items_.begin() + index);
+  }
+
   // Number of items.
   int Count() const { return int(items_.size()); }
 

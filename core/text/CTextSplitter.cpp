@@ -43,3 +43,8 @@ void CTextSplitter::SplitSkipBom(char16_t separator, bool keepEmpty, bool quotes
 void CTextSplitter::AddItem(int offset, int length) { core_.AddItem(offset, length); }
 
 void CTextSplitter::GetItem(int index, std::u16string& out) const { out.assign(core_.Item(index)); }
+
+std::u16string CTextSplitter::TextFromFirstItem() const {
+  if (core_.Count() == 0) return {};
+  return core_.Text().substr(std::size_t(core_.Items().front().offset));
+}

@@ -40,6 +40,9 @@ class CTextSplitter {
   // does not lie inside the text.
   void AddItem(int offset, int length);
 
+  // Drops item `index` (the held text stays); nothing for an index outside the items.
+  void RemoveItem(int index) { core_.RemoveItem(index); }
+
   // Number of items.
   int Count() const { return core_.Count(); }
   // Replaces `out` with item `index`; empty for an index outside the items.
@@ -53,6 +56,8 @@ class CTextSplitter {
 
   // The held text.
   const std::u16string& Text() const { return core_.Text(); }
+  // The held text from the first item's offset on; empty without items.
+  std::u16string TextFromFirstItem() const;
   // The items in text order.
   const std::vector<TextItem>& Items() const { return core_.Items(); }
   // The separator of the last split (a line feed is kept as a carriage return).

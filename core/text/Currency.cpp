@@ -1,5 +1,7 @@
 #include "core/text/Currency.h"
 
+#include "core/text/AmountWords.h"
+
 int64_t RoundCurrencyToCents(int64_t amount) {
   const int64_t rest = amount % 100;  // same sign as amount
   if (rest >= 50) return amount - rest + 100;
@@ -26,7 +28,11 @@ std::string FormatCurrencyA(int64_t amount) {
   return std::string(p, digits + sizeof(digits));
 }
 
-std::u16string FormatCurrency(int64_t amount, int /*mode*/) {
+std::u16string FormatCurrency(int64_t amount, int mode) {
   const std::string digits = FormatCurrencyA(amount);
-  return std::u16string(digits.begin(), digits.end());
+  std::u16string text(digits.begin(), digits.end());
+  if (mode == 0) return text;
+  // Words modes 1, 2 and 3 are the speller's modes 2, 3 and 1; any other mode spells fully.
+  const int spelling = mode == 1 ? 2 : mode == 2 ? 3 : mode == 3 ? 1 : 0;
+  return SpellCurrency(text, spelling, false);
 }

@@ -320,24 +320,26 @@ int64_t ParseCurrencyW(std::u16string_view text) {
 }
 
 double ParseNumberW(std::u16string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t')) ++pos;
+  constexpr std::size_t kMaxFractionDigits = 19;
   LooseDigits digits;
-  if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
-    digits.negative = text[pos] == u'-';
-    ++pos;
-  }
+  bool signSeen = false;
+  bool digitSeen = false;
   bool inFraction = false;
-  for (; pos < text.size(); ++pos) {
-    const char16_t c = text[pos];
+  for (const char16_t c : text) {
+    if (c == u' ' || c == u'\t') continue;
     if (IsDigit(c)) {
-      if (inFraction) {
-        digits.fraction.push_back(static_cast<char>(c));
-      } else {
+      digitSeen = true;
+      if (!inFraction) {
         digits.AddWhole(c);
+        continue;
       }
+      digits.fraction.push_back(static_cast<char>(c));
+      if (digits.fraction.size() == kMaxFractionDigits) break;
     } else if ((c == u'.' || c == u',') && !inFraction) {
       inFraction = true;
+    } else if ((c == u'+' || c == u'-') && !signSeen && !digitSeen && !inFraction) {
+      signSeen = true;
+      digits.negative = c == u'-';
     } else {
       break;
     }

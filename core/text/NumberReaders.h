@@ -42,8 +42,10 @@ double ParseNumberSimpleW(std::u16string_view text);
 // range the amount saturates.
 int64_t ParseCurrencyW(std::u16string_view text);
 
-// Leading blanks and tabs, one optional sign, digits with at most one decimal separator
-// ("." or ","), up to the first other character; 0.0 for an empty or non-numeric text.
+// A loosely written decimal: blanks and tabs skipped wherever they stand, one optional sign
+// before the first digit, digits with at most one decimal separator ("." or ",") and at most
+// 19 fraction digits, up to the first other character. The whole part is read exactly (the
+// nearest double); 0.0 for an empty or non-numeric text.
 double ParseNumberW(std::u16string_view text);
 
 // The double nearest to 10 to the power `exponent`.

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "core/time/DateTextDetail.h"
+#include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 
 using datetext_detail::EraSuffix;
@@ -69,10 +70,49 @@ std::u16string FormatDateRu(bool ad, int year, int month, int day, bool digits, 
                   : FormatText(u"%d %s", day, GenitiveMonthName(month));
 }
 
+std::u16string DateText(int month, int year, int day, bool digits) {
+  return FormatDateRu(true, year == 0 ? 1 : year, month, std::clamp(day, 1, 31), digits,
+                      year >= 0);
+}
+
+std::string DateTextA(int month, int year, int day, bool digits) {
+  return ToCp1251(DateText(month, year, day, digits));
+}
+
+std::string FormatDateA(bool ad, int year, int month, int day, bool english, bool digits,
+                        bool withYear) {
+  if (!english) return ToCp1251(FormatDateRu(ad, year, month, day, digits, withYear));
+  month = std::clamp(month, 1, 12);
+  const std::u16string_view era = ad ? u"" : u" BC";
+  std::u16string text;
+  if (digits) {
+    text = withYear ? FormatText(u"%04d-%02d-%02d%s", year, month, day, era)
+                    : FormatText(u"%02d-%02d", month, day);
+  } else {
+    const std::u16string_view name = MonthName(month, false, true);
+    text = withYear ? FormatText(u"%s %d, %d%s", name, day, year, era)
+                    : FormatText(u"%s %d", name, day);
+  }
+  return ToCp1251(text);
+}
+
+std::u16string FormatDateTimeValue(const CDateTime& value, int mode) {
+  const CDateTime::Parts p = value.GetParts();
+  switch (mode) {
+    case 1:
+      return DateText(p.month, p.year, p.day, false);
+    case 2:
+      return FormatText(u"%s %02d:%02d", DateText(p.month, p.year, p.day, false), p.hour, p.minute);
+    case 3:
+      return FormatText(u"%s %02d:%02d", DateText(p.month, -1, p.day, true), p.hour, p.minute);
+    default:
+      return DateText(p.month, p.year, p.day, true);
+  }
+}
+
 std::u16string FormatDateValue(const CDateTime& date, int mode) {
   const CDateTime::Parts p = date.GetParts();
-  return FormatDateRu(true, p.year == 0 ? 1 : p.year, p.month, std::clamp(p.day, 1, 31), mode != 0,
-                      p.year >= 0);
+  return DateText(p.month, p.year, p.day, mode != 0);
 }
 
 std::u16string FormatDateTimeText(const CDateTime& value, bool digits, bool withTime,

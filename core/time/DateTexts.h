@@ -27,6 +27,22 @@ std::u16string WeekdayGlyphText(int year, int month, int day, bool ad);
 // 1, above 12 as 12.
 std::u16string FormatDateRu(bool ad, int year, int month, int day, bool digits, bool withYear);
 
+// A date without era: digits "05.03.2000" or words "5 марта 2000 г."; a negative year leaves
+// the year out ("05.03", "5 марта"), a year of 0 counts as 1. The day is limited to 1..31, the
+// month to 1..12.
+std::u16string DateText(int month, int year, int day, bool digits);
+// DateText as an 8-bit (code page 1251) text.
+std::string DateTextA(int month, int year, int day, bool digits);
+
+// FormatDateRu as an 8-bit text, or in English: digits "2000-02-01", "0044-03-05 BC", without
+// year "02-01" (month, day); words "February 1, 2000", "March 5, 44 BC", "February 1".
+std::string FormatDateA(bool ad, int year, int month, int day, bool english, bool digits,
+                        bool withYear);
+
+// A packed value as a date without era: mode 0 "01.02.2000", 1 "1 февраля 2000 г.", 2
+// "1 февраля 2000 г. 10:30", 3 "01.02 10:30" (hours and minutes); other modes as 0.
+std::u16string FormatDateTimeValue(const CDateTime& value, int mode);
+
 // The date of a packed value without era or time: digits "01.02.2000" for a non-zero `mode`,
 // words "1 февраля 2000 г." for mode 0. The day is limited to 1..31.
 std::u16string FormatDateValue(const CDateTime& date, int mode);

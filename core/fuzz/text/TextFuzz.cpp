@@ -1,5 +1,6 @@
-// Fuzz target for the text splitters, the code page 1251 conversions, letter case and the
-// number readers. Byte 0 picks the separator, byte 1 the flags; the rest is the text.
+// Fuzz target for the text splitters, the code page 1251 conversions, letter case, the number
+// readers, the amount speller and the date texts. Byte 0 picks the separator, byte 1 the flags; the rest is the text.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -8,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/AmountWords.h"
 #include "core/text/CTextSplitter.h"
 #include "core/text/CTextSplitterA.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/LetterCase.h"
 #include "core/text/NumberReaders.h"
+#include "core/time/DateTexts.h"
 #include "tests/support/FuzzSupport.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -64,6 +68,27 @@ void CheckNumbers(std::string_view narrow) {
   ParseCurrencyW(wide);
 }
 
+// The speller, the number normaliser and the date texts on any text and any numbers.
+void CheckWords(std::u16string_view wide, const uint8_t* data, std::size_t size) {
+  static testsupport::ScriptedPresenter presenter;  // answers the overflow box
+  presenter.Clear();
+  for (int mode = 0; mode < 4; ++mode) {
+    const std::u16string spelled = SpellCurrency(wide, mode, (size & 1) != 0);
+    Require(!spelled.empty(), "empty spelling");
+  }
+  Require(presenter.Asked().size() <= 4, "more than one overflow box a spelling");
+  const std::u16string normal = NormalizeNumberText(wide);
+  Require(normal.size() <= wide.size(), "normalised text grew");
+  Require(NormalizeNumberText(normal) == normal, "normalising twice changes the text");
+
+  int32_t numbers[3] = {0, 0, 0};
+  std::memcpy(numbers, data, std::min(size, sizeof(numbers)));
+  for (bool digits : {false, true}) {
+    const std::u16string date = DateText(numbers[0], numbers[1], numbers[2], digits);
+    Require(!date.empty() && date.find(u"н.э.") == std::u16string::npos, "date text");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireItemsInside(other.Items(), wide.size() + 1);
 
   CheckNumbers(text);
+  CheckWords(wide, data != nullptr ? data : reinterpret_cast<const uint8_t*>(&kEmpty),
+             data != nullptr ? size : 0);
   for (int i = 0; i < narrowSplit.Count(); ++i) CheckNumbers(narrowSplit.ItemView(i));
   return 0;
 }

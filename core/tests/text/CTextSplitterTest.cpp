@@ -192,3 +192,22 @@ TEST(TextSplitter, ReplacingTheTextDropsOldItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CTextSplitterTest, TextFromFirstItemAfterARemovedItem) {
+  CTextSplitter splitter(u"x|%-10|y", u'|', true, false);
+  EXPECT_EQ(splitter.TextFromFirstItem(), u"x|%-10|y");
+  splitter.RemoveItem(0);
+  ASSERT_EQ(splitter.Count(), 2);
+  EXPECT_EQ(splitter.ItemView(0), u"%-10");
+  EXPECT_EQ(splitter.TextFromFirstItem(), u"%-10|y");
+  splitter.RemoveItem(7);
+  EXPECT_EQ(splitter.Count(), 2);
+  splitter.RemoveItem(0);
+  splitter.RemoveItem(0);
+  EXPECT_EQ(splitter.TextFromFirstItem(), u"");
+  EXPECT_EQ(CTextSplitter().TextFromFirstItem(), u"");
+}
+
+}  // namespace

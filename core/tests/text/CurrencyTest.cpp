@@ -55,3 +55,25 @@ TEST(Currency, FormatsTheDigitsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Currency, WordsModesSpellTheDigitsText) {
+  const struct {
+    int mode;
+    std::u16string text;
+  } cases[] = {
+      {1, u"1234 руб. 56 коп."},
+      {2, u"Одна тысяча двести тридцать четыре рубля 56 копеек"},
+      {3, u"Одна тысяча двести тридцать четыре руб. пятьдесят шесть коп."},
+      {7, u"Одна тысяча двести тридцать четыре рубля пятьдесят шесть копеек"},
+      {-1, u"Одна тысяча двести тридцать четыре рубля пятьдесят шесть копеек"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatCurrency(12345600, c.mode), c.text) << c.mode;
+  EXPECT_EQ(FormatCurrency(4500, 0), u"0.45");
+  EXPECT_EQ(FormatCurrency(-4500, 0), u"-0.45");
+  EXPECT_EQ(FormatCurrency(-123450, 0), u"-12.35");
+  EXPECT_EQ(FormatCurrency(-4500, 1), u"-0 руб. 45 коп.");
+}
+
+}  // namespace

@@ -304,7 +304,7 @@ void CheckLooseTables() {
     double value;
   } number[] = {
       {u" +3.5", 3.5},     {u"1,5", 1.5},   {u"12abc", 12.0}, {u"", 0.0},    {u"abc", 0.0},
-      {u"\t-2.25", -2.25}, {u"1.2.3", 1.2}, {u"1 000", 1.0},  {u"+-1", 0.0}, {u"5.", 5.0},
+      {u"\t-2.25", -2.25}, {u"1.2.3", 1.2}, {u"1 000", 1000.0},  {u"+-1", 0.0}, {u"5.", 5.0},
       {u".5", 0.5},        {u"1,5e3", 1.5}, {u"0.1", 0.1},
   };
   for (const auto& c : number) {
@@ -379,6 +379,35 @@ TEST(ParseDecimal, IgnoresTheDecimalCommaLocale) {
   CheckIntTable();
   CheckLooseTables();
   std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LooseNumbers, BlanksAnywhereSignFirstNineteenFractionDigits) {
+  const struct {
+    std::u16string text;
+    double value;
+  } rows[] = {
+      {u"1 234,5", 1234.5},
+      {u"5-", 5.0},
+      {u"1.2.3", 1.2},
+      {u"- 7", -7.0},
+      {u"+3.5", 3.5},
+      {u"\t12", 12.0},
+      {u"1\t2 3", 123.0},
+      {u"3000000000", 3e9},
+      {u"1234567890123456789012345", 1234567890123456789012345.0},
+      {u"0.1234567890123456789999999", 0.1234567890123456789},
+      {u"", 0.0},
+      {u"abc", 0.0},
+      {u"-", 0.0},
+      {u"1-2", 1.0},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ParseNumberW(row.text), row.value) << Narrow(row.text);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "templates/expressions/CExpression.h"
+
+#include <utility>
+
+#include "core/text/Format.h"
+#include "templates/expressions/OperatorTable.h"
+
+namespace {
+
+bool IsMarker(const stExprToken& token) {
+  return token.kind == exprkind::kNone && (token.id == exprid::kOpen || token.id == exprid::kClose);
+}
+
+bool IsShortCutOperator(const stExprToken& token) {
+  return token.kind == exprkind::kNone && (token.id == exprid::kAnd || token.id == exprid::kOr);
+}
+
+// Operand subtrees a token takes from the stack.
+int Consumes(const std::vector<stExprToken>& tokens, std::size_t index) {
+  const stExprToken& token = tokens[index];
+  if (token.kind != exprkind::kNone) return 0;
+  if (token.id == exprid::kNegate || token.id == exprid::kNot) return 1;
+  if (token.id == exprid::kIn) {
+    // The argument count stands in the operand token just before IN.
+    if (index == 0 || tokens[index - 1].kind != exprkind::kInteger) return 1;
+    return int(tokens[index - 1].integer) + 1;
+  }
+  return OperatorById(token.id).operandCount;
+}
+
+// The token of one operand range: the token itself, or a sub-expression run by INNERFUNC.
+stExprToken OperandToken(const CExpression& whole, std::size_t first, std::size_t last,
+                         int level) {
+  if (first == last) return whole.Tokens()[first];
+  CExpression range = whole.CopyRange(first, last);
+  if (level + 1 < CExpression::kMaxNesting && range.Tokens().size() > 2 &&
+      IsShortCutOperator(range.Tokens().back())) {
+    range.SplitShortCut(level + 1);
+  }
+  stExprToken token;
+  token.id = exprid::kInnerFunc;
+  token.SetSubExpr(std::move(range));
+  return token;
+}
+
+}  // namespace
+
+CExpression::CExpression() = default;
+
+CExpression::CExpression(const CExpression& other)
+    : firstFlag(other.firstFlag),
+      rawOutput(other.rawOutput),
+      secondOutputFlag(other.secondOutputFlag),
+      coloured(other.coloured),
+      backgroundColour(other.backgroundColour),
+      foregroundColour(other.foregroundColour),
+      directField_(other.directField_),
+      tokens_(other.tokens_),
+      shortCut_(other.shortCut_) {
+  source_.SetText(other.source_.TextFromFirstItem(), u'|', true, false);
+}
+
+CExpression& CExpression::operator=(const CExpression& other) {
+  if (this == &other) return *this;
+  // Copied first: `other` may live inside one of this expression's tokens.
+  CExpression copy(other);
+  firstFlag = copy.firstFlag;
+  rawOutput = copy.rawOutput;
+  secondOutputFlag = copy.secondOutputFlag;
+  coloured = copy.coloured;
+  backgroundColour = copy.backgroundColour;
+  foregroundColour = copy.foregroundColour;
+  directField_ = copy.directField_;
+  tokens_ = std::move(copy.tokens_);
+  source_ = std::move(copy.source_);
+  shortCut_ = copy.shortCut_;
+  return *this;
+}
+
+CExpression::~CExpression() = default;
+
+void CExpression::Reset() {
+  tokens_.clear();
+  directField_ = nullptr;
+  firstFlag = 1;
+  rawOutput = 0;
+  shortCut_ = 0;
+  secondOutputFlag = 0;
+  coloured = 0;
+  backgroundColour = 0;
+  foregroundColour = 0;
+}
+
+void CExpression::SetSourceText(std::u16string_view text) { source_.SetText(text, u'|', true, false); }
+
+std::u16string CExpression::ToText() const {
+  std::u16string out;
+  for (const stExprToken& token : tokens_) {
+    if (!out.empty() && out.back() != u' ' && out.back() != u')') out += u' ';
+    if (token.HasSubExpression()) {
+      out += u'(';
+      out += token.subExpression->ToText();
+      out += u')';
+    } else if (token.kind == exprkind::kText) {
+      out += u'\'';
+      out += token.text;
+      out += u'\'';
+    } else if (token.kind == exprkind::kField) {
+      out += token.fieldRef && !token.fieldRef->name.empty() ? token.fieldRef->name : u"'field'";
+    } else if (token.kind == exprkind::kInteger) {
+      out += FormatText(u"%d", token.integer);
+    } else if (token.kind == exprkind::kReal) {
+      out += FormatText(u"%g", token.real);
+    } else {
+      out += OperatorById(token.id).name;
+    }
+  }
+  return out;
+}
+
+std::size_t CExpression::CollectPaths(std::vector<std::vector<std::u16string>>& paths) const {
+  for (const stExprToken& token : tokens_) {
+    if (token.kind == exprkind::kField && token.fieldRef &&
+        token.fieldRef->kind == fieldref::kCollected) {
+      paths.push_back(token.fieldRef->path);
+    }
+  }
+  return paths.size();
+}
+
+void CExpression::AppendToken(int id, stExprToken token) {
+  token.id = id;
+  if (token.kind == exprkind::kNone || id != exprid::kOperand) {
+    const ExprHandler handler = OperatorById(id).handler;
+    token.handler = handler != nullptr ? handler : ExprOperandHandler;
+  }
+  if (tokens_.empty()) {
+    if (token.kind == exprkind::kField && token.fieldRef &&
+        token.fieldRef->kind < fieldref::kBindable && token.fieldRef->boundField != nullptr) {
+      directField_ = token.fieldRef->boundField;
+    }
+  } else {
+    directField_ = nullptr;
+  }
+  tokens_.push_back(std::move(token));
+}
+
+std::size_t CExpression::OperandStart(std::size_t last) const {
+  long need = 1;
+  for (std::size_t i = last + 1; i-- > 0;) {
+    need += Consumes(tokens_, i) - 1;
+    if (need <= 0) return i;
+  }
+  return 0;
+}
+
+CExpression CExpression::CopyRange(std::size_t first, std::size_t last) const {
+  CExpression range;
+  range.owner_ = owner_;
+  for (std::size_t i = first; i <= last && i < tokens_.size(); ++i) {
+    if (!IsMarker(tokens_[i])) range.tokens_.push_back(tokens_[i]);
+  }
+  return range;
+}
+
+void CExpression::RemoveBracketMarkers() { std::erase_if(tokens_, IsMarker); }
+
+void CExpression::SplitShortCut(int level) {
+  RemoveBracketMarkers();
+  if (tokens_.size() <= 2 || !IsShortCutOperator(tokens_.back())) return;
+  const std::size_t rightEnd = tokens_.size() - 2;
+  const std::size_t rightStart = OperandStart(rightEnd);
+  if (rightStart == 0) return;
+  const std::size_t leftEnd = rightStart - 1;
+  if (OperandStart(leftEnd) != 0) return;
+  std::vector<stExprToken> split;
+  split.push_back(OperandToken(*this, 0, leftEnd, level));
+  split.push_back(OperandToken(*this, rightStart, rightEnd, level));
+  split.push_back(std::move(tokens_.back()));
+  tokens_ = std::move(split);
+  directField_ = nullptr;
+  shortCut_ = 1;
+}

@@ -1,0 +1,97 @@
+#include "templates/expressions/stExprToken.h"
+
+#include <utility>
+
+#include "templates/expressions/CExpression.h"
+#include "templates/expressions/OperatorTable.h"
+
+stExprToken::stExprToken() = default;
+stExprToken::stExprToken(stExprToken&&) noexcept = default;
+stExprToken& stExprToken::operator=(stExprToken&&) noexcept = default;
+stExprToken::~stExprToken() = default;
+
+stExprToken::stExprToken(const stExprToken& other)
+    : id(other.id),
+      kind(other.kind),
+      integer(other.integer),
+      real(other.real),
+      text(other.text),
+      handler(other.handler),
+      fieldRef(other.fieldRef ? std::make_unique<stFieldRef>(*other.fieldRef) : nullptr),
+      subExpression(other.subExpression ? std::make_unique<CExpression>(*other.subExpression)
+                                        : nullptr) {}
+
+stExprToken& stExprToken::operator=(const stExprToken& other) {
+  if (this != &other) *this = stExprToken(other);
+  return *this;
+}
+
+bool stExprToken::HasSubExpression() const {
+  return subExpression != nullptr && (kind == exprkind::kSub || handler == ExprInnerFuncHandler);
+}
+
+void stExprToken::SetFieldRef(const stFieldRef& ref) {
+  subExpression.reset();
+  fieldRef = std::make_unique<stFieldRef>(ref);
+  kind = exprkind::kField;
+  handler = ExprOperandHandler;
+}
+
+void stExprToken::SetSubExpr(const CExpression& expression) {
+  fieldRef.reset();
+  subExpression = std::make_unique<CExpression>(expression);
+  kind = exprkind::kSub;
+  handler = ExprInnerFuncHandler;
+}
+
+void stExprToken::SetSubExpr(CExpression&& expression) {
+  fieldRef.reset();
+  subExpression = std::make_unique<CExpression>(std::move(expression));
+  kind = exprkind::kSub;
+  handler = ExprInnerFuncHandler;
+}
+
+stExprToken ExprBlankToken() { return stExprToken(); }
+
+stExprToken ExprTokenFromInteger(int64_t value) {
+  stExprToken token;
+  token.kind = exprkind::kInteger;
+  token.integer = value;
+  token.real = double(value);
+  return token;
+}
+
+stExprToken ExprTokenFromReal(double value) {
+  stExprToken token;
+  token.kind = exprkind::kReal;
+  token.real = value;
+  return token;
+}
+
+stExprToken ExprTokenFromText(std::u16string text) {
+  stExprToken token;
+  token.kind = exprkind::kText;
+  token.text = std::move(text);
+  return token;
+}
+
+stExprToken ExprTokenFromFieldRef(const stFieldRef& ref) {
+  stExprToken token;
+  token.SetFieldRef(ref);
+  return token;
+}
+
+stExprToken ExprTokenFromSubExpr(const CExpression& expression) {
+  stExprToken token;
+  token.SetSubExpr(expression);
+  token.handler = ExprOperandHandler;
+  return token;
+}
+
+stExprToken ExprOperatorToken(int id) {
+  stExprToken token;
+  token.id = id;
+  const ExprHandler handler = OperatorById(id).handler;
+  token.handler = handler != nullptr ? handler : ExprOperandHandler;
+  return token;
+}
