@@ -48,6 +48,17 @@ bool CBinaryFile::Write(const void* buffer, size_t n) {
   return file_.WriteAll(buffer, n);
 }
 
+bool CBinaryFile::WriteU32(uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  return Write(bytes, sizeof bytes);
+}
+
+bool CBinaryFile::WriteU16(uint16_t value) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  return Write(bytes, sizeof bytes);
+}
+
 uint32_t CBinaryFile::GetSize() const {
   struct stat info;
   if (!file_.IsOpen() || ::fstat(file_.Get(), &info) != 0) return 0;

@@ -52,6 +52,18 @@ TEST_F(CBinaryFileTest, WriteReplacesAndAppendAddsAtTheEnd) {
   EXPECT_EQ(ReadBytes(path), filetest::ToBytes("1234"));
 }
 
+TEST_F(CBinaryFileTest, WriteU32AndWriteU16AreLittleEndian) {
+  auto path = folder_ / "n.bin";
+  CBinaryFile file;
+  ASSERT_TRUE(file.Open(Name(path), false, false));
+  EXPECT_TRUE(file.WriteU32(0x12345678u));
+  EXPECT_TRUE(file.WriteU16(0xABCDu));
+  file.Close();
+  EXPECT_EQ(ReadBytes(path), (Bytes{0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB}));
+  EXPECT_FALSE(file.WriteU32(1));
+  EXPECT_FALSE(file.WriteU16(1));
+}
+
 TEST_F(CBinaryFileTest, ReadIsTrueOnlyForExactlyNBytes) {
   auto path = folder_ / "five.bin";
   WriteBytes(path, "abcde");
