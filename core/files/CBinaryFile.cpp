@@ -38,6 +38,10 @@ void CBinaryFile::Close() {
   readOnly_ = true;
 }
 
+bool CBinaryFile::Flush() {
+  return file_.IsOpen() && !readOnly_ && ::fsync(file_.Get()) == 0;
+}
+
 bool CBinaryFile::Read(void* buffer, size_t n) {
   if (!file_.IsOpen()) return false;
   return file_.ReadUpTo(buffer, n) == static_cast<ssize_t>(n);

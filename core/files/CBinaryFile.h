@@ -25,6 +25,8 @@ class CBinaryFile {
   bool OpenReadA(std::string_view name);
   // Flushes a file open for writing to the disk and closes it.
   void Close();
+  // Flushes a file open for writing to the disk and keeps it open; true when it is on disk.
+  bool Flush();
   // True only when exactly `n` bytes were read.
   bool Read(void* buffer, size_t n);
   // True only when the file is open for writing and all `n` bytes were written.

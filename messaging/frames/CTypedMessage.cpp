@@ -12,6 +12,7 @@
 #include "messaging/frames/FrameCode.h"
 #include "messaging/frames/FrameGrowth.h"
 #include "messaging/frames/FrameSeams.h"
+#include "messaging/peers/stMsgItem.h"
 #include "messaging/protocol/UpdateProtocol.h"
 
 namespace fc = frame_code;
@@ -35,17 +36,6 @@ void WriteU32(uint8_t* p, uint32_t value) {
 
 uint8_t TagBits(int tagSize) { return tagSize == 4 ? fc::kTag4 : (tagSize == 16 ? fc::kTag16 : 0); }
 
-// Writes the `tagSize` bytes of `tag` at `p`.
-void WriteTag(uint8_t* p, uint32_t tag, int tagSize) {
-  if (tagSize == 4) {
-    WriteU32(p, tag);
-  } else if (tagSize == 16) {
-    Guid id;
-    if (NodeKeyResolver* resolver = CurrentNodeKeyResolver()) id = resolver->IdOfKey(tag);
-    std::memcpy(p, id.bytes.data(), id.bytes.size());
-  }
-}
-
 // Makes `part` a new frame part of header, tag and `length` payload bytes; false when it
 // cannot (the part stays initialised and empty).
 bool MakeFramePart(zmq_msg_t& part, uint8_t code, uint32_t tag, size_t length) {
@@ -56,7 +46,7 @@ bool MakeFramePart(zmq_msg_t& part, uint8_t code, uint32_t tag, size_t length) {
   }
   auto* bytes = static_cast<uint8_t*>(zmq_msg_data(&part));
   bytes[0] = static_cast<uint8_t>(code | TagBits(tagSize));
-  WriteTag(bytes + 1, tag, tagSize);
+  frame_key::WriteTag(bytes + 1, tag);
   return true;
 }
 
@@ -310,7 +300,7 @@ bool CTypedMessage::SetCommand(uint32_t code, uint32_t tag) {
   if (zmq_msg_size(&current) == size) {
     auto* bytes = static_cast<uint8_t*>(zmq_msg_data(&current));
     bytes[0] = static_cast<uint8_t>(fc::kEns | TagBits(tagSize));
-    WriteTag(bytes + 1, tag, tagSize);
+    frame_key::WriteTag(bytes + 1, tag);
     WriteU32(bytes + 1 + tagSize, code);
     return true;
   }
@@ -593,6 +583,23 @@ bool CTypedMessage::GetRaw(int index, std::span<const uint8_t>& payload, uint32_
   payload = view.payload;
   code = view.code;
   tag = view.tag;
+  return true;
+}
+
+bool CTypedMessage::GetItem(int index, stMsgItem& item) const {
+  item.Reset();
+  uint32_t tag;
+  CDateTime stamp;
+  Guid id;
+  FrameView nested;
+  if (!GetDateTime(index, stamp, tag) || !GetGuid(index + 1, id, tag) ||
+      !ReadFrameHeader(index + 2, nested) || nested.code != fc::kMrm) {
+    return false;
+  }
+  item.stamp = stamp;
+  item.id = id;
+  item.data.assign(nested.payload.begin(), nested.payload.end());
+  item.length = item.data.size();
   return true;
 }
 

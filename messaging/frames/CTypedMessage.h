@@ -14,6 +14,8 @@
 #include "messaging/frames/FrameKey.h"
 #include "messaging/frames/Guid.h"
 
+struct stMsgItem;
+
 // One part read as a typed frame: its code, its tag as a key and its payload inside the part.
 struct FrameView {
   uint8_t code = 10;                     // type code, bits 0-5 of the header
@@ -143,6 +145,10 @@ class CTypedMessage {
   bool GetBlob(int index, std::vector<uint8_t>& bytes, uint32_t& tag) const;
   // The payload inside the part, its code and tag; an empty span and code 10 on failure.
   bool GetRaw(int index, std::span<const uint8_t>& payload, uint32_t& tag, uint8_t& code) const;
+
+  // Parts `index` (code 32, the stamp), `index`+1 (code 42, the id) and `index`+2 (code 60,
+  // a nested message, copied) as an item; false with `item` reset when any does not fit.
+  bool GetItem(int index, stMsgItem& item) const;
 
   // Writes the parts from `first` on to the binary file `path` (appending when asked) as
   // stored items: codes above 43 with their length field (long text forms from 0x10000 bytes),

@@ -31,6 +31,10 @@ constexpr uint32_t FromReceived(uint32_t word) {
 // True when `a` and `b` are the same key with bit 30 cleared on both.
 constexpr bool SameMasked(uint32_t a, uint32_t b) { return (a & kMaskBit30) == (b & kMaskBit30); }
 
+// Writes the IdSize(key) tag bytes of `key` at `out` (4 little-endian bytes, or the node's
+// 16-byte id through the installed resolver, zeros without one); returns their count.
+int WriteTag(uint8_t* out, uint32_t key);
+
 }  // namespace frame_key
 
 // Turns node keys into node ids and back. The value store installs it; without one, node
