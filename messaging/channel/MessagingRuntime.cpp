@@ -206,8 +206,9 @@ bool MessagingRuntime::RunWork(long& wait) {
       }
     }
   }
-  for (Task& task : tasks) task();
+  // Due timers first, so that a task posted after the clock moved sees them done.
   for (Task& task : due) task();
+  for (Task& task : tasks) task();
   std::lock_guard lock(workMutex_);
   if (!tasks_.empty()) {
     wait = 0;
