@@ -7,6 +7,7 @@
 
 #include "messaging/channel/MessagingRuntime.h"
 #include "platform/OsPath.h"
+#include "platform/PostedMessageBox.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();
+  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
   MessagingRuntime messaging;
   StartupContext context;
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
