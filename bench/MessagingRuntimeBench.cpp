@@ -12,6 +12,7 @@
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
+#include "messaging/tests/FrameTestSupport.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ void BM_ChunkOverCurveTcp(benchmark::State& state) {
   zmq_connect(dealer, endpoint);
   std::vector<uint8_t> payload(64 * 1024, 0x5A);
   for (auto _ : state) {
-    CTypedMessage m;
-    m.AddGuid(up::kUpdateServiceId);
-    m.AddGuid(up::kUpdateServiceId);
-    m.AddCode(up::kCmdFileChunk);
-    m.AddGuid(up::kProgramFileId);
-    m.AddInteger(3, up::kTagChunkIndex);
-    m.AddInteger(0x30000, up::kTagOffset);
-    m.AddInteger(0x10000, up::kTagSize);
-    m.AddInteger(0x12345678, up::kTagCrc);
-    m.AddBytes(payload.data(), payload.size());
+    CTypedMessage m = frametest::ChunkMessage(up::kProgramFileId, 3, 0x30000, payload, 0x12345678);
     m.Send(dealer);
     CTypedMessage in;
     in.Receive(router);

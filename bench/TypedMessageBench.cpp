@@ -10,6 +10,7 @@
 
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
+#include "messaging/tests/FrameTestSupport.h"
 
 namespace {
 
@@ -45,16 +46,7 @@ void BM_ChunkMessageInproc(benchmark::State& state) {
   Pair pair("inproc://bench");
   std::vector<uint8_t> payload(64 * 1024, 0x5A);
   for (auto _ : state) {
-    CTypedMessage m;
-    m.AddGuid(up::kUpdateServiceId);
-    m.AddGuid(up::kUpdateServiceId);
-    m.AddCode(up::kCmdFileChunk);
-    m.AddGuid(up::kProgramFileId);
-    m.AddInteger(3, up::kTagChunkIndex);
-    m.AddInteger(0x30000, up::kTagOffset);
-    m.AddInteger(0x10000, up::kTagSize);
-    m.AddInteger(0x12345678, up::kTagCrc);
-    m.AddBytes(payload.data(), payload.size());
+    CTypedMessage m = frametest::ChunkMessage(up::kProgramFileId, 3, 0x30000, payload, 0x12345678);
     m.Send(pair.dealer);
     CTypedMessage in;
     in.Receive(pair.router);

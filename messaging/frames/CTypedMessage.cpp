@@ -396,6 +396,16 @@ bool ReadPart(const CTypedMessage& message, int index, FrameView& view, uint32_t
   return false;
 }
 
+// The part's frame when it has `code` and exactly `size` payload bytes; else false with the tag
+// cleared.
+bool ReadSized(const CTypedMessage& message, int index, uint8_t code, size_t size,
+               FrameView& view, uint32_t& tag) {
+  if (!ReadPart(message, index, view, tag)) return false;
+  if (view.code == code && view.payload.size() == size) return true;
+  tag = frame_key::kEmpty;
+  return false;
+}
+
 // The end of a reader whose part has another code or size.
 bool Mismatch(uint32_t& tag) {
   tag = frame_key::kEmpty;
@@ -423,20 +433,11 @@ bool CTypedMessage::GetText(int index, std::u16string& text, uint32_t& tag) cons
 }
 
 bool CTypedMessage::GetTextA(int index, std::string& text, uint32_t& tag) const {
-  text.clear();
-  FrameView view;
-  if (!ReadPart(*this, index, view, tag)) return false;
-  tag = view.tag;
-  if (view.code == fc::kSt0) return true;
-  if (IsNarrowText(view.code)) {
-    text.assign(reinterpret_cast<const char*>(view.payload.data()), view.payload.size());
-    return true;
-  }
-  if (IsWideText(view.code)) {
-    text = ToCp1251(WideFromPayload(view.payload));
-    return true;
-  }
-  return false;
+  // Code page 1251 converts both ways byte for byte, so 8-bit payloads come back unchanged.
+  std::u16string wide;
+  const bool ok = GetText(index, wide, tag);
+  text = ToCp1251(wide);
+  return ok;
 }
 
 bool CTypedMessage::GetFileName(int index, std::u16string& text, uint32_t& tag) const {
@@ -449,12 +450,10 @@ bool CTypedMessage::GetFileName(int index, std::u16string& text, uint32_t& tag) 
 }
 
 bool CTypedMessage::GetFileNameA(int index, std::string& text, uint32_t& tag) const {
-  text.clear();
-  FrameView view;
-  if (!ReadPart(*this, index, view, tag)) return false;
-  tag = view.tag;
-  if (view.code != fc::kFna && view.code != fc::kFnw) return false;
-  return GetTextA(index, text, tag);
+  std::u16string wide;
+  const bool ok = GetFileName(index, wide, tag);
+  text = ToCp1251(wide);
+  return ok;
 }
 
 bool CTypedMessage::GetInt64(int index, int64_t& value, uint32_t& tag) const {
@@ -529,8 +528,7 @@ bool CTypedMessage::GetByte(int index, uint8_t& value, uint32_t& tag) const {
 bool CTypedMessage::GetDateTime(int index, CDateTime& value, uint32_t& tag) const {
   value = CDateTime();
   FrameView view;
-  if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code != fc::kDte || view.payload.size() != 8) return Mismatch(tag);
+  if (!ReadSized(*this, index, fc::kDte, 8, view, tag)) return false;
   value.SetRaw(static_cast<int64_t>(ReadLittleEndian(view.payload)));
   tag = view.tag;
   return true;
@@ -539,8 +537,7 @@ bool CTypedMessage::GetDateTime(int index, CDateTime& value, uint32_t& tag) cons
 bool CTypedMessage::GetCurrency(int index, int64_t& value, uint32_t& tag) const {
   value = 0;
   FrameView view;
-  if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code != fc::kCur || view.payload.size() != 8) return Mismatch(tag);
+  if (!ReadSized(*this, index, fc::kCur, 8, view, tag)) return false;
   value = static_cast<int64_t>(ReadLittleEndian(view.payload));
   tag = view.tag;
   return true;
@@ -549,8 +546,7 @@ bool CTypedMessage::GetCurrency(int index, int64_t& value, uint32_t& tag) const 
 bool CTypedMessage::GetGuid(int index, Guid& id, uint32_t& tag) const {
   id = Guid{};
   FrameView view;
-  if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code != fc::kUid || view.payload.size() != 16) return Mismatch(tag);
+  if (!ReadSized(*this, index, fc::kUid, 16, view, tag)) return false;
   std::memcpy(id.bytes.data(), view.payload.data(), 16);
   tag = view.tag;
   return true;

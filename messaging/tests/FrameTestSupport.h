@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messaging/frames/CTypedMessage.h"
+#include "messaging/protocol/UpdateProtocol.h"
 
 namespace frametest {
 
@@ -61,6 +62,35 @@ inline Bytes Repeat(uint8_t b, size_t n) { return Bytes(n, b); }
 inline Bytes Join(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// Lower-case hex of `bytes`.
+inline std::string HexText(const Bytes& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+// A file chunk as the service sends it: [service id][service id][chunk][transfer][index]
+// [offset][size][CRC-32][bytes].
+inline CTypedMessage ChunkMessage(const Guid& transfer, int64_t index, int64_t offset,
+                                  const Bytes& bytes, uint32_t crc) {
+  namespace up = update_protocol;
+  CTypedMessage m;
+  m.AddGuid(up::kUpdateServiceId);
+  m.AddGuid(up::kUpdateServiceId);
+  m.AddCode(up::kCmdFileChunk);
+  m.AddGuid(transfer);
+  m.AddInteger(index, up::kTagChunkIndex);
+  m.AddInteger(offset, up::kTagOffset);
+  m.AddInteger(static_cast<int64_t>(bytes.size()), up::kTagSize);
+  m.AddInteger(crc, up::kTagCrc);
+  m.AddBytes(bytes.data(), bytes.size());
+  return m;
 }
 
 }  // namespace frametest

@@ -18,18 +18,10 @@ namespace {
 namespace up = update_protocol;
 using frametest::Bytes;
 
-std::string HexOf(const Bytes& bytes) {
-  std::string text;
-  for (uint8_t b : bytes) {
-    char h[3];
-    snprintf(h, sizeof h, "%02x", b);
-    text += h;
-  }
-  return text;
-}
+using frametest::HexText;
 
 const std::string kChannelHex =
-    HexOf(Bytes(up::kLocalChannelId.bytes.begin(), up::kLocalChannelId.bytes.end()));
+    HexText(Bytes(up::kLocalChannelId.bytes.begin(), up::kLocalChannelId.bytes.end()));
 constexpr char kPeer[] = VELMORA_SOURCE_DIR "/tests/peers/local_peer.py";
 
 TEST(LocalPeerTest, UpdaterPeerTalksToOurRouter) {
@@ -103,7 +95,7 @@ TEST(LocalPeerTest, MainPeerAnswersOurHello) {
   ASSERT_TRUE(ack.GetCommand(command));
   EXPECT_TRUE(up::IsCommand(command, up::kCmdHelloAck));
   const testsupport::PeerRun run = main.Finish();
-  EXPECT_EQ(run.output, HexOf(identity) + " 2a" + kChannelHex + " 170080e5ec\n");
+  EXPECT_EQ(run.output, HexText(identity) + " 2a" + kChannelHex + " 170080e5ec\n");
   zmq_close(dealer);
   zmq_ctx_term(context);
 }

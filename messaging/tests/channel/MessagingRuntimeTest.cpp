@@ -294,16 +294,6 @@ ServiceRun HelloAgainstService(const fs::path& allowed, int messages, const char
   return run;
 }
 
-std::string Hex(const Bytes& bytes) {
-  std::string text;
-  for (uint8_t b : bytes) {
-    char h[3];
-    snprintf(h, sizeof h, "%02x", b);
-    text += h;
-  }
-  return text;
-}
-
 class CurveServiceTest : public MessagingRuntimeTest {
  protected:
   void SetUp() override {
@@ -326,7 +316,7 @@ TEST_F(CurveServiceTest, HelloReachesTheServiceAndItsReadyComesBack) {
   EXPECT_EQ(channel, "2aad2bd7c38780" "0f41cccccccccccccccc");
   EXPECT_EQ(code, "170080e5ec");
   ASSERT_EQ(run.reply.size(), 3u);
-  EXPECT_EQ(Hex(run.reply[2]), "170000" "88cc");
+  EXPECT_EQ(frametest::HexText(run.reply[2]), "170000" "88cc");
   EXPECT_EQ(run.reply[0][0], 0x2A);
 }
 

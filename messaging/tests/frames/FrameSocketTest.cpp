@@ -55,19 +55,9 @@ class SocketPair {
 };
 
 CTypedMessage ChunkMessage() {
-  CTypedMessage m;
-  m.AddGuid(up::kUpdateServiceId);
-  m.AddGuid(up::kUpdateServiceId);
-  m.AddCode(up::kCmdFileChunk);
-  m.AddGuid(kDealerId);
-  m.AddInteger(3, up::kTagChunkIndex);
-  m.AddInteger(0x30000, up::kTagOffset);
-  m.AddInteger(0x10000, up::kTagSize);
-  m.AddInteger(0x12345678, up::kTagCrc);
   Bytes payload(0x10000);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 7);
-  m.AddBytes(payload.data(), payload.size());
-  return m;
+  return frametest::ChunkMessage(kDealerId, 3, 0x30000, payload, 0x12345678);
 }
 
 class FrameSocketTest : public ::testing::TestWithParam<bool> {};

@@ -36,18 +36,9 @@ std::vector<CTypedMessage> Messages() {
   header.AddInteger(0);
   header.AddInteger(2, up::kTagChunkCount);
   header.AddInteger(70000, up::kTagSize);
-  CTypedMessage& chunk = all[3];
-  chunk.AddGuid(up::kUpdateServiceId);
-  chunk.AddGuid(up::kUpdateServiceId);
-  chunk.AddCode(up::kCmdFileChunk);
-  chunk.AddGuid(kTransfer);
-  chunk.AddInteger(1, up::kTagChunkIndex);
-  chunk.AddInteger(65536, up::kTagOffset);
-  chunk.AddInteger(4464, up::kTagSize);
-  chunk.AddInteger(0x89ABCDEF, up::kTagCrc);
   Bytes bytes(4464);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
-  chunk.AddBytes(bytes.data(), bytes.size());
+  all[3] = frametest::ChunkMessage(kTransfer, 1, 65536, bytes, 0x89ABCDEF);
   return all;
 }
 

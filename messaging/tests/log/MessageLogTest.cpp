@@ -48,13 +48,7 @@ Bytes StampRecord(const platform::LocalTime& t) {
 // The 8 stamp bytes of StampRecord in lower-case hex.
 std::string StampHex(const platform::LocalTime& t) {
   const Bytes stamp = StampRecord(t);
-  std::string hex;
-  for (size_t i = 5; i < stamp.size(); ++i) {
-    char b[3];
-    std::snprintf(b, sizeof b, "%02x", stamp[i]);
-    hex += b;
-  }
-  return hex;
+  return frametest::HexText(Bytes(stamp.begin() + 5, stamp.end()));
 }
 
 class MessageLogTest : public ::testing::Test {
