@@ -38,6 +38,10 @@ void CBinaryFile::Close() {
   readOnly_ = true;
 }
 
+bool CBinaryFile::Flush() {
+  return file_.IsOpen() && !readOnly_ && ::fsync(file_.Get()) == 0;
+}
+
 bool CBinaryFile::Read(void* buffer, size_t n) {
   if (!file_.IsOpen()) return false;
   return file_.ReadUpTo(buffer, n) == static_cast<ssize_t>(n);
@@ -46,6 +50,17 @@ bool CBinaryFile::Read(void* buffer, size_t n) {
 bool CBinaryFile::Write(const void* buffer, size_t n) {
   if (!file_.IsOpen() || readOnly_) return false;
   return file_.WriteAll(buffer, n);
+}
+
+bool CBinaryFile::WriteU32(uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  return Write(bytes, sizeof bytes);
+}
+
+bool CBinaryFile::WriteU16(uint16_t value) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+  return Write(bytes, sizeof bytes);
 }
 
 uint32_t CBinaryFile::GetSize() const {

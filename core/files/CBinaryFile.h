@@ -25,10 +25,16 @@ class CBinaryFile {
   bool OpenReadA(std::string_view name);
   // Flushes a file open for writing to the disk and closes it.
   void Close();
+  // Flushes a file open for writing to the disk and keeps it open; true when it is on disk.
+  bool Flush();
   // True only when exactly `n` bytes were read.
   bool Read(void* buffer, size_t n);
   // True only when the file is open for writing and all `n` bytes were written.
   bool Write(const void* buffer, size_t n);
+  // Writes a 4-byte value, little-endian; true when written.
+  bool WriteU32(uint32_t value);
+  // Writes a 2-byte value, little-endian; true when written.
+  bool WriteU16(uint16_t value);
   // The size of the open file in bytes, its low 32 bits; 0 when closed or on an error.
   uint32_t GetSize() const;
   // Moves to the end of the file; true on success.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/PostedMessageBox.h"
 
 namespace {
 
@@ -44,7 +45,15 @@ void ShowPendingBoxes() {
     state.pending.erase(found);
   }
   t_hasPending = false;
-  for (const PendingBox& box : boxes) platform::ShowMessageBox(box.text, box.caption, box.flags);
+  // Off the box thread a box is posted there, so that no window is made on a worker.
+  const bool post = platform::MustPostMessageBoxes();
+  for (const PendingBox& box : boxes) {
+    if (post) {
+      platform::PostMessageBox(std::u16string(box.text), std::u16string(box.caption), box.flags);
+    } else {
+      platform::ShowMessageBox(box.text, box.caption, box.flags);
+    }
+  }
 }
 
 }  // namespace

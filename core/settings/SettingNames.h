@@ -71,6 +71,11 @@ inline constexpr std::u16string_view kRegCompColumns = u"CompColumns";
 inline constexpr std::u16string_view kRegFaceSuffix = u"_Face";
 inline constexpr std::u16string_view kRegSizeSuffix = u"_Size";
 
+// The update service: its CURVE public key (40 Z85 characters, or sealed as 224 hex digits)
+// and its port.
+inline constexpr std::u16string_view kRegUpdateServiceKey = u"Update Service Key";
+inline constexpr std::u16string_view kRegUpdateServicePort = u"Update Service Port";
+
 // Base names of the font settings.
 inline constexpr auto kRegFontBaseNames =
     std::to_array<std::u16string_view>({kRegDBView, kRegInfoView});
@@ -85,4 +90,5 @@ inline constexpr auto kRegValueNames = std::to_array<std::u16string_view>({
     kRegZetBase,      kRegQFSave,        kRegCSSave,     kRegQFSaveLabel, kRegCSSaveLabel,
     kRegDBView,       kRegCommonView,    kRegQFView,     kRegSearchView,  kRegInfoView,
     kRegCommonScrl,   kRegSearchColumns, kRegDBColumns,  kRegATColumns,   kRegCompColumns,
+    kRegUpdateServiceKey, kRegUpdateServicePort,
 });

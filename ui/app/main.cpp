@@ -3,10 +3,13 @@
 #include <clocale>
 #include <memory>
 
+#include "messaging/channel/MessagingRuntime.h"
 #include "platform/Http.h"
+#include "platform/PostedMessageBox.h"
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
+#include "ui/app/RuntimeMessagingHooks.h"
 
 namespace {
 
@@ -24,7 +27,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   platform::HttpGlobalInit();
   InstallDialogSeams();
+  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
+  MessagingRuntime messaging;
   StartupContext context;
+  context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
   context.presenter = MakeDialogPresenter();
   return ExitStatus(Run(context));
 }

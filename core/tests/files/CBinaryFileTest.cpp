@@ -52,6 +52,34 @@ TEST_F(CBinaryFileTest, WriteReplacesAndAppendAddsAtTheEnd) {
   EXPECT_EQ(ReadBytes(path), filetest::ToBytes("1234"));
 }
 
+TEST_F(CBinaryFileTest, WriteU32AndWriteU16AreLittleEndian) {
+  auto path = folder_ / "n.bin";
+  CBinaryFile file;
+  ASSERT_TRUE(file.Open(Name(path), false, false));
+  EXPECT_TRUE(file.WriteU32(0x12345678u));
+  EXPECT_TRUE(file.WriteU16(0xABCDu));
+  file.Close();
+  EXPECT_EQ(ReadBytes(path), (Bytes{0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB}));
+  EXPECT_FALSE(file.WriteU32(1));
+  EXPECT_FALSE(file.WriteU16(1));
+}
+
+TEST_F(CBinaryFileTest, FlushKeepsTheFileOpen) {
+  auto path = folder_ / "f.bin";
+  CBinaryFile file;
+  EXPECT_FALSE(file.Flush());
+  ASSERT_TRUE(file.Open(Name(path), false, false));
+  EXPECT_TRUE(file.Write("ab", 2));
+  EXPECT_TRUE(file.Flush());
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(ReadBytes(path), filetest::ToBytes("ab"));
+  EXPECT_TRUE(file.Write("c", 1));
+  file.Close();
+  EXPECT_EQ(ReadBytes(path), filetest::ToBytes("abc"));
+  ASSERT_TRUE(file.Open(Name(path), true, false));
+  EXPECT_FALSE(file.Flush());
+}
+
 TEST_F(CBinaryFileTest, ReadIsTrueOnlyForExactlyNBytes) {
   auto path = folder_ / "five.bin";
   WriteBytes(path, "abcde");

@@ -18,6 +18,9 @@
 #include "astro/archive/tests/SxFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/SettingNames.h"
+#include "messaging/channel/MessagingRuntime.h"
+#include "platform/KnownFolders.h"
+#include "platform/Utf.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CMainFrame.h"
@@ -25,6 +28,7 @@
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/Run.h"
+#include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/tests/StartupFixture.h"
 #include "ui/tests/support/UiHarness.h"
 
@@ -379,6 +383,20 @@ TEST_F(RunTest, TheStartUpInstallsTheDownloadDialogForTheLowerLayers) {
   EXPECT_TRUE(presenter.Asked().empty());
   EXPECT_FALSE(fs::exists(folder_ / "QF.qfb"));
   SetDownloadHook(previous);
+}
+
+TEST_F(RunTest, RealMessagingHooksStartTheListenerAndStopJoinsIt) {
+  testsupport::ScriptedPresenter presenter;
+  MessagingRuntime runtime;
+  context_.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(runtime);
+  bool listening = false;
+  EXPECT_EQ(RunProgram(SoundProgram(), [&](CMainFrame&) { listening = runtime.ListenerRunning(); }),
+            1);
+  EXPECT_TRUE(listening);
+  EXPECT_FALSE(runtime.ListenerRunning());
+  EXPECT_TRUE(std::filesystem::exists(
+      std::filesystem::path(platform::Utf16ToUtf8(
+          platform::KnownFolderPath(platform::KnownFolder::kCommonData))) / "QFCert" / "proxy.cert"));
 }
 
 TEST_F(RunTest, NumbersStayInTheCFormUnderACommaLocale) {

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -35,25 +33,6 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPointF position, Qt::MouseBu
   if (type == QEvent::MouseButtonRelease) held = Qt::NoButton;
   QMouseEvent event(type, position, widget.mapToGlobal(position), button, held, modifiers);
   QApplication::sendEvent(&widget, &event);
-}
-
-PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  QStringList list;
-  for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  QProcess process;
-  process.start(QString::fromStdString(program), list);
-  PeerRun run;
-  if (!process.waitForStarted() || !process.waitForFinished(120000)) return run;
-  run.output = process.readAllStandardOutput().toStdString();
-  run.errors = process.readAllStandardError().toStdString();
-  if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
-  return run;
-}
-
-PeerRun RunPython(const std::string& script, const std::vector<std::string>& arguments) {
-  std::vector<std::string> all = {"-c", script};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  return RunProgram("/usr/bin/python3", all);
 }
 
 PeerRun RunPil(const std::string& script, const std::string& path) {

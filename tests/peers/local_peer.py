@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""A peer of the local link with frames from its own struct encoder.
+
+  local_peer.py --as updater PORT CHANNEL_HEX
+      a DEALER connected to 127.0.0.1:PORT: sends hello [channel][hello], prints the hex of
+      every part of each answer, answers a hello-ack with [channel][confirm][integer 1], and
+      stops after the ready or 20 s.
+  local_peer.py --as main CHANNEL_HEX
+      a ROUTER on 127.0.0.1 that prints its port, answers one hello with
+      [peer][peer][channel][hello-ack], prints the hex of the parts it received and stops.
+CHANNEL_HEX is the 16 bytes of the channel id as 32 hex digits (in storage order).
+"""
+import struct
+import sys
+import uuid
+
+import zmq
+
+HELLO, HELLO_ACK, CONFIRM, READY = 0xECE58000, 0xEDB55C00, 0xF6AB8000, 0xCC880000
+
+
+def uid(raw):
+    return b"\x2a" + raw
+
+
+def command(code):
+    return b"\x17" + struct.pack("<I", code)
+
+
+def code_of(frame):
+    return struct.unpack("<I", frame[1:5])[0] & 0xBFFFFFFF if len(frame) == 5 else None
+
+
+def as_updater(port, channel):
+    context = zmq.Context()
+    dealer = context.socket(zmq.DEALER)
+    dealer.linger = 1000
+    dealer.rcvtimeo = 20000
+    dealer.routing_id = uid(uuid.uuid4().bytes_le)
+    dealer.connect("tcp://127.0.0.1:%d" % port)
+    dealer.send_multipart([uid(channel), command(HELLO)])
+    while True:
+        try:
+            parts = dealer.recv_multipart()
+        except zmq.Again:
+            break
+        print(" ".join(p.hex() for p in parts), flush=True)
+        code = code_of(parts[2]) if len(parts) > 2 else None
+        if code == HELLO_ACK & 0xBFFFFFFF:
+            dealer.send_multipart([uid(channel), command(CONFIRM), b"\x13\x01"])
+        elif code == READY & 0xBFFFFFFF:
+            break
+    dealer.close()
+    context.term()
+
+
+def as_main(channel):
+    context = zmq.Context()
+    router = context.socket(zmq.ROUTER)
+    router.linger = 1000
+    router.rcvtimeo = 20000
+    router.routing_id = uid(channel)
+    port = router.bind_to_random_port("tcp://127.0.0.1")
+    print(port, flush=True)
+    parts = router.recv_multipart()
+    print(" ".join(p.hex() for p in parts), flush=True)
+    if len(parts) >= 3 and parts[1] == uid(channel) and code_of(parts[2]) == HELLO & 0xBFFFFFFF:
+        router.send_multipart([parts[0], parts[0], uid(channel), command(HELLO_ACK)])
+    router.close()
+    context.term()
+
+
+if __name__ == "__main__":
+    if sys.argv[1:3] == ["--as", "updater"]:
+        as_updater(int(sys.argv[3]), bytes.fromhex(sys.argv[4]))
+    elif sys.argv[1:3] == ["--as", "main"]:
+        as_main(bytes.fromhex(sys.argv[3]))
+    else:
+        sys.exit(__doc__)
