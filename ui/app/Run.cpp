@@ -19,7 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
-#include "ui/app/FolderNames.h"
+#include "core/text/PathText.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/drawing/SymbolFonts.h"
