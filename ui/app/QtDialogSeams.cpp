@@ -1,5 +1,6 @@
 #include "ui/app/QtDialogSeams.h"
 
+#include <QDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -12,6 +13,9 @@
 #include "platform/FontChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenDpi.h"
+#include "ui/dialogs/AtlasPlaceChooser.h"
+#include "ui/dialogs/DialogProvider.h"
+#include "ui/views/PlaceChooser.h"
 
 namespace {
 
@@ -97,6 +101,12 @@ class DialogFontChooser : public platform::FontChooser {
   }
 };
 
+// Every modal dialog as QDialog::exec.
+class ExecDialogProvider : public DialogProvider {
+ public:
+  int RunModal(QDialog& dialog) override { return dialog.exec(); }
+};
+
 }  // namespace
 
 std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter() {
@@ -104,6 +114,8 @@ std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter() {
 }
 
 void InstallDialogSeams() {
+  SetDialogProvider(std::make_shared<ExecDialogProvider>());
+  SetPlaceChooser(std::make_shared<AtlasPlaceChooser>());
   platform::SetFontChooser(std::make_shared<DialogFontChooser>());
   platform::SetScreenDpiSource([] {
     platform::ScreenDpi dpi;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,9 @@
 #include "platform/MessageBox.h"
 #include "platform/ScreenDpi.h"
 #include "ui/app/QtDialogSeams.h"
+#include "ui/dialogs/AtlasPlaceChooser.h"
+#include "ui/dialogs/DialogProvider.h"
+#include "ui/views/PlaceChooser.h"
 
 namespace {
 
@@ -115,6 +119,22 @@ TEST(DialogSeams, TheFontDialogChoosesTheFont) {
     EXPECT_FALSE(platform::ChooseFont({u"DejaVu Sans", 11}).has_value());
   }
   platform::SetFontChooser(nullptr);
+}
+
+TEST(DialogSeams, DialogsRunModallyAndTheAtlasChoosesPlaces) {
+  std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
+  InstallDialogSeams();
+  EXPECT_NE(dynamic_cast<AtlasPlaceChooser*>(InstalledPlaceChooser()), nullptr);
+  QDialog dialog;
+  bool modal = false;
+  ModalAnswer answer([&](QWidget* open) {
+    modal = open == &dialog;
+    dialog.done(5);
+  });
+  EXPECT_EQ(RunModal(dialog), 5);
+  EXPECT_TRUE(modal);
+  SetPlaceChooser(nullptr);
+  SetDialogProvider(previous);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "ui/dialogs/DialogProvider.h"
+
+#include <utility>
+
+namespace {
+
+std::shared_ptr<DialogProvider>& Installed() {
+  static std::shared_ptr<DialogProvider> provider;
+  return provider;
+}
+
+}  // namespace
+
+std::shared_ptr<DialogProvider> SetDialogProvider(std::shared_ptr<DialogProvider> provider) {
+  return std::exchange(Installed(), std::move(provider));
+}
+
+int RunModal(QDialog& dialog) {
+  // A copy, so that a dialog that installs another provider keeps this one alive.
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  return provider ? provider->RunModal(dialog) : kDialogCancelled;
+}
