@@ -62,6 +62,10 @@ inline constexpr std::u16string_view kRegDBColumns = u"DBColumns";
 inline constexpr std::u16string_view kRegATColumns = u"ATColumns";
 inline constexpr std::u16string_view kRegCompColumns = u"CompColumns";
 
+// The maker's addresses that the about box opens.
+inline constexpr std::u16string_view kRegSiteAddress = u"Site Address";
+inline constexpr std::u16string_view kRegMailAddress = u"Mail Address";
+
 // A font setting is two values: its base name followed by these.
 inline constexpr std::u16string_view kRegFaceSuffix = u"_Face";
 inline constexpr std::u16string_view kRegSizeSuffix = u"_Size";
@@ -80,4 +84,5 @@ inline constexpr auto kRegValueNames = std::to_array<std::u16string_view>({
     kRegZetBase,      kRegQFSave,        kRegCSSave,     kRegQFSaveLabel, kRegCSSaveLabel,
     kRegDBView,       kRegCommonView,    kRegQFView,     kRegSearchView,  kRegInfoView,
     kRegCommonScrl,   kRegSearchColumns, kRegDBColumns,  kRegATColumns,   kRegCompColumns,
+    kRegSiteAddress,  kRegMailAddress,
 });

@@ -20,3 +20,9 @@ int RunModal(QDialog& dialog) {
   const std::shared_ptr<DialogProvider> provider = Installed();
   return provider ? provider->RunModal(dialog) : kDialogCancelled;
 }
+
+std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  if (!provider) return std::nullopt;
+  return provider->ChooseSaveFile(parent, question);
+}

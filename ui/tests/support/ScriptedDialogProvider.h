@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/dialogs/DialogProvider.h"
@@ -59,6 +60,24 @@ class ScriptedDialogProvider : public DialogProvider {
   // Every run so far, in order.
   const std::vector<ModalRun>& Runs() const { return runs_; }
 
+  // The answers of the next save-file questions, in order (nothing: cancelled); beyond them
+  // every question is cancelled.
+  void ScriptSaveFiles(std::vector<std::optional<std::u16string>> answers) {
+    saveAnswers_.insert(saveAnswers_.end(), answers.begin(), answers.end());
+  }
+
+  std::optional<std::u16string> ChooseSaveFile(QWidget*,
+                                               const stSaveFileQuestion& question) override {
+    saveQuestions_.push_back(question);
+    if (saveAnswers_.empty()) return std::nullopt;
+    std::optional<std::u16string> answer = std::move(saveAnswers_.front());
+    saveAnswers_.pop_front();
+    return answer;
+  }
+
+  // Every save-file question so far, in order.
+  const std::vector<stSaveFileQuestion>& SaveQuestions() const { return saveQuestions_; }
+
  private:
   struct Step {
     Actions actions;
@@ -66,6 +85,8 @@ class ScriptedDialogProvider : public DialogProvider {
   };
   std::deque<Step> steps_;
   std::vector<ModalRun> runs_;
+  std::deque<std::optional<std::u16string>> saveAnswers_;
+  std::vector<stSaveFileQuestion> saveQuestions_;
   std::shared_ptr<DialogProvider> previous_;
 };
 
