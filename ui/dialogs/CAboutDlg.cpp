@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/ProgramVersion.h"
@@ -71,7 +70,7 @@ std::u16string VersionText(std::u16string_view date) {
                     kVersionMinor, kVersionRelease, kVersionBuild, date);
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
   setObjectName(IdName(kDialog));
   setWindowTitle(QStringLiteral("О программе"));
   auto* picture = new QLabel(this);
@@ -112,21 +111,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   connect(mail, &QPushButton::clicked, this, [this] { OnMailLink(); });
 }
 
-void CAboutDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
-}
-
 void CAboutDlg::OnInitDialog() {
   auto* version = findChild<QLabel*>(IdName(kVersion));
   version->setText(Text(VersionText(BuildDateText(QString::fromLatin1(__DATE__).toStdU16String()))));
-  if (QWidget* owner = parentWidget()) {
-    adjustSize();
-    move(owner->mapToGlobal(owner->rect().center()) - rect().center());
-  }
+  CentreOnParent();
 }
 
 void CAboutDlg::OnSiteLink() { platform::ShellOpen(RegReadString(kRegSiteAddress, kDefaultSite)); }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/dialogs/InitOnShowDialog.h"
+
 #include <string>
 #include <string_view>
 
 // The about box "О программе": the product's picture, version and build date, the atlas's
 // credit, and two buttons that open the maker's site and a mail to the maker.
-class CAboutDlg : public QDialog {
+class CAboutDlg : public InitOnShowDialog {
  public:
   // The dialog's controls; each control's objectName is its id.
   enum Id : int {
@@ -20,17 +21,11 @@ class CAboutDlg : public QDialog {
   explicit CAboutDlg(QWidget* parent = nullptr);
 
   // Sets the version text and centres the box on its parent.
-  void OnInitDialog();
+  void OnInitDialog() override;
   // Opens the "Site Address" setting.
   void OnSiteLink();
   // Opens "mailto:" and the "Mail Address" setting.
   void OnMailLink();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  bool initialised_ = false;
 };
 
 // "dd.mm.yy" of a build date as the compiler writes it ("Dec 11 2019", "Jun  5 2020").

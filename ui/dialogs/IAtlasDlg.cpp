@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -60,7 +59,7 @@ std::u16string LongitudeText(double degrees) { return FormatCoordinate(degrees, 
 }  // namespace
 
 IAtlasDlg::IAtlasDlg(QWidget* parent)
-    : QDialog(parent),
+    : InitOnShowDialog(parent),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       tree_(new QTreeWidget(splitter_)),
       list_(new ReportList(splitter_)),
@@ -138,14 +137,6 @@ void IAtlasDlg::PlaceFields() {
   x += kSpinWidth + 2 * kGap;
   const int buttons = ok_->sizeHint().width() + close_->sizeHint().width() + 2 * kButtonGap;
   setMinimumSize(x + buttons, 240);
-}
-
-void IAtlasDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
 }
 
 void IAtlasDlg::resizeEvent(QResizeEvent* event) {

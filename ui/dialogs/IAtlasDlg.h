@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/dialogs/InitOnShowDialog.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ class UpDownControl;
 // The city atlas "Атлас городов": a record's place picked from the atlas (countries and regions
 // in a tree, their towns in a list, a town search), or coordinates and a zone typed by hand.
 // The caller sets the place, runs the dialog modally and reads the place back when Chosen().
-class IAtlasDlg : public QDialog {
+class IAtlasDlg : public InitOnShowDialog {
  public:
   // The dialog's controls and commands; each control's objectName is its id.
   enum Id : int {
@@ -60,7 +61,7 @@ class IAtlasDlg : public QDialog {
   int64_t ChosenTown() const { return townIndex_; }
 
   // Message handlers, under the names the rest of the program knows them by.
-  void OnInitDialog();
+  void OnInitDialog() override;
   void FillRegionsAndRecent();
   void OnRegionSelected();
   void OnTownSelected();
@@ -98,7 +99,6 @@ class IAtlasDlg : public QDialog {
   void reject() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -119,7 +119,6 @@ class IAtlasDlg : public QDialog {
   std::vector<stTownUse> tally_;
   bool updating_ = false;
   bool chosen_ = false;
-  bool initialised_ = false;
   QSplitter* splitter_;
   QTreeWidget* tree_;
   ReportList* list_;

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -43,7 +42,7 @@ int EditNumber(const QLineEdit& edit) {
 }  // namespace
 
 IScaleDlg::IScaleDlg(QWidget* parent)
-    : QDialog(parent),
+    : InitOnShowDialog(parent),
       naturalMode_(new QRadioButton(QStringLiteral("Оригинал:"), this)),
       widthMode_(new QRadioButton(QStringLiteral("Ширина:"), this)),
       heightMode_(new QRadioButton(QStringLiteral("Высота:"), this)),
@@ -132,14 +131,6 @@ void IScaleDlg::SetUp(int naturalWidth, int naturalHeight, const stPictureSettin
   settings_ = settings;
 }
 
-void IScaleDlg::showEvent(QShowEvent* event) {
-  if (!initialised_) {
-    initialised_ = true;
-    OnInitDialog();
-  }
-  QDialog::showEvent(event);
-}
-
 int IScaleDlg::HeightOf(int width) const { return TruncatedPixels(width * ratio_); }
 
 int IScaleDlg::WidthOf(int height) const { return TruncatedPixels(height / ratio_); }
@@ -156,11 +147,7 @@ void IScaleDlg::OnInitDialog() {
     settings_.width = naturalWidth_;
     settings_.height = naturalHeight_;
   }
-  if (QWidget* owner = parentWidget()) {
-    adjustSize();
-    const QPoint centre = owner->mapToGlobal(owner->rect().center());
-    move(centre - rect().center());
-  }
+  CentreOnParent();
   naturalSize_->setText(QStringView(FormatText(u"%d x %d", naturalWidth_, naturalHeight_)).toString());
   ShowSize();
   quality_->clear();

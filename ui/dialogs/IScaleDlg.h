@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/dialogs/InitOnShowDialog.h"
+
 
 #include "ui/dialogs/PictureSettings.h"
 
@@ -14,7 +15,7 @@ class QRadioButton;
 // or a height with the other following the window's proportions), its JPEG quality, its labels
 // and their font. The caller sets the window's size and the settings, runs the dialog modally
 // and reads the settings back after OK.
-class IScaleDlg : public QDialog {
+class IScaleDlg : public InitOnShowDialog {
  public:
   // The dialog's controls; each control's objectName is its id.
   enum Id : int {
@@ -43,7 +44,7 @@ class IScaleDlg : public QDialog {
   double Ratio() const { return ratio_; }
 
   // Message handlers, under the names the rest of the program knows them by.
-  void OnInitDialog();
+  void OnInitDialog() override;
   void OnNaturalSize();
   void OnWidthMode();
   void OnHeightMode();
@@ -53,9 +54,6 @@ class IScaleDlg : public QDialog {
   void OnFont();
 
   void reject() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   // Shows width and height in the edits (without starting their handlers) and makes only the
@@ -69,7 +67,6 @@ class IScaleDlg : public QDialog {
   double ratio_ = 1.0;
   stPictureSettings settings_;
   bool updating_ = false;
-  bool initialised_ = false;
   QRadioButton* naturalMode_;
   QRadioButton* widthMode_;
   QRadioButton* heightMode_;

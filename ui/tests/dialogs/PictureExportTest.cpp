@@ -20,6 +20,7 @@
 #include "core/settings/Registry.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/FontChooser.h"
+#include "tests/support/ScriptedFontChooser.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CCosmoWnd.h"
@@ -45,22 +46,18 @@ Widget* Child(QWidget& dialog, int id) {
 
 QLineEdit& Edit(QWidget& dialog, int id) { return *Child<QLineEdit>(dialog, id); }
 
-// Answers every font question with one choice (none: cancels); records what it was offered.
-class ScriptedFontChooser : public platform::FontChooser {
+// A scripted font chooser installed for its own lifetime.
+class InstalledFontChooser {
  public:
-  explicit ScriptedFontChooser(std::optional<platform::FontChoice> answer)
-      : answer_(std::move(answer)),
-        previous_(platform::SetFontChooser(
-            std::shared_ptr<platform::FontChooser>(this, [](platform::FontChooser*) {}))) {}
-  ~ScriptedFontChooser() override { platform::SetFontChooser(previous_); }
-  std::optional<platform::FontChoice> Choose(const platform::FontChoice& initial) override {
-    offered.push_back(initial);
-    return answer_;
-  }
-  std::vector<platform::FontChoice> offered;
+  explicit InstalledFontChooser(std::optional<platform::FontChoice> answer)
+      : chooser_(answer ? std::make_shared<testsupport::ScriptedFontChooser>(*answer)
+                        : std::make_shared<testsupport::ScriptedFontChooser>()),
+        previous_(platform::SetFontChooser(chooser_)) {}
+  ~InstalledFontChooser() { platform::SetFontChooser(previous_); }
+  const std::vector<platform::FontChoice>& Offered() const { return chooser_->offered; }
 
  private:
-  std::optional<platform::FontChoice> answer_;
+  std::shared_ptr<testsupport::ScriptedFontChooser> chooser_;
   std::shared_ptr<platform::FontChooser> previous_;
 };
 
@@ -218,14 +215,14 @@ TEST_F(ScaleDlgTest, TheLabelsAndTheirFont) {
   QTest::mouseClick(Child<QCheckBox>(dialog, 1036), Qt::LeftButton);
   QTest::mouseClick(Child<QCheckBox>(dialog, 1035), Qt::LeftButton);
   {
-    ScriptedFontChooser cancel(std::nullopt);
+    InstalledFontChooser cancel(std::nullopt);
     QTest::mouseClick(Child<QPushButton>(dialog, 1037), Qt::LeftButton);
-    ASSERT_EQ(cancel.offered.size(), 1u);
-    EXPECT_EQ(cancel.offered[0].face, u"Arial");
-    EXPECT_EQ(cancel.offered[0].points, 8);
+    ASSERT_EQ(cancel.Offered().size(), 1u);
+    EXPECT_EQ(cancel.Offered()[0].face, u"Arial");
+    EXPECT_EQ(cancel.Offered()[0].points, 8);
     EXPECT_EQ(PictureLabelText(dialog.Settings()), u"011|Arial|8|00");
   }
-  ScriptedFontChooser chooser(platform::FontChoice{u"DejaVu Sans", 12, true, true});
+  InstalledFontChooser chooser(platform::FontChoice{u"DejaVu Sans", 12, true, true});
   QTest::mouseClick(Child<QPushButton>(dialog, 1037), Qt::LeftButton);
   EXPECT_EQ(PictureLabelText(dialog.Settings()), u"011|DejaVu Sans|12|11");
 }
