@@ -1,13 +1,24 @@
-// The city atlas: loading its four files from the archive appended to this program, and the
-// zone offset of a chart in a correction group.
+// The city atlas: loading its four files from the archive appended to this program, the zone
+// offset of a chart in a correction group, and the atlas dialog over the full atlas (opening
+// it, and a search of three letters with the list filled).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QLineEdit>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "astro/atlas/AtlasLoading.h"
 #include "astro/atlas/AtlasTables.h"
 #include "astro/chart/CChart.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
+#include "astro/atlas/stTownUse.h"
 #include "platform/KnownFolders.h"
+#include "support/BenchApplication.h"
+#include "ui/dialogs/IAtlasDlg.h"
+#include "ui/dialogs/ReportList.h"
 
 namespace {
 
@@ -45,5 +56,75 @@ void BM_EffectiveZoneOffsetOfAGroup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(chart.EffectiveZoneOffset());
 }
 BENCHMARK(BM_EffectiveZoneOffsetOfAGroup);
+
+// The full atlas of this program's archive in the process's tables, with a home of the
+// benchmark's own (the dialog reads and writes the tally and its column widths there) and a
+// tally of ten towns; false when the program is not packed.
+bool FullAtlasReady() {
+  static const bool ready = [] {
+    static const std::filesystem::path home = [] {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "velmora-atlas-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+      std::atexit([] { std::filesystem::remove_all(home); });
+      return std::filesystem::path(pattern);
+    }();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    CSxArr archive;
+    if (archive.Open(ModuleFilePath()) != CSxArr::kOk) return false;
+    platform::SetProgramFolder(u"/nonexistent/");
+    LoadAtlasFiles(&archive);
+    if (AtlasTowns().size() < 100) return false;
+    std::vector<stTownUse> tally;
+    for (uint32_t index = 0; index < 10; ++index) {
+      const uint32_t town = index * uint32_t(AtlasTowns().size() / 10);
+      for (uint32_t use = 0; use <= index; ++use) {
+        NoteTownUse(tally, town, AtlasTowns()[town].GetName());
+      }
+    }
+    return SaveTownUse(tally);
+  }();
+  return ready;
+}
+
+void BM_OpenTheAtlasDialog(benchmark::State& state) {
+  if (!FullAtlasReady()) {
+    state.SkipWithError("this program carries no atlas");
+    return;
+  }
+  EnsureBenchApplication();
+  int rows = 0;
+  for (auto _ : state) {
+    IAtlasDlg dialog;
+    dialog.SetPlace({u"Москва", 55.75, 37.61666666666667, 0, 3.0 / 24}, CDateTime(0));
+    dialog.show();
+    rows = dialog.List().RowCount();
+  }
+  if (rows != 10) state.SkipWithError("the recent towns were not listed");
+}
+BENCHMARK(BM_OpenTheAtlasDialog)->Unit(benchmark::kMillisecond);
+
+void BM_SearchTheAtlasForThreeLetters(benchmark::State& state) {
+  if (!FullAtlasReady()) {
+    state.SkipWithError("this program carries no atlas");
+    return;
+  }
+  EnsureBenchApplication();
+  IAtlasDlg dialog;
+  dialog.show();
+  auto* search = dialog.findChild<QLineEdit*>(QString::number(IAtlasDlg::kSearchEdit));
+  const QString texts[] = {QStringLiteral("мос"), QStringLiteral("кра"), QStringLiteral("нов"),
+                           QStringLiteral("сан"), QStringLiteral("ber")};
+  size_t next = 0;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    search->setText(texts[next++ % std::size(texts)]);
+    rows += dialog.List().RowCount();
+  }
+  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SearchTheAtlasForThreeLetters)->Unit(benchmark::kMillisecond);
 
 }  // namespace

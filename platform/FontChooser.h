@@ -10,6 +10,8 @@ namespace platform {
 struct FontChoice {
   std::u16string face;  // face name
   int points = 8;       // size in whole points
+  bool bold = false;    // bold face
+  bool italic = false;  // italic face
 };
 
 // Asks the user for a font: the program installs a font dialog, the tests a scripted chooser.

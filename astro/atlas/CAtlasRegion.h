@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A region of the atlas: a country (parent 0) or a division within one.
 class CAtlasRegion {
@@ -20,3 +21,7 @@ class CAtlasRegion {
   uint32_t NameIndex = 0;       // word index of the name in the atlas dictionary
   mutable std::u16string Name;  // filled on first use
 };
+
+// Puts `region` into `sorted` (ordered by CAtlasRegion::LessByName) after every region whose name
+// does not sort after its own, so equal names keep the order they came in.
+void InsertSortedText(std::vector<const CAtlasRegion*>& sorted, const CAtlasRegion& region);

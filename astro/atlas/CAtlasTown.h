@@ -12,6 +12,10 @@ class CAtlasTown {
   void LatitudeText(std::u16string& text) const;
   // The longitude as "37e37" / "177w22" into `text`.
   void LongitudeText(std::u16string& text) const;
+  // Fills RegionName and CountryName from the town's region once, clearing NamesPending: a
+  // region inside a country gives both names, a country itself gives the country and no
+  // region.
+  void ResolveNames();
 
   uint32_t RegionId = 0;        // id of the region that holds the town
   int32_t ZoneMode = 0;         // correction group id (1 and up), 0 fixed offset, -1 with a rule

@@ -67,6 +67,10 @@ inline constexpr std::u16string_view kRegDBColumns = u"DBColumns";
 inline constexpr std::u16string_view kRegATColumns = u"ATColumns";
 inline constexpr std::u16string_view kRegCompColumns = u"CompColumns";
 
+// The maker's addresses that the about box opens.
+inline constexpr std::u16string_view kRegSiteAddress = u"Site Address";
+inline constexpr std::u16string_view kRegMailAddress = u"Mail Address";
+
 // A font setting is two values: its base name followed by these.
 inline constexpr std::u16string_view kRegFaceSuffix = u"_Face";
 inline constexpr std::u16string_view kRegSizeSuffix = u"_Size";
@@ -91,4 +95,5 @@ inline constexpr auto kRegValueNames = std::to_array<std::u16string_view>({
     kRegDBView,       kRegCommonView,    kRegQFView,     kRegSearchView,  kRegInfoView,
     kRegCommonScrl,   kRegSearchColumns, kRegDBColumns,  kRegATColumns,   kRegCompColumns,
     kRegUpdateServiceKey, kRegUpdateServicePort,
+    kRegSiteAddress,  kRegMailAddress,
 });

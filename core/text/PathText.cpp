@@ -21,3 +21,10 @@ std::u16string PathJoin(std::u16string_view first, std::u16string_view second) {
   joined.append(second);
   return joined;
 }
+
+std::u16string FileInFolder(std::u16string_view folder, std::u16string_view name) {
+  std::u16string path(folder);
+  if (!path.empty() && path.back() != u'/' && path.back() != u'\\') path += u'/';
+  path += name;
+  return path;
+}

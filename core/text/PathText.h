@@ -13,3 +13,7 @@ void AddTrailingBackslash(std::u16string& path);
 
 // `first` followed by `second`, no separator put between them ("QF." and "qfc" give "QF.qfc").
 std::u16string PathJoin(std::u16string_view first, std::u16string_view second);
+
+// The path of the file `name` in `folder`: the two joined by one "/", none added after a folder
+// that ends with "/" or "\"; an empty folder gives the name alone.
+std::u16string FileInFolder(std::u16string_view folder, std::u16string_view name);

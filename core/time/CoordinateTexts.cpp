@@ -196,3 +196,12 @@ double ParseDegreesMinutesSeconds(std::u16string_view text) {
   }
   return degrees + minutes / 60.0 + seconds / 3600.0;
 }
+
+std::u16string FormatPackedDegrees(std::u16string_view text, char16_t letter, int& degrees) {
+  const size_t split = text.size() > 4 ? text.size() - 4 : 0;
+  degrees = text.size() < 5 ? 0 : LeadingInt(text.substr(0, split));
+  const std::u16string_view tail = text.substr(split);
+  const int minutes = LeadingInt(tail.substr(0, 2));
+  const int seconds = tail.size() > 2 ? LeadingInt(tail.substr(2)) : 0;
+  return FormatText(u"%02d%c%02d", degrees, letter, minutes + (seconds >= 30 ? 1 : 0));
+}

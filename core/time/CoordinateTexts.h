@@ -28,3 +28,9 @@ double ParseLatLonText(std::u16string& text);
 // "10 30 36"); seconds and minutes above 60 carry over, the degrees are limited to 359.
 // 0 when no degrees are read.
 double ParseDegreesMinutesSeconds(std::u16string_view text);
+
+// "%02d%c%02d" of a packed digit text whose last four digits are minutes and seconds
+// ("554530" with 'n' gives "55n46"): the degrees are the digits before those four (0 for a text
+// of fewer than five), the minutes go up by one for 30 seconds or more, without carrying into
+// the degrees ("375959" gives "37e60"). `degrees` receives the degrees.
+std::u16string FormatPackedDegrees(std::u16string_view text, char16_t letter, int& degrees);

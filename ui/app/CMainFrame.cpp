@@ -13,13 +13,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 
 #include "astro/atlas/AtlasLoading.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "core/settings/AppFolders.h"
+#include "core/settings/LocalWorkingCopy.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
@@ -29,6 +28,8 @@
 #include "ui/app/CommandEvent.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/FolderNames.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/views/CQFView.h"
 #include "ui/app/FrameIcons.h"
 #include "ui/app/Menus.h"
 #include "ui/app/PrintFlags.h"
@@ -63,11 +64,6 @@ const stAccelerator kAccelerators[] = {
     {QKeyCombination(Qt::Key_F6), kCmdNextPane},
     {Qt::SHIFT | Qt::Key_F6, kCmdPrevPane},
 };
-
-bool FileExists(std::u16string_view path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(platform::ToOsPath(path), error);
-}
 
 }  // namespace
 
@@ -236,30 +232,9 @@ void CMainFrame::LoadSymbolFont(SymbolFontSource& fonts) {
 }
 
 void CMainFrame::LoadHistory() {
-  const std::u16string seed = platform::ProgramFolder() + std::u16string(kHistoryName);
-  std::u16string folder;
-  const bool obtained = GetAppDataFolder(folder, true);
   // The program folder is never written: without the local folder there is no history.
-  if (!obtained || !CheckWritablePath(folder, kHistoryName, false)) {
-    std::u16string shown = folder;
-    if (!obtained) {
-      const std::u16string local = platform::KnownFolderPath(platform::KnownFolder::kLocalData);
-      if (!local.empty()) shown = local + u"/Velmora";
-    }
-    platform::ShowMessageBox(
-        FormatText(u"Сохранение записей невозможно!\nОбратитесь к системному администратору "
-                   u"для предоставления прав записи в каталог\n%s.",
-                   shown),
-        u"Velmora: ошибка записи", platform::MB_ICONSTOP);
-    return;
-  }
-  const std::u16string path = FileInFolder(folder, kHistoryName);
-  if (!FileExists(path) && FileExists(seed)) {
-    std::error_code error;
-    std::filesystem::copy_file(platform::ToOsPath(seed), platform::ToOsPath(path),
-                               std::filesystem::copy_options::skip_existing, error);
-  }
-  ImportHistory(path);
+  const stLocalFile history = FindLocalWorkingCopy(kHistoryName);
+  if (history.writable) ImportHistory(history.path);
 }
 
 void CMainFrame::StartUpdateCheck() {

@@ -71,6 +71,14 @@ class CMainFrame : public QMainWindow {
   void OnExit();
   // The commands that do nothing.
   void OnNoAction() {}
+  // "Экспорт формулы в файл..." (32797): the active record's formula as a picture file.
+  void OnExportFormulaPicture();
+  // "Экспорт космограммы в файл..." (32798): the active record's cosmogram as a picture file.
+  void OnExportCosmoPicture();
+  // 32793: the active record's formula picture onto the clipboard.
+  void OnCopyFormulaBitmap();
+  // "О программе..." (57664): the about box.
+  void OnAbout();
   // Hands command `id` to the active record window (nothing when none is open).
   void ForwardToActiveChild(int id);
 

@@ -128,6 +128,10 @@ const stCommandRoute kRoutes[] = {
     {kCmdNoAction4, [](CMainFrame& frame, int) { frame.OnNoAction(); }},
     {kCmdNextPane, [](CMainFrame& frame, int id) { frame.ForwardToActiveChild(id); }},
     {kCmdPrevPane, [](CMainFrame& frame, int id) { frame.ForwardToActiveChild(id); }},
+    {kCmdExportFormula, [](CMainFrame& frame, int) { frame.OnExportFormulaPicture(); }},
+    {kCmdExportCosmogram, [](CMainFrame& frame, int) { frame.OnExportCosmoPicture(); }},
+    {kCmdCopyFormulaBitmap, [](CMainFrame& frame, int) { frame.OnCopyFormulaBitmap(); }},
+    {kCmdAbout, [](CMainFrame& frame, int) { frame.OnAbout(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);

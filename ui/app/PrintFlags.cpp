@@ -44,13 +44,27 @@ std::u16string FormatRectText(int a, int b, int c, int d) {
   return FormatText(u"%d|%d|%d|%d", a, b, c, d);
 }
 
-std::array<int, 4> ParseRectText(std::u16string_view text) {
-  std::array<int, 4> values = {0, 0, 0, 0};
+std::vector<int> ParseNumberListText(std::u16string_view text, size_t count) {
+  std::vector<int> values(count, 0);
   CTextSplitter items(text, u'|', true, false);
-  for (int i = 0; i < std::min(items.Count(), 4); ++i) {
-    values[size_t(i)] = ReadRectItem(items.ItemView(i));
+  for (size_t i = 0; i < std::min(size_t(items.Count()), count); ++i) {
+    values[i] = ReadRectItem(items.ItemView(int(i)));
   }
   return values;
+}
+
+std::u16string FormatNumberListText(std::span<const int> values) {
+  std::u16string text;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += u'|';
+    text += FormatText(u"%d", values[i]);
+  }
+  return text;
+}
+
+std::array<int, 4> ParseRectText(std::u16string_view text) {
+  const std::vector<int> values = ParseNumberListText(text, 4);
+  return {values[0], values[1], values[2], values[3]};
 }
 
 std::u16string RectToText(const stRect& rect) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The ten print flags, which choose the blocks of a printed page, and the rectangle texts
 // ("%d|%d|%d|%d") that window placements, margins and picture settings are stored as.
@@ -47,8 +50,14 @@ struct stRect {
 // "a|b|c|d".
 std::u16string FormatRectText(int a, int b, int c, int d);
 
-// Up to four integers of a "|"-separated text: each item is read as leading blanks, an optional
+// `count` integers of a "|"-separated text: each item is read as leading blanks, an optional
 // sign and digits (none: 0); a missing item gives 0.
+std::vector<int> ParseNumberListText(std::u16string_view text, size_t count);
+
+// The integers joined by "|" ("%d|%d|…").
+std::u16string FormatNumberListText(std::span<const int> values);
+
+// ParseNumberListText of four integers.
 std::array<int, 4> ParseRectText(std::u16string_view text);
 
 // FormatRectText of left, top, right, bottom.

@@ -1,6 +1,9 @@
 #include "ui/app/QtDialogSeams.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -8,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
+#include <QUrl>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -15,6 +19,10 @@
 #include "platform/FontChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenDpi.h"
+#include "platform/ShellOpen.h"
+#include "ui/dialogs/AtlasPlaceChooser.h"
+#include "ui/dialogs/DialogProvider.h"
+#include "ui/views/PlaceChooser.h"
 
 namespace {
 
@@ -92,11 +100,43 @@ class DialogFontChooser : public platform::FontChooser {
  public:
   std::optional<platform::FontChoice> Choose(const platform::FontChoice& initial) override {
     bool accepted = false;
-    const QFont font = QFontDialog::getFont(
-        &accepted, QFont(QStringView(initial.face).toString(), initial.points));
+    QFont start(QStringView(initial.face).toString(), initial.points);
+    start.setBold(initial.bold);
+    start.setItalic(initial.italic);
+    const QFont font = QFontDialog::getFont(&accepted, start);
     if (!accepted) return std::nullopt;
     return platform::FontChoice{font.family().toStdU16String(),
-                                int(std::lround(font.pointSizeF()))};
+                                int(std::lround(font.pointSizeF())), font.bold(), font.italic()};
+  }
+};
+
+// Every modal dialog as QDialog::exec, the common dialogs as QFileDialog.
+class ExecDialogProvider : public DialogProvider {
+ public:
+  int RunModal(QDialog& dialog) override { return dialog.exec(); }
+
+  std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
+                                               const stSaveFileQuestion& question) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const std::u16string& filter : question.filters) filters << QString::fromStdU16String(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdU16String(question.defaultSuffix));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.overwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdU16String();
+  }
+};
+
+// Addresses opened by the desktop's handlers.
+class DesktopShellOpener : public platform::ShellOpener {
+ public:
+  bool Open(std::u16string_view url) override {
+    return QDesktopServices::openUrl(QUrl(QStringView(url).toString()));
   }
 };
 
@@ -107,6 +147,9 @@ std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter() {
 }
 
 void InstallDialogSeams() {
+  SetDialogProvider(std::make_shared<ExecDialogProvider>());
+  SetPlaceChooser(std::make_shared<AtlasPlaceChooser>());
+  platform::SetShellOpener(std::make_shared<DesktopShellOpener>());
   platform::SetFontChooser(std::make_shared<DialogFontChooser>());
   platform::SetScreenDpiSource([] {
     platform::ScreenDpi dpi;

@@ -7,13 +7,15 @@ class MessagePresenter;
 }
 
 // The program's answers to the platform layer's questions: message boxes as QMessageBox, fonts
-// chosen with QFontDialog, and the screen resolution of the primary screen.
+// chosen with QFontDialog, and the screen resolution of the primary screen; and its dialogs:
+// modal runs as QDialog::exec, places chosen in the city atlas.
 
 // A presenter that shows each box as an application-modal QMessageBox without an owner.
 std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter();
 
-// Installs the font chooser (QFontDialog) and the resolution source (the primary screen's
-// logical DPI) for the whole process.
+// Installs the font chooser (QFontDialog), the resolution source (the primary screen's logical
+// DPI), the dialog provider (QDialog::exec) and the place chooser (the city atlas) for the
+// whole process.
 void InstallDialogSeams();
 
 // Loads the toolkit's own Russian texts ("qtbase_ru.qm" of the toolkit's translations folder)

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
+#include "core/text/PathText.h"
 #include "ui/app/FolderNames.h"
 #include "ui/app/FrameIcons.h"
 #include "ui/app/PrintFlags.h"

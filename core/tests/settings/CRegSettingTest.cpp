@@ -9,25 +9,11 @@
 #include "core/settings/Registry.h"
 #include "platform/FontChooser.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/ScriptedFontChooser.h"
 
 namespace {
 
-// Answers every font question from a script and records what it was offered.
-class ScriptedFontChooser : public platform::FontChooser {
- public:
-  // A chooser that cancels.
-  ScriptedFontChooser() = default;
-  // A chooser that confirms `answer`.
-  explicit ScriptedFontChooser(const platform::FontChoice& answer) : answer_(answer) {}
-  std::optional<platform::FontChoice> Choose(const platform::FontChoice& initial) override {
-    offered.push_back(initial);
-    return answer_;
-  }
-  std::vector<platform::FontChoice> offered;
-
- private:
-  std::optional<platform::FontChoice> answer_;
-};
+using testsupport::ScriptedFontChooser;
 
 bool Stored(std::u16string_view name) {
   return platform::SettingsStore().ReadText(name).has_value();

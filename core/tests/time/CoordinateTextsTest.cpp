@@ -200,4 +200,23 @@ TEST(ParseDegreesMinutesSecondsTest, HugePartsStayFinite) {
   }
 }
 
+TEST(FormatPackedDegreesTest, MinutesRoundUpOnHalfAMinuteWithoutCarrying) {
+  struct Row {
+    const char16_t* text;
+    char16_t letter;
+    const char16_t* shown;
+    int degrees;
+  };
+  const Row rows[] = {
+      {u"554530", u'n', u"55n46", 55}, {u"375959", u'e', u"37e60", 37},
+      {u"1234", u'n', u"00n13", 0},    {u"1772229", u'w', u"177w22", 177},
+      {u"12", u's', u"00s12", 0},      {u"", u'n', u"00n00", 0},
+  };
+  for (const Row& row : rows) {
+    int degrees = -1;
+    EXPECT_EQ(FormatPackedDegrees(row.text, row.letter, degrees), row.shown);
+    EXPECT_EQ(degrees, row.degrees);
+  }
+}
+
 }  // namespace

@@ -174,7 +174,9 @@ const std::vector<std::string> kMenu129 = {
 const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     kCmdNoAction2,
                               kCmdNoAction3, kCmdNoAction4, kCmdNextPane,      kCmdPrevPane,
                               kCmdMarkNone,  kCmdMarkStar,  kCmdMarkStarPlus,  kCmdMarkStarMinus,
-                              kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus};
+                              kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus,
+                              kCmdExportFormula, kCmdExportCosmogram, kCmdCopyFormulaBitmap,
+                              kCmdAbout};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

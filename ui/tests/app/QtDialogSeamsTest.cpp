@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,7 +15,12 @@
 #include "platform/FontChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenDpi.h"
+#include "platform/ShellOpen.h"
+#include "tests/support/TempHome.h"
 #include "ui/app/QtDialogSeams.h"
+#include "ui/dialogs/AtlasPlaceChooser.h"
+#include "ui/dialogs/DialogProvider.h"
+#include "ui/views/PlaceChooser.h"
 
 namespace {
 
@@ -109,6 +116,26 @@ TEST(DialogSeams, TheFontDialogChoosesTheFont) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->face, u"DejaVu Sans");
     EXPECT_EQ(chosen->points, 11);
+    EXPECT_FALSE(chosen->bold);
+    EXPECT_FALSE(chosen->italic);
+  }
+  {
+    // Bold and italic go in and come out.
+    bool offeredBold = false, offeredItalic = false;
+    ModalAnswer answer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      offeredBold = dialog->currentFont().bold();
+      offeredItalic = dialog->currentFont().italic();
+      dialog->accept();
+    });
+    const std::optional<platform::FontChoice> chosen =
+        platform::ChooseFont({u"DejaVu Sans", 12, true, true});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(offeredBold);
+    EXPECT_TRUE(offeredItalic);
+    EXPECT_TRUE(chosen->bold);
+    EXPECT_TRUE(chosen->italic);
   }
   {
     ModalAnswer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
@@ -131,6 +158,60 @@ TEST(DialogPresenter, QuestionsReadRussianWithTheToolkitsTranslations) {
                                         platform::MB_YESNO | platform::MB_ICONQUESTION),
             platform::IDNO);
   EXPECT_EQ(texts, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
+TEST(DialogSeams, DialogsRunModallyAndTheAtlasChoosesPlaces) {
+  std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
+  InstallDialogSeams();
+  EXPECT_NE(dynamic_cast<AtlasPlaceChooser*>(InstalledPlaceChooser()), nullptr);
+  QDialog dialog;
+  bool modal = false;
+  ModalAnswer answer([&](QWidget* open) {
+    modal = open == &dialog;
+    dialog.done(5);
+  });
+  EXPECT_EQ(RunModal(dialog), 5);
+  EXPECT_TRUE(modal);
+  SetPlaceChooser(nullptr);
+  SetDialogProvider(previous);
+}
+
+TEST(DialogSeams, TheSaveFileChooserIsAFileDialog) {
+  std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
+  EXPECT_FALSE(ChooseSaveFile(nullptr, {{u"PNG Files (*.png)"}, u"png", true}).has_value());
+  InstallDialogSeams();
+  const QString folder = QString::fromStdString(testsupport::MakeScratchFolder("save").string());
+  QStringList filters;
+  QString suffix;
+  bool confirms = false;
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectFile(folder + QStringLiteral("/picture"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const std::optional<std::u16string> chosen = ChooseSaveFile(
+      nullptr, {{u"JPEG Files (*.jpg)", u"All Files (*)"}, u"jpg", true});
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("JPEG Files (*.jpg)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(suffix, QStringLiteral("jpg"));
+  EXPECT_TRUE(confirms);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QString::fromStdU16String(*chosen), folder + QStringLiteral("/picture.jpg"));
+  SetPlaceChooser(nullptr);
+  platform::SetShellOpener(nullptr);
+  SetDialogProvider(previous);
+}
+
+TEST(DialogSeams, TheDesktopOpensAddresses) {
+  std::shared_ptr<platform::ShellOpener> previous = platform::SetShellOpener(nullptr);
+  EXPECT_FALSE(platform::ShellOpen(u"https://velmora.example/"));
+  InstallDialogSeams();
+  std::shared_ptr<platform::ShellOpener> installed = platform::SetShellOpener(previous);
+  EXPECT_NE(installed, nullptr);
+  SetPlaceChooser(nullptr);
 }
 
 }  // namespace

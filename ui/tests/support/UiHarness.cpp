@@ -1,6 +1,7 @@
 #include "ui/tests/support/UiHarness.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleFactory>
@@ -33,6 +34,15 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPointF position, Qt::MouseBu
   if (type == QEvent::MouseButtonRelease) held = Qt::NoButton;
   QMouseEvent event(type, position, widget.mapToGlobal(position), button, held, modifiers);
   QApplication::sendEvent(&widget, &event);
+}
+
+void TypeText(QWidget& widget, const QString& text) {
+  for (const QChar character : text) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, QString(character));
+      QApplication::sendEvent(&widget, &event);
+    }
+  }
 }
 
 PeerRun RunPil(const std::string& script, const std::string& path) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRgb>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ bool PixelNear(QRgb a, QRgb b, int tolerance = 2);
 void SendMouse(QWidget& widget, QEvent::Type type, QPointF position,
                Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Types `text` into `widget` one character at a time, as key presses and releases that carry
+// the character (any letter, Cyrillic too; QTest's own typing takes Latin letters only).
+void TypeText(QWidget& widget, const QString& text);
 
 // Runs `script` under /usr/bin/python3 with the picture file `path` opened by PIL as `im`.
 PeerRun RunPil(const std::string& script, const std::string& path);

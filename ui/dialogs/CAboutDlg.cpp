@@ -1,0 +1,124 @@
+#include "ui/dialogs/CAboutDlg.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ProgramVersion.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "core/text/CTextSplitter.h"
+#include "core/text/Format.h"
+#include "core/text/LetterCase.h"
+#include "core/text/NumberReaders.h"
+#include "platform/ShellOpen.h"
+#include "ui/app/FrameIcons.h"
+
+namespace {
+
+constexpr std::u16string_view kDefaultSite = u"https://velmora.example/";
+constexpr std::u16string_view kDefaultMail = u"info@velmora.example";
+
+QString IdName(int id) { return QString::number(id); }
+
+QString Text(std::u16string_view text) { return QStringView(text).toString(); }
+
+int MonthOf(std::u16string_view name) {
+  auto letter = [name](size_t index) { return index < name.size() ? name[index] : u'\0'; };
+  switch (UpperCaseChar(letter(0))) {
+    case u'A':
+      return letter(2) == u'g' ? 8 : 4;
+    case u'M':
+      return letter(2) == u'r' ? 3 : 5;
+    case u'D':
+      return 12;
+    case u'F':
+      return 2;
+    case u'J':
+      if (letter(1) == u'a') return 1;
+      return letter(2) == u'l' ? 7 : 6;
+    case u'N':
+      return 11;
+    case u'O':
+      return 10;
+    case u'S':
+      return 9;
+    default:
+      return 1;
+  }
+}
+
+int NumberOf(std::u16string_view text) {
+  size_t end = 0;
+  return int(ParseIntW(text, end) % 1000000);
+}
+
+}  // namespace
+
+std::u16string BuildDateText(std::u16string_view buildDate) {
+  const CTextSplitter items(buildDate, u' ', false, false);
+  const int day = NumberOf(items.ItemView(1));
+  const std::u16string_view year = items.ItemView(2);
+  const int shortYear = NumberOf(year.substr(year.size() > 2 ? year.size() - 2 : 0));
+  return FormatText(u"%02d.%02d.%02d", day, MonthOf(items.ItemView(0)), shortYear);
+}
+
+std::u16string VersionText(std::u16string_view date) {
+  return FormatText(u"Велмора\nВерсия %d.%d.%d  сборка %03d\nот %s", kProgramVersionMajor,
+                    kProgramVersionMinor, kProgramVersionRelease, kProgramVersionBuild, date);
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
+  setObjectName(IdName(kDialog));
+  setWindowTitle(QStringLiteral("О программе"));
+  auto* picture = new QLabel(this);
+  picture->setPixmap(ProgramIcon().pixmap(48, 48));
+  auto* version = new QLabel(this);
+  version->setObjectName(IdName(kVersion));
+  version->setAlignment(Qt::AlignCenter);
+  auto* credit = new QLabel(QStringLiteral("Атлас городов: GeoNames (geonames.org), лицензия CC BY 4.0"),
+                            this);
+  credit->setAlignment(Qt::AlignCenter);
+  auto* site = new QPushButton(
+      QStringLiteral("Сайт: ") + Text(RegReadString(kRegSiteAddress, kDefaultSite)), this);
+  site->setObjectName(IdName(kSite));
+  auto* mail = new QPushButton(
+      QStringLiteral("Почта: ") + Text(RegReadString(kRegMailAddress, kDefaultMail)), this);
+  mail->setObjectName(IdName(kMail));
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(IdName(kOk));
+  ok->setDefault(true);
+  for (QPushButton* button : {site, mail}) button->setAutoDefault(false);
+
+  auto* frame = new QGroupBox(this);
+  auto* content = new QVBoxLayout(frame);
+  auto* top = new QHBoxLayout;
+  top->addWidget(picture, 0, Qt::AlignTop);
+  top->addWidget(version, 1);
+  content->addLayout(top);
+  content->addWidget(credit);
+  content->addWidget(site);
+  content->addWidget(mail);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(ok, &QPushButton::clicked, this, [this] { done(kOk); });
+  connect(site, &QPushButton::clicked, this, [this] { OnSiteLink(); });
+  connect(mail, &QPushButton::clicked, this, [this] { OnMailLink(); });
+}
+
+void CAboutDlg::OnInitDialog() {
+  auto* version = findChild<QLabel*>(IdName(kVersion));
+  version->setText(Text(VersionText(BuildDateText(QString::fromLatin1(__DATE__).toStdU16String()))));
+  CentreOnParent();
+}
+
+void CAboutDlg::OnSiteLink() { platform::ShellOpen(RegReadString(kRegSiteAddress, kDefaultSite)); }
+
+void CAboutDlg::OnMailLink() {
+  platform::ShellOpen(u"mailto:" + RegReadString(kRegMailAddress, kDefaultMail));
+}

@@ -1,0 +1,28 @@
+#include "ui/dialogs/DialogProvider.h"
+
+#include <utility>
+
+namespace {
+
+std::shared_ptr<DialogProvider>& Installed() {
+  static std::shared_ptr<DialogProvider> provider;
+  return provider;
+}
+
+}  // namespace
+
+std::shared_ptr<DialogProvider> SetDialogProvider(std::shared_ptr<DialogProvider> provider) {
+  return std::exchange(Installed(), std::move(provider));
+}
+
+int RunModal(QDialog& dialog) {
+  // A copy, so that a dialog that installs another provider keeps this one alive.
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  return provider ? provider->RunModal(dialog) : kDialogCancelled;
+}
+
+std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  if (!provider) return std::nullopt;
+  return provider->ChooseSaveFile(parent, question);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+// What a save-file chooser asks.
+struct stSaveFileQuestion {
+  std::vector<std::u16string> filters;  // "JPEG Files (*.jpg)", … in the order offered
+  std::u16string defaultSuffix;         // added to a name typed without one ("jpg")
+  bool overwritePrompt = true;          // an existing file is replaced only when confirmed
+};
+
+// The one way the program shows a modal dialog: the program installs the Qt form, the tests a
+// scripted one that drives the dialog and records what it was asked.
+class DialogProvider {
+ public:
+  virtual ~DialogProvider() = default;
+  // Runs `dialog` modally; gives the code it ended with.
+  virtual int RunModal(QDialog& dialog) = 0;
+  // The file the user names to save into, over `parent`; nothing when cancelled.
+  virtual std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
+                                                       const stSaveFileQuestion& question) = 0;
+};
+
+// The code of a dialog that was not shown: every dialog counts as cancelled (IDCANCEL).
+inline constexpr int kDialogCancelled = 2;
+
+// Installs the provider for the whole process (null: none) and returns the previous one.
+std::shared_ptr<DialogProvider> SetDialogProvider(std::shared_ptr<DialogProvider> provider);
+
+// Runs `dialog` through the installed provider; without one it is not shown and the result is
+// kDialogCancelled.
+int RunModal(QDialog& dialog);
+
+// Asks the installed provider for a file to save into; without one nothing is asked and the
+// answer is a cancel.
+std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question);
