@@ -2,11 +2,10 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 
 #include "ui/drawing/SymbolFonts.h"
@@ -38,16 +37,7 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPointF position, Qt::MouseBu
 }
 
 PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  QStringList list;
-  for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  QProcess process;
-  process.start(QString::fromStdString(program), list);
-  PeerRun run;
-  if (!process.waitForStarted() || !process.waitForFinished(120000)) return run;
-  run.output = process.readAllStandardOutput().toStdString();
-  run.errors = process.readAllStandardError().toStdString();
-  if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
-  return run;
+  return RunPeer(program, arguments, std::chrono::seconds(120));
 }
 
 PeerRun RunPython(const std::string& script, const std::vector<std::string>& arguments) {

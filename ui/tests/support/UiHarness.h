@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PeerRunner.h"
+
 class QWidget;
 
 namespace testsupport {
@@ -34,14 +36,7 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPointF position,
                Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// What a peer program did.
-struct PeerRun {
-  int exitCode = -1;   // -1 when it could not be started or did not end normally
-  std::string output;  // its standard output
-  std::string errors;  // its standard error
-};
-
-// Runs `program` with `arguments` and waits for it to end.
+// Runs `program` with `arguments` and waits for it to end, at most 120 s (RunPeer).
 PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // Runs Debian's /usr/bin/python3 on `script` (as -c), with `arguments` in sys.argv[1:].
