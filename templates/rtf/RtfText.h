@@ -17,7 +17,8 @@ std::string RtfHexEscape(unsigned char byte);
 
 // The plain text of an RTF fragment: hex escapes and Unicode escapes (with their fallback
 // characters skipped by the \ucN count) give their bytes; "\*" destinations and pictures are
-// skipped; braces and other control words are dropped; "\\" gives a backslash.
+// skipped; braces, other control words and the source's CR and LF are dropped; "\\" gives a
+// backslash.
 std::string RtfToPlain(std::string_view rtf);
 
 // RtfToPlain that also turns line, tab, paragraph, section, page and column marks, the bullet,
