@@ -50,6 +50,12 @@ std::string_view SpecialWord(unsigned char byte) {
   }
 }
 
+void AppendHexEscape(std::string& out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const char escape[4] = {'\\', '\'', kDigits[byte >> 4], kDigits[byte & 15]};
+  out.append(escape, 4);
+}
+
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -276,8 +282,9 @@ BraceCount CountBraces(std::string_view rtf) {
 }  // namespace
 
 std::string RtfHexEscape(unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  return {'\\', '\'', kDigits[byte >> 4], kDigits[byte & 15]};
+  std::string out;
+  AppendHexEscape(out, byte);
+  return out;
 }
 
 std::string RtfEscapeText(std::string_view text) {
@@ -289,7 +296,7 @@ std::string RtfEscapeText(std::string_view text) {
     if (byte >= 192) {
       if (!open) out += kCyrillicGroup;
       open = true;
-      out += RtfHexEscape(byte);
+      AppendHexEscape(out, byte);
       continue;
     }
     if (open && byte >= '0' && byte <= 'z') {

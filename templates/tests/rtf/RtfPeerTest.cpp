@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/CodePage1251.h"
+#include "platform/Utf.h"
 #include "templates/rtf/HtmlText.h"
 #include "templates/rtf/RtfText.h"
 #include "tests/support/PeerRunner.h"
@@ -22,22 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSoffice = "/usr/bin/soffice";
 
 // UTF-8 of a code page 1251 text.
-std::string Utf8(std::string_view cp1251) {
-  std::string out;
-  for (const char16_t unit : FromCp1251(cp1251)) {
-    if (unit < 0x80) {
-      out += char(unit);
-    } else if (unit < 0x800) {
-      out += char(0xC0 | (unit >> 6));
-      out += char(0x80 | (unit & 0x3F));
-    } else {
-      out += char(0xE0 | (unit >> 12));
-      out += char(0x80 | ((unit >> 6) & 0x3F));
-      out += char(0x80 | (unit & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(std::string_view cp1251) { return platform::Utf16ToUtf8(FromCp1251(cp1251)); }
 
 // Values with Cyrillic letters, Ё and ё, braces, backslashes, tabs, quote and dash bytes.
 std::vector<std::string> Values() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "tests/support/PeerRunner.h"
 
@@ -21,6 +22,23 @@ bool Running(int pid) {
   if (!std::getline(stat, line)) return false;
   const size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// A file for the pid of the peer's child.
+std::filesystem::path PidFile(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
+// Whether the process whose pid `pidFile` holds is gone (waiting a moment for it to be reaped);
+// the file is removed.
+bool ChildGone(const std::filesystem::path& pidFile) {
+  std::ifstream file(pidFile);
+  int child = 0;
+  const bool read = static_cast<bool>(file >> child);
+  std::filesystem::remove(pidFile);
+  if (!read) return false;
+  for (int i = 0; i < 100 && Running(child); ++i) ::usleep(10000);
+  return !Running(child);
 }
 
 TEST(RunPeer, GivesOutputErrorsAndStatus) {
@@ -46,8 +64,7 @@ TEST(RunPeer, AProgramThatCannotStartFails) {
 }
 
 TEST(RunPeer, APeerPastItsLimitGoesWithItsChild) {
-  const std::filesystem::path pidFile =
-      std::filesystem::temp_directory_path() / ("peer-child-" + std::to_string(::getpid()));
+  const std::filesystem::path pidFile = PidFile("peer-child");
   const auto start = std::chrono::steady_clock::now();
   const PeerRun run = RunPeer(
       "/bin/sh", {"-c", "sleep 60 & echo $! > '" + pidFile.string() + "'; wait"},
@@ -56,30 +73,18 @@ TEST(RunPeer, APeerPastItsLimitGoesWithItsChild) {
   EXPECT_TRUE(run.timedOut);
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_LT(took, std::chrono::seconds(10));
-  std::ifstream file(pidFile);
-  int child = 0;
-  ASSERT_TRUE(file >> child);
-  std::filesystem::remove(pidFile);
-  // The child is killed with the group; give the system a moment to reap it.
-  for (int i = 0; i < 100 && Running(child); ++i) ::usleep(10000);
-  EXPECT_FALSE(Running(child));
+  EXPECT_TRUE(ChildGone(pidFile));
 }
 
 TEST(RunPeer, AChildLeftBehindByAFinishedPeerIsEnded) {
-  const std::filesystem::path pidFile =
-      std::filesystem::temp_directory_path() / ("peer-left-" + std::to_string(::getpid()));
+  const std::filesystem::path pidFile = PidFile("peer-left");
   const PeerRun run = RunPeer(
       "/bin/sh", {"-c", "sleep 60 & echo $! > '" + pidFile.string() + "'; echo done"},
       std::chrono::seconds(30));
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "done\n");
-  std::ifstream file(pidFile);
-  int child = 0;
-  ASSERT_TRUE(file >> child);
-  std::filesystem::remove(pidFile);
-  for (int i = 0; i < 100 && Running(child); ++i) ::usleep(10000);
-  EXPECT_FALSE(Running(child));
+  EXPECT_TRUE(ChildGone(pidFile));
 }
 
 }  // namespace
