@@ -50,7 +50,12 @@ PeerRun RunPeer(const std::string& program, const std::vector<std::string>& argu
   PeerRun run;
   std::array<Fd, 2> readEnds;
   std::array<Fd, 2> writeEnds;
-  if (!MakePipe(readEnds[0], writeEnds[0]) || !MakePipe(readEnds[1], writeEnds[1])) return run;
+  Fd startRead;  // closed by a successful exec, a byte when it failed
+  Fd startWrite;
+  if (!MakePipe(readEnds[0], writeEnds[0]) || !MakePipe(readEnds[1], writeEnds[1]) ||
+      !MakePipe(startRead, startWrite)) {
+    return run;
+  }
   std::vector<std::string> args;
   args.reserve(arguments.size() + 1);
   args.push_back(program);
@@ -68,11 +73,23 @@ PeerRun RunPeer(const std::string& program, const std::vector<std::string>& argu
     ::dup2(writeEnds[0].Get(), 1);
     ::dup2(writeEnds[1].Get(), 2);
     ::execv(program.c_str(), argv.data());
+    const char failed = 1;
+    [[maybe_unused]] const ssize_t wrote = ::write(startWrite.Get(), &failed, 1);
     ::_exit(127);
   }
   ::setpgid(pid, pid);  // also here, so the group exists whichever side runs first
   writeEnds[0].Close();
   writeEnds[1].Close();
+  startWrite.Close();
+  char failed = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(startRead.Get(), &failed, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got == 1) {
+    ::waitpid(pid, nullptr, 0);
+    return run;
+  }
 
   // Pipes that a child of the peer still holds after the peer ended are read this long more.
   constexpr std::chrono::seconds kGrace(2);

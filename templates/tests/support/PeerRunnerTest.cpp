@@ -59,7 +59,7 @@ TEST(RunPeer, ReadsMoreThanAPipeHolds) {
 
 TEST(RunPeer, AProgramThatCannotStartFails) {
   const PeerRun run = RunPeer("/nonexistent/peer", {}, std::chrono::seconds(5));
-  EXPECT_EQ(run.exitCode, 127);
+  EXPECT_EQ(run.exitCode, -1);
   EXPECT_FALSE(run.timedOut);
 }
 
