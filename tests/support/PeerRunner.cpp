@@ -72,7 +72,7 @@ PeerRun RunPeer(const std::string& program, const std::vector<std::string>& argu
     if (input >= 0) ::dup2(input, 0);
     ::dup2(writeEnds[0].Get(), 1);
     ::dup2(writeEnds[1].Get(), 2);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(program.c_str(), argv.data());
     const char failed = 1;
     [[maybe_unused]] const ssize_t wrote = ::write(startWrite.Get(), &failed, 1);
     ::_exit(127);

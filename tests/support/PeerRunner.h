@@ -18,7 +18,7 @@ struct PeerRun {
   std::string errors;     // its standard error
 };
 
-// Runs `program` (a path; not looked up in PATH) with `arguments`, standard input from
+// Runs `program` (a path, or a name looked up in PATH) with `arguments`, standard input from
 // /dev/null, and waits at most `limit` for it and its pipes.
 PeerRun RunPeer(const std::string& program, const std::vector<std::string>& arguments,
                 std::chrono::milliseconds limit);
