@@ -27,6 +27,8 @@ class PlanetRec {
   // Bodies 0..9: on a foreign orbit equal Orbit values, else the other in the centre or on its
   // own orbit; the others equal Ruler, never with the "Consize Table" option.
   bool SamePlacement(const PlanetRec& other, int planet) const;
+  // The body whose orbit `planet` stands on: Orbit, or 0 in the centre and on its own orbit.
+  int OrbitOwner(int planet) const;
 
   int32_t Dignity;              // dignity state in the body's sign (the score 0..6)
   bool Retrograde;              // the longitude speed is negative

@@ -25,6 +25,10 @@ bool PlanetRec::PlacementOrder(const PlanetRec& other, int planet) const {
   return Ruler < other.Ruler;
 }
 
+int PlanetRec::OrbitOwner(int planet) const {
+  return OnOwnOrbit(*this, planet) ? 0 : Orbit;
+}
+
 bool PlanetRec::SamePlacement(const PlanetRec& other, int planet) const {
   if (planet <= kLastOrbitBody) {
     if (Orbit != 0 && !OnOwnOrbit(*this, planet)) return Orbit == other.Orbit;

@@ -97,19 +97,7 @@ int Reap(pid_t pid, int64_t deadline) {
 }  // namespace
 
 PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  PeerRun run;
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  int output = -1;
-  int errors = -1;
-  const pid_t pid = Spawn(argv, output, &errors);
-  if (pid < 0) return run;
-  const int64_t deadline = NowMs() + 120000;
-  Drain({output, errors}, {&run.output, &run.errors}, deadline);
-  close(output);
-  close(errors);
-  run.exitCode = Reap(pid, deadline);
-  return run;
+  return RunPeer(program, arguments, std::chrono::minutes(2));
 }
 
 PeerRun RunPython(const std::string& script, const std::vector<std::string>& arguments) {

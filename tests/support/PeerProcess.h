@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PeerRunner.h"
+
 namespace testsupport {
 
-// What a peer program did.
-struct PeerRun {
-  int exitCode = -1;   // -1 when it could not be started or did not end normally
-  std::string output;  // its standard output
-  std::string errors;  // its standard error
-};
-
-// Runs `program` with `arguments` and waits for it to end (at most two minutes; then it is
-// killed).
+// Runs `program` with `arguments` and waits for it to end (RunPeer with a limit of two
+// minutes).
 PeerRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 // Runs Debian's /usr/bin/python3 on `script` (as -c), with `arguments` in sys.argv[1:].

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/settings/DisplayScale.h"
+#include "ui/blocks/ScrollRequests.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
 
@@ -51,31 +52,8 @@ void CTableWindow::OnCreate() {
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
   scrollBar_->hide();
   connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub:
-        OnVScroll(kLineUp, 0);
-        break;
-      case QAbstractSlider::SliderSingleStepAdd:
-        OnVScroll(kLineDown, 0);
-        break;
-      case QAbstractSlider::SliderPageStepSub:
-        OnVScroll(kPageUp, 0);
-        break;
-      case QAbstractSlider::SliderPageStepAdd:
-        OnVScroll(kPageDown, 0);
-        break;
-      case QAbstractSlider::SliderToMinimum:
-        OnVScroll(kTop, 0);
-        break;
-      case QAbstractSlider::SliderToMaximum:
-        OnVScroll(kBottom, 0);
-        break;
-      case QAbstractSlider::SliderMove:
-        OnVScroll(kThumbTrack, scrollBar_->sliderPosition());
-        break;
-      default:
-        break;
-    }
+    const int request = ScrollRequestOfAction(action);
+    if (request >= 0) OnVScroll(request, scrollBar_->sliderPosition());
   });
   connect(scrollBar_, &QScrollBar::valueChanged, this,
           [this](int value) { OnVScroll(kThumbPosition, value); });

@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkCase{kSun, 2, false, u"2"}, MarkCase{kPluto, 8, false, u"С"},
                     MarkCase{kPluto, 9, false, u"9"}));
 
+TEST(OrbitOwner, IsTheOrbitOffTheCentreAndOffTheOwnOrbit) {
+  struct Case {
+    int planet;
+    int orbit;
+    int owner;
+  };
+  for (const Case& c : {Case{kMars, 0, 0}, Case{kMars, 3, 0}, Case{kMars, 1, 1},
+                        Case{kSun, 2, 2}, Case{kMoon, 0, 0}, Case{kPluto, 8, 0},
+                        Case{kPluto, 9, 9}}) {
+    EXPECT_EQ(Body(c.orbit).OrbitOwner(c.planet), c.owner) << c.planet << " on " << c.orbit;
+  }
+}
+
 struct PlaceCase {
   int planet;
   PlanetRec a;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 
 #include "ui/drawing/SymbolFonts.h"

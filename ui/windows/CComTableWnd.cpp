@@ -1,0 +1,71 @@
+#include "ui/windows/CComTableWnd.h"
+
+#include <QResizeEvent>
+#include <QString>
+
+#include "ui/app/CMainFrame.h"
+#include "ui/drawing/SymbolFonts.h"
+
+const std::u16string_view CComTableWnd::kNotes =
+    u"Примечания к таблице:\r\n"
+    u"Для планет выводится орбита планеты. Условные обозначения:\r\n"
+    u"- Ц - планета в центре;\r\n"
+    u"- ЗО - в зоне отдыха/отчуждения;\r\n"
+    u"- С - на своей орбите.\r\n"
+    u"Для фиктивных планет выводится планета, на которую указывает данное небесное тело.\r\n"
+    u"Центральные планеты выделены фоном: синим для директных планет, красным для "
+    u"ретроградных. Планеты на своих орбитах также выделены цветом фона, но более "
+    u"светлым.\r\n"
+    u"Колонки Цнт (планеты в центре), Орб (планеты на орбитах) и Фкт (фиктивные планеты) "
+    u"показывают степень близости выбранной Формулы к дргуим Формулам группы в "
+    u"процентах.\r\n"
+    u"Ряд \"Совместимость группы\" отображет степень совместимости всей группы по планетам и "
+    u"дням в процентах. Совместимость выше 50% выделяется жирным шрифтом.\r\n"
+    u"\r\n"
+    u"Закладка \"Статистика\" группирует записи по совпадающим планетам. Эти планеты выделены "
+    u"красным фоном. Зеленым фоном выделены остальные повторяющиеся планеты. В конце списка "
+    u"стоят записи, у которых отсутствуют совпадающие планеты.";
+
+CComTableWnd::CComTableWnd() = default;
+
+CComTableWnd::~CComTableWnd() = default;
+
+void CComTableWnd::Create(QWidget* parent) {
+  setParent(parent);
+  OnCreate();
+  show();
+}
+
+void CComTableWnd::OnCreate() {
+  table_.Create(this);
+  notes_.setParent(this);
+  // The field keeps CR LF; each CR is dropped as the field shows it.
+  notes_.setPlainText(QString::fromStdU16String(std::u16string(kNotes)).remove(u'\r'));
+  notes_.show();
+  table_.SetScrollBarOn(true);
+  table_.SetRowMode(true);
+  table_.SetSingleSelection(true);
+  table_.SetOwnerChecks(true);
+  table_.SetHeaderRow(true);
+  table_.SetGridLines(true);
+  table_.SetProportional(false);
+  table_.SetClickTracking(true);
+  table_.SetGridSize(kRows, kColumns);
+  table_.AddFont(8, u"Tahoma", false, false);
+  table_.AddFont(8, u"Tahoma", true, false);
+  table_.AddFont(12, kSymbolFace, false, SymbolFontIsPrivate());
+}
+
+void CComTableWnd::OnSize(int width, int height) {
+  const int tableWidth = table_.ContentWidth() + kScrollRoom;
+  if (width > tableWidth) {
+    table_.MoveTo(QRect(0, 0, tableWidth, height));
+    notes_.setGeometry(tableWidth, 0, width - tableWidth, height);
+  } else {
+    table_.MoveTo(QRect(0, 0, width, height));
+  }
+}
+
+void CComTableWnd::resizeEvent(QResizeEvent* event) {
+  OnSize(event->size().width(), event->size().height());
+}

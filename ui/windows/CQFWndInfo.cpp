@@ -1,0 +1,105 @@
+#include "ui/windows/CQFWndInfo.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+
+#include "core/settings/DisplayScale.h"
+#include "ui/blocks/ScrollRequests.h"
+#include "ui/drawing/Drawing.h"
+#include "ui/windows/FormulaStrip.h"
+
+CQFWndInfo::CQFWndInfo() : background_(MenuColour()), font_(MakeFont(u"Tahoma", 8, 0, false)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CQFWndInfo::~CQFWndInfo() { formula_.SetDocument(nullptr); }
+
+void CQFWndInfo::Create(QWidget* parent) {
+  setParent(parent);
+  formula_.Create(this);
+  formula_.hide();
+  formula_.SetDocument(nullptr);
+  flag_ = false;
+  scrollBar_ = new QScrollBar(Qt::Horizontal, this);
+  scrollBar_->hide();
+  connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
+    const int request = ScrollRequestOfAction(action);
+    if (request >= 0) OnHScroll(request, scrollBar_->sliderPosition());
+  });
+  show();
+}
+
+QColor CQFWndInfo::TextColour() const { return ColourFromColorref(kTextColour); }
+
+int CQFWndInfo::AttachColumn(const CPersonRecord& record, int clientHeight) {
+  const int formulaHeight = clientHeight - ScaleDpi(kStripMargins);
+  if (!InCenturyTables(record.Chart)) {
+    DetachColumn();
+    return StripColumnWidth(false, 0.0f, formulaHeight);
+  }
+  scratch_.ResetFormula(true);
+  scratch_.Chart = record.Chart;
+  scratch_.BuildFormula();
+  formula_.SetDocument(&scratch_);
+  formula_.LayoutPlanets(true);
+  return StripColumnWidth(true, formula_.AspectRatio(), formulaHeight);
+}
+
+void CQFWndInfo::DetachColumn() { formula_.SetDocument(nullptr); }
+
+void CQFWndInfo::OnSize(int width, int height) {
+  backBuffer_.CreateSurface(width, height);
+  backBuffer_.Fill(ArgbFromColorref(ColorrefFromColour(background_)));
+  DetachColumn();
+  formula_.setGeometry(0, ScaleDpi(kStripHeader), width, height - ScaleDpi(kStripMargins));
+  int total = 0;
+  if (records_.size() >= 2) {
+    std::vector<int> columns;
+    columns.reserve(records_.size());
+    for (const CPersonRecord& record : records_) columns.push_back(AttachColumn(record, height));
+    DetachColumn();
+    total = StripTotalWidth(columns);
+  }
+  const StripScroll scroll = StripScrollRange(width, ScaleDpi(kStripGap), total, position_);
+  position_ = scroll.Position;
+  maximum_ = scroll.Maximum;
+  page_ = scroll.Page;
+  LayScrollBar(width, height);
+  if (scrollBar_ != nullptr) scrollBar_->setVisible(scroll.Shown);
+}
+
+void CQFWndInfo::LayScrollBar(int width, int height) {
+  if (scrollBar_ == nullptr) return;
+  const QSignalBlocker quiet(scrollBar_);
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar_);
+  scrollBar_->setGeometry(0, height - extent, width, extent);
+  scrollBar_->setRange(0, maximum_);
+  scrollBar_->setPageStep(std::max(1, page_));
+  scrollBar_->setSingleStep(1);
+  scrollBar_->setValue(position_);
+  scrollBar_->setEnabled(maximum_ > 0);
+}
+
+void CQFWndInfo::OnHScroll(int request, int thumb) {
+  position_ = StripScrollPosition(request, position_, maximum_, page_, thumb);
+  if (scrollBar_ != nullptr) {
+    const QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setSliderPosition(position_);
+    scrollBar_->setValue(position_);
+  }
+  repaint();
+}
+
+void CQFWndInfo::OnPaint() {
+  QPainter painter(this);
+  backBuffer_.BlitTo(painter, 0, 0);
+}
+
+void CQFWndInfo::paintEvent(QPaintEvent*) { OnPaint(); }
+
+void CQFWndInfo::resizeEvent(QResizeEvent* event) {
+  OnSize(event->size().width(), event->size().height());
+}
