@@ -31,42 +31,47 @@ uint32_t IndexedNode(const NodeId& id) {
 
 }  // namespace
 
-std::u16string KeyList::ToText(bool indices, bool idTexts, bool dashed) const {
-  std::u16string text;
-  for (int32_t i = 0; i < count_; ++i) {
-    const uint32_t key = keys_[i];
-    if ((key & 0x3FFFFFFF) == 0) break;
-    if (enS::IsPackedName(key)) {
-      if (!text.empty()) text.push_back(u'.');
-      text += enS::ToText(key);
-    } else if (indices) {
-      std::u16string inner;
-      if (idTexts) {
-        IdText(key, inner, dashed);
-      } else {
-        inner = Decimal(key & 0x3FFFFFFF);
-      }
-      text += u"[" + inner + u"]";
-    }
-  }
-  return text;
-}
+namespace {
 
-std::u16string KeyList::ToIdText() const {
+// The keys of `list` up to its end mark: names joined by "." and every other key as `other`
+// writes it.
+template <typename Other>
+std::u16string JoinedKeys(const KeyList& list, Other other) {
   std::u16string text;
-  for (int32_t i = 0; i < count_; ++i) {
-    const uint32_t key = keys_[i];
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const uint32_t key = list.Data()[i];
     if ((key & 0x3FFFFFFF) == 0) break;
     if (enS::IsPackedName(key)) {
       if (!text.empty()) text.push_back(u'.');
       text += enS::ToText(key);
     } else {
-      std::u16string id;
-      if (key >= 0x40000000) IdText(key, id, false);
-      text += u"%" + id;
+      other(key, text);
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::u16string KeyList::ToText(bool indices, bool idTexts, bool dashed) const {
+  return JoinedKeys(*this, [&](uint32_t key, std::u16string& text) {
+    if (!indices) return;
+    std::u16string inner;
+    if (idTexts) {
+      IdText(key, inner, dashed);
+    } else {
+      inner = Decimal(key & 0x3FFFFFFF);
+    }
+    text += u"[" + inner + u"]";
+  });
+}
+
+std::u16string KeyList::ToIdText() const {
+  return JoinedKeys(*this, [](uint32_t key, std::u16string& text) {
+    std::u16string id;
+    if (key >= 0x40000000) IdText(key, id, false);
+    text += u"%" + id;
+  });
 }
 
 void KeyList::Parse(std::u16string_view text) {

@@ -27,7 +27,6 @@
 #include "platform/OsPath.h"
 #include "ui/app/CommandEvent.h"
 #include "ui/app/CommandTable.h"
-#include "ui/app/FolderNames.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/views/CQFView.h"
 #include "ui/app/FrameIcons.h"

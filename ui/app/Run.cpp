@@ -21,7 +21,6 @@
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
 #include "core/text/PathText.h"
-#include "ui/app/FolderNames.h"
 #include "ui/app/FrameIcons.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
