@@ -9,11 +9,11 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include "messaging/channel/ClientCertificate.h"
 #include "messaging/channel/ServiceKey.h"
+#include "messaging/channel/SocketIdentity.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/frames/PollItemArray.h"
 #include "messaging/log/MessageLog.h"
@@ -38,14 +38,6 @@ void* NewSocket(void* context, int type, int linger) {
   void* socket = zmq_socket(context, type);
   if (socket) zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
   return socket;
-}
-
-// Sets the 17-byte identity 0x2A + `id`; false when there is no socket or the option fails.
-bool SetSocketIdentity(void* socket, const Guid& id) {
-  if (!socket) return false;
-  uint8_t identity[17] = {0x2A};
-  std::memcpy(identity + 1, id.bytes.data(), 16);
-  return zmq_setsockopt(socket, ZMQ_ROUTING_ID, identity, sizeof identity) == 0;
 }
 
 void CloseSocket(void*& socket) {
@@ -134,7 +126,7 @@ int MessagingRuntime::StartSecureChannel() {
   if (!certificate) return 2;
   std::array<uint8_t, 32> serverKey;
   if (!ReadServerKey(serverKey)) return 2;
-  randombytes_buf(dealerId_.bytes.data(), dealerId_.bytes.size());
+  NewSequentialGuid(dealerId_);
   dealer_ = NewSocket(secure_, ZMQ_DEALER, 0);
   bool ok = SetSocketIdentity(dealer_, dealerId_) &&
             zmq_setsockopt(dealer_, ZMQ_CURVE_PUBLICKEY, certificate->publicKey.data(), 32) == 0 &&
@@ -227,7 +219,7 @@ bool MessagingRuntime::RunWork(long& wait) {
 
 void MessagingRuntime::Listen() {
   void* sub = zmq_socket(local_, ZMQ_SUB);
-  if (sub && zmq_connect(sub, kBroadcastEndpoint) == 0) zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "", 0);
+  if (sub && zmq_connect(sub, kBroadcastEndpoint) == 0) SubscribeAll(sub);
   PollItemArray items;
   items.AddSocket(sub);
   items.AddDescriptor(wake_);

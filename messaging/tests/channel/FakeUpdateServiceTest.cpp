@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -105,13 +106,36 @@ TEST_F(FakeUpdateServiceTest, UnknownCertificateOrOtherKeyGetsNothingThrough) {
   }
 }
 
+// Runs service_client.py against the service on `port` with public key `key`.
+testsupport::PeerRun PyzmqHello(const std::string& port, const std::string& key, const fs::path& common) {
+  return testsupport::RunProgram("/usr/bin/python3", {VELMORA_SOURCE_DIR "/tests/peers/service_client.py", port, key,
+                                                      (common / "QFCert" / "proxy.cert_secret").string()});
+}
+
+constexpr char kReadyAnswer[] = "2abf7d7fe9e44f46418e5a7e25d603e7e7 2aad2bd7c387800f41cccccccccccccccc 170000" "88cc\n";
+
 TEST_F(FakeUpdateServiceTest, AnswersAPyzmqClient) {
   FakeUpdateService service(allowed_.string(), 1, 20);
-  const testsupport::PeerRun run = testsupport::RunProgram(
-      "/usr/bin/python3", {VELMORA_SOURCE_DIR "/tests/peers/service_client.py", std::to_string(service.Port()),
-                           service.PublicKey(), (common_ / "QFCert" / "proxy.cert_secret").string()});
+  const testsupport::PeerRun run = PyzmqHello(std::to_string(service.Port()), service.PublicKey(), common_);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(run.output, "2abf7d7fe9e44f46418e5a7e25d603e7e7 2aad2bd7c387800f41cccccccccccccccc 170000" "88cc\n");
+  EXPECT_EQ(run.output, kReadyAnswer);
+}
+
+TEST_F(FakeUpdateServiceTest, RunsAsAProgramOfItsOwn) {
+  testsupport::BackgroundPeer service({VELMORA_FAKE_UPDATE_SERVICE, allowed_.string(), "1", "20"});
+  ASSERT_TRUE(service.Started());
+  std::istringstream first(service.FirstLine());
+  std::string port, key;
+  first >> port >> key;
+  EXPECT_EQ(key.size(), 40u);
+  const testsupport::PeerRun run = PyzmqHello(port, key, common_);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, kReadyAnswer);
+  const testsupport::PeerRun finished = service.Finish();
+  EXPECT_EQ(finished.exitCode, 0);
+  EXPECT_EQ(finished.output.substr(0, 5), "recv ");
+  EXPECT_NE(finished.output.find(" 2aad2bd7c387800f41cccccccccccccccc 170080e5ec\ndone 1\n"), std::string::npos)
+      << finished.output;
 }
 
 }  // namespace

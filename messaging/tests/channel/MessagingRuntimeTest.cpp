@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -61,6 +62,7 @@ TEST_F(MessagingRuntimeTest, StartMakesSocketsAndStopEndsTheListener) {
   EXPECT_TRUE(runtime.ListenerRunning());
   EXPECT_TRUE(fs::exists(common_ / "QFCert" / "proxy.cert"));
   const Guid first = runtime.DealerId();
+  EXPECT_EQ(first.bytes[7] >> 4, 1);  // a time-based id
   const auto identities = OnListener(runtime, [&] {
     uint8_t dealer[32], router[32];
     size_t dealerSize = sizeof dealer, routerSize = sizeof router;
@@ -83,6 +85,50 @@ TEST_F(MessagingRuntimeTest, StartMakesSocketsAndStopEndsTheListener) {
   EXPECT_FALSE(runtime.ListenerRunning());
   ASSERT_EQ(runtime.StartSecureChannel(), 0);
   EXPECT_NE(runtime.DealerId(), first);
+}
+
+TEST_F(MessagingRuntimeTest, BroadcastsOfFourThreadsAtOnceArriveWhole) {
+  MessagingRuntime runtime;
+  void* sub = zmq_socket(runtime.LocalContext(), ZMQ_SUB);
+  ASSERT_EQ(zmq_connect(sub, "inproc://Broadcast"), 0);
+  ASSERT_EQ(zmq_setsockopt(sub, ZMQ_SUBSCRIBE, "", 0), 0);
+  const int timeout = 20000;
+  zmq_setsockopt(sub, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+  // Commands sent before the subscription is in place are dropped: send 0 until one arrives.
+  uint8_t bytes[8];
+  for (;;) {
+    runtime.Broadcast(0);
+    if (zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT) == 4) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  while (zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT) >= 0) {
+  }
+  constexpr int kThreads = 4;
+  constexpr int kEach = 200;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&runtime, t] {
+      for (int i = 0; i < kEach; ++i) runtime.Broadcast(0x01000000u * (t + 1) + 0x00010001u * i);
+    });
+  }
+  std::vector<int> next(kThreads, 0);
+  for (int n = 0; n < kThreads * kEach; ++n) {
+    zmq_msg_t part;
+    zmq_msg_init(&part);
+    ASSERT_EQ(zmq_msg_recv(&part, sub, 0), 4) << "message " << n;
+    EXPECT_FALSE(zmq_msg_more(&part));
+    uint32_t command;
+    std::memcpy(&command, zmq_msg_data(&part), 4);
+    zmq_msg_close(&part);
+    const int t = static_cast<int>(command >> 24) - 1;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << std::hex << command;
+    // Each thread's commands arrive in the order it sent them.
+    EXPECT_EQ(command, 0x01000000u * (t + 1) + 0x00010001u * next[t]++);
+  }
+  for (std::thread& s : senders) s.join();
+  EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
+  EXPECT_LT(zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT), 0);
+  zmq_close(sub);
 }
 
 TEST_F(MessagingRuntimeTest, StartRightAfterStopAgainEnds) {
@@ -255,12 +301,21 @@ struct ServiceRun {
   std::string log;           // what the service printed after its first line
 };
 
-// Runs a hello against update_service.py admitting the certificates of `allowed`; `key` is
-// our setting of the service key (empty: the service's own).
-ServiceRun HelloAgainstService(const fs::path& allowed, int messages, const char* seconds,
+// The two stand-in services: the pyzmq script and the C++ stand-in as a program of its own.
+enum class Service { kPython, kProgram };
+
+std::vector<std::string> ServiceCommand(Service service) {
+  if (service == Service::kPython) return {"/usr/bin/python3", VELMORA_SOURCE_DIR "/tests/peers/update_service.py"};
+  return {VELMORA_FAKE_UPDATE_SERVICE};
+}
+
+// Runs a hello against `kind` admitting the certificates of `allowed`; `key` is our setting of
+// the service key (empty: the service's own).
+ServiceRun HelloAgainstService(Service kind, const fs::path& allowed, int messages, const char* seconds,
                                const std::u16string& key = {}) {
-  testsupport::BackgroundPeer service({"/usr/bin/python3", VELMORA_SOURCE_DIR "/tests/peers/update_service.py",
-                                       allowed.string(), std::to_string(messages), seconds});
+  std::vector<std::string> command = ServiceCommand(kind);
+  command.insert(command.end(), {allowed.string(), std::to_string(messages), seconds});
+  testsupport::BackgroundPeer service(command);
   EXPECT_TRUE(service.Started());
   std::istringstream first(service.FirstLine());
   std::string port, serverKey;
@@ -289,12 +344,12 @@ ServiceRun HelloAgainstService(const fs::path& allowed, int messages, const char
     });
     const testsupport::PeerRun finished = service.Finish();
     run.log = finished.output;
-    if (messages > 0) WaitFor(mutex, changed, [&] { return !run.reply.empty(); });
+    if (run.log.find("recv") != std::string::npos) WaitFor(mutex, changed, [&] { return !run.reply.empty(); });
   }
   return run;
 }
 
-class CurveServiceTest : public MessagingRuntimeTest {
+class CurveServiceTest : public MessagingRuntimeTest, public ::testing::WithParamInterface<Service> {
  protected:
   void SetUp() override {
     MessagingRuntimeTest::SetUp();
@@ -304,8 +359,8 @@ class CurveServiceTest : public MessagingRuntimeTest {
   fs::path allowed_ = testsupport::MakeScratchFolder("allowed");
 };
 
-TEST_F(CurveServiceTest, HelloReachesTheServiceAndItsReadyComesBack) {
-  const ServiceRun run = HelloAgainstService(allowed_, 1, "20");
+TEST_P(CurveServiceTest, HelloReachesTheServiceAndItsReadyComesBack) {
+  const ServiceRun run = HelloAgainstService(GetParam(), allowed_, 1, "20");
   // [2A + DEALER id][ServiceChannelId][hello]
   std::istringstream log(run.log);
   std::string word, identity, channel, code;
@@ -320,17 +375,20 @@ TEST_F(CurveServiceTest, HelloReachesTheServiceAndItsReadyComesBack) {
   EXPECT_EQ(run.reply[0][0], 0x2A);
 }
 
-TEST_F(CurveServiceTest, UnknownClientsAndOtherServiceKeysGetNothingThrough) {
+TEST_P(CurveServiceTest, UnknownClientsAndOtherServiceKeysGetNothingThrough) {
   const fs::path empty = testsupport::MakeScratchFolder("empty");
-  ServiceRun run = HelloAgainstService(empty, 0, "2");
+  ServiceRun run = HelloAgainstService(GetParam(), empty, 1, "2");
   EXPECT_EQ(run.log, "done 0\n");
   EXPECT_TRUE(run.reply.empty());
   char otherPublic[41], otherSecret[41];
   zmq_curve_keypair(otherPublic, otherSecret);
   const std::string other = otherPublic;
-  run = HelloAgainstService(allowed_, 0, "2", std::u16string(other.begin(), other.end()));
+  run = HelloAgainstService(GetParam(), allowed_, 1, "2", std::u16string(other.begin(), other.end()));
   EXPECT_EQ(run.log, "done 0\n");
   EXPECT_TRUE(run.reply.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, CurveServiceTest, ::testing::Values(Service::kPython, Service::kProgram),
+                         [](const auto& info) { return info.param == Service::kPython ? "Pyzmq" : "Program"; });
 
 }  // namespace
