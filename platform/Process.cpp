@@ -93,8 +93,12 @@ class Reaper {
       }
       watched.swap(left);
     }
-    // Children still running at the end are left to the system.
-    for (int fd : watched) close(fd);
+    // Children that have ended are collected; those still running are left to the system.
+    for (int fd : watched) {
+      siginfo_t info{};
+      waitid(P_PIDFD, static_cast<id_t>(fd), &info, WEXITED | WNOHANG);
+      close(fd);
+    }
   }
 
   std::mutex lifeMutex_;  // held while the thread starts or is joined

@@ -15,10 +15,12 @@
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/channel/SocketIdentity.h"
 #include "messaging/frames/CTypedMessage.h"
+#include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/frames/PollItemArray.h"
 #include "messaging/log/MessageLog.h"
 #include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
+#include "platform/Process.h"
 #include "platform/TickClock.h"
 
 namespace {
@@ -76,6 +78,8 @@ MessagingRuntime::~MessagingRuntime() {
   if (secure_) zmq_ctx_term(secure_);
   if (local_) zmq_ctx_term(local_);
   if (wake_ >= 0) close(wake_);
+  EndUpdaterLaunch();
+  platform::StopProcessReaper();
   CloseMessageLog();
   ClosePeerTable();
 }

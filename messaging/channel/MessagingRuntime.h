@@ -27,7 +27,8 @@ class MessagingRuntime {
   // Starts libsodium, keeps CZMQ off the signals, makes both contexts and binds the broadcast
   // socket; makes the message log and the peer table.
   MessagingRuntime();
-  // Ends the listener, closes every socket, ends both contexts, the log and the peer table.
+  // Ends the listener, closes every socket, ends both contexts, releases the updater and joins
+  // the reaper of child processes, ends the log and the peer table.
   ~MessagingRuntime();
   MessagingRuntime(const MessagingRuntime&) = delete;
   MessagingRuntime& operator=(const MessagingRuntime&) = delete;

@@ -1,6 +1,7 @@
-// A child program for the tests of process starts: writes its arguments, its environment and
-// its open descriptors to the file that VELMORA_PROBE_REPORT names, one "arg", "env" or "fd"
-// line each, then sleeps VELMORA_PROBE_SLEEP milliseconds (when set) and exits with 0.
+// A child program for the tests of process starts: writes its arguments, its environment, its
+// open descriptors and its process id to the file that VELMORA_PROBE_REPORT names, one "arg",
+// "env", "fd" or "pid" line each, then sleeps VELMORA_PROBE_SLEEP milliseconds (when set) and
+// exits with 0.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) out << "arg " << argv[i] << '\n';
     for (char** entry = environ; *entry; ++entry) out << "env " << *entry << '\n';
     for (const std::string& fd : fds) out << "fd " << fd << '\n';
+    out << "pid " << getpid() << '\n';
   }
   if (const char* sleep = std::getenv("VELMORA_PROBE_SLEEP")) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep)));

@@ -13,6 +13,7 @@ struct ProbeReport {
   std::vector<std::string> arguments;    // argv, argv[0] first
   std::vector<std::string> environment;  // "NAME=value" entries
   std::set<int> descriptors;             // open descriptors
+  int pid = -1;                          // its process id
   bool read = false;                     // true when the report file was read
 };
 
@@ -28,6 +29,7 @@ inline ProbeReport ReadProbeReport(const std::string& path) {
     if (kind == "arg") report.arguments.push_back(value);
     if (kind == "env") report.environment.push_back(value);
     if (kind == "fd") report.descriptors.insert(std::stoi(value));
+    if (kind == "pid") report.pid = std::stoi(value);
   }
   return report;
 }
