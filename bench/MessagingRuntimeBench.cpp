@@ -98,8 +98,8 @@ void BM_ChunkOverCurveTcp(benchmark::State& state) {
   StreamChunks(
       state,
       [&] {
-        CTypedMessage m = frametest::ChunkMessage(up::kProgramFileId, index, index * kChunkBytes, payload,
-                                                  0x12345678);
+        CTypedMessage m = frametest::ChunkMessage(up::kProgramFileId, index, index * kChunkBytes,
+                                                  payload, 0x12345678);
         ++index;
         link.SendPeer();
         m.Send(link.Router());
@@ -125,7 +125,8 @@ void BM_BareChunkOverCurveTcp(benchmark::State& state) {
       [&] {
         link.SendPeer();
         for (size_t i = 0; i < frames.size(); ++i) {
-          zmq_send(link.Router(), frames[i].data(), frames[i].size(), i + 1 < frames.size() ? ZMQ_SNDMORE : 0);
+          zmq_send(link.Router(), frames[i].data(), frames[i].size(),
+                   i + 1 < frames.size() ? ZMQ_SNDMORE : 0);
         }
       },
       [&] {

@@ -160,7 +160,8 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& arguments,
   if (detached) flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attributes, flags);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argvPointers.data(), envpPointers.data());
+  const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argvPointers.data(),
+                             envpPointers.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;

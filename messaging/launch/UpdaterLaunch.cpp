@@ -54,14 +54,17 @@ std::u16string DataFolderCopy(bool& had) {
   had = GetAppDataFolder(folder, false);
   if (!had) return {};
   std::u16string path = FileInFolder(folder, kUpdaterFileName);
-  if (SameAsEntry(path)) return path;
-  if (CSxArr::ExtractFile(path, kUpdaterEntry, true) != CSxArr::kOk) return {};
-  // The archive keeps no mode bits.
-  if (chmod(platform::ToOsPath(path).c_str(), 0755) != 0) return {};
-  return path;
+  if (SameAsEntry(path) || WriteUpdaterCopy(path)) return path;
+  return {};
 }
 
 }  // namespace
+
+bool WriteUpdaterCopy(const std::u16string& path) {
+  if (CSxArr::ExtractFile(path, kUpdaterEntry, true) != CSxArr::kOk) return false;
+  // The archive keeps no mode bits.
+  return chmod(platform::ToOsPath(path).c_str(), 0755) == 0;
+}
 
 bool LaunchUpdater(uint16_t port, std::string_view address) {
   if (port == 0 || address.empty()) return false;
@@ -77,7 +80,8 @@ bool LaunchUpdater(uint16_t port, std::string_view address) {
   }
   char portText[16];
   std::snprintf(portText, sizeof portText, "%04d", static_cast<int>(port));
-  const std::vector<std::string> arguments = {"-p", portText, "-ip", platform::Utf16ToUtf8(FromCp1251(address))};
+  const std::vector<std::string> arguments = {"-p", portText, "-ip",
+                                              platform::Utf16ToUtf8(FromCp1251(address))};
   Guid sessionId;
   randombytes_buf(sessionId.bytes.data(), sessionId.bytes.size());
   std::string sessionText;
@@ -86,7 +90,8 @@ bool LaunchUpdater(uint16_t port, std::string_view address) {
   UpdaterState& state = State();
   state.path = path;
   platform::Process process;
-  if (!process.Start(platform::ToOsPath(path), arguments, {{kLocalChannelVariable, sessionText}})) return false;
+  if (!process.Start(platform::ToOsPath(path), arguments, {{kLocalChannelVariable, sessionText}}))
+    return false;
   state.sessionId = sessionId;
   state.process = std::move(process);
   return true;

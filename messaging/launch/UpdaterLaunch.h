@@ -24,6 +24,9 @@ inline constexpr char kLocalChannelVariable[] = "VELMORA_LOCAL_CHANNEL";
 // 0755) and started; when that folder cannot be had, the path of an earlier start of this run is
 // used. False when nothing was started: port 0, an empty address, no copy to start.
 bool LaunchUpdater(uint16_t port, std::string_view address);
+// Writes the updater's entry to `path` (replacing a file there in one step) with mode 0755;
+// false when it cannot be written.
+bool WriteUpdaterCopy(const std::u16string& path);
 // The path the last start used; empty before any.
 std::u16string UpdaterPath();
 // The session id of the local link that the last start gave the updater; null before any.

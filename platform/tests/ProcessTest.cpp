@@ -1,5 +1,3 @@
-#include "platform/Process.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/Process.h"
 #include "tests/support/ChildProbe.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -19,26 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Process;
-
-// 'Z' for a zombie, '-' for a process that is gone, else its state letter.
-char ProcessState(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return '-';
-  const size_t close = text.rfind(')');
-  return close + 2 < text.size() ? text[close + 2] : '?';
-}
-
-// Waits (at most a generous bound) until `done`.
-template <typename Predicate>
-bool Eventually(Predicate done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using testsupport::Eventually;
+using testsupport::ProcessState;
 
 class ProcessTest : public ::testing::Test {
  protected:
@@ -58,13 +39,20 @@ TEST_F(ProcessTest, ArgumentsEnvironmentAndOnlyTheStandardDescriptors) {
   ASSERT_TRUE(Eventually([&] { return child.HasExited(); }));
   const testsupport::ProbeReport report = testsupport::ReadProbeReport(report_);
   ASSERT_TRUE(report.read);
-  EXPECT_EQ(report.arguments, (std::vector<std::string>{"velmora_childprobe", "-p", "0080", "a b; $(x)"}));
-  EXPECT_EQ(std::count(report.environment.begin(), report.environment.end(), "VELMORA_PROBE_EXTRA=new"), 1);
-  EXPECT_EQ(std::count_if(report.environment.begin(), report.environment.end(),
-                          [](const std::string& e) { return e.starts_with("VELMORA_PROBE_EXTRA="); }),
+  EXPECT_EQ(report.arguments,
+            (std::vector<std::string>{"velmora_childprobe", "-p", "0080", "a b; $(x)"}));
+  EXPECT_EQ(
+      std::count(report.environment.begin(), report.environment.end(), "VELMORA_PROBE_EXTRA=new"),
+      1);
+  EXPECT_EQ(
+      std::count_if(report.environment.begin(), report.environment.end(),
+                    [](const std::string& e) { return e.starts_with("VELMORA_PROBE_EXTRA="); }),
+      1);
+  EXPECT_EQ(
+      std::count(report.environment.begin(), report.environment.end(), "VELMORA_PROBE_ADDED=1"), 1);
+  EXPECT_EQ(std::count(report.environment.begin(), report.environment.end(),
+                       "VELMORA_PROBE_REPORT=" + report_),
             1);
-  EXPECT_EQ(std::count(report.environment.begin(), report.environment.end(), "VELMORA_PROBE_ADDED=1"), 1);
-  EXPECT_EQ(std::count(report.environment.begin(), report.environment.end(), "VELMORA_PROBE_REPORT=" + report_), 1);
   EXPECT_EQ(report.descriptors, (std::set<int>{0, 1, 2}));
   const int pid = child.Pid();
   EXPECT_EQ(ProcessState(pid), 'Z');  // ended, not yet collected
@@ -110,7 +98,8 @@ TEST_F(ProcessTest, ReleasedChildrenAreCollectedByTheReaper) {
 
 TEST_F(ProcessTest, DetachedStart) {
   ASSERT_TRUE(Process::StartDetached(VELMORA_CHILD_PROBE, {"-x"}));
-  ASSERT_TRUE(Eventually([&] { return testsupport::ReadProbeReport(report_).arguments.size() == 2; }));
+  ASSERT_TRUE(
+      Eventually([&] { return testsupport::ReadProbeReport(report_).arguments.size() == 2; }));
   EXPECT_EQ(testsupport::ReadProbeReport(report_).arguments[1], "-x");
   platform::StopProcessReaper();
 }

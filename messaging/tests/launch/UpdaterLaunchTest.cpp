@@ -1,5 +1,3 @@
-#include "messaging/launch/UpdaterLaunch.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,6 +15,7 @@
 #include "core/store/NodeIds.h"
 #include "core/text/CodePage1251.h"
 #include "messaging/channel/MessagingRuntime.h"
+#include "messaging/launch/UpdaterLaunch.h"
 #include "platform/KnownFolders.h"
 #include "platform/Process.h"
 #include "tests/support/ChildProbe.h"
@@ -28,46 +27,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using filetest::Bytes;
+using testsupport::Eventually;
+using testsupport::ProcessState;
 
 // The identity of a file: its inode and its modification time.
 struct FileStamp {
   ino_t inode = 0;
   timespec modified{};
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
-    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
   }
 };
 
 FileStamp Stamp(const fs::path& path) {
-  struct stat info{};
+  struct stat info {};
   stat(path.c_str(), &info);
   return {info.st_ino, info.st_mtim};
-}
-
-// 'Z' for a zombie, '-' for a process that is gone, else its state letter.
-char ProcessState(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return '-';
-  const size_t close = text.rfind(')');
-  return close + 2 < text.size() ? text[close + 2] : '?';
-}
-
-template <typename Predicate>
-bool Eventually(Predicate done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 class UpdaterLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     probe_ = filetest::ReadBytes(VELMORA_CHILD_PROBE);
-    OpenArchive({{u"UPDATE\\marloupdate", probe_, true}, {u"DATA\\other.txt", sxfixture::BytesOf("x"), false}});
+    OpenArchive({{u"UPDATE\\marloupdate", probe_, true},
+                 {u"DATA\\other.txt", sxfixture::BytesOf("x"), false}});
     fs::create_directories(program_);
     platform::SetProgramFolder(sxfixture::U16(program_) + u"/");
   }
@@ -94,7 +78,8 @@ class UpdaterLaunchTest : public ::testing::Test {
   }
 
   // The values of the environment entries of `name`.
-  static std::vector<std::string> Variable(const testsupport::ProbeReport& report, const std::string& name) {
+  static std::vector<std::string> Variable(const testsupport::ProbeReport& report,
+                                           const std::string& name) {
     std::vector<std::string> values;
     for (const std::string& entry : report.environment) {
       if (entry.starts_with(name + "=")) values.push_back(entry.substr(name.size() + 1));
@@ -116,7 +101,8 @@ TEST_F(UpdaterLaunchTest, WritesTheDataFolderCopyAndStartsIt) {
   fs::remove(dataCopy_);
   ASSERT_TRUE(LaunchUpdater(80, "127.0.0.1"));
   testsupport::ProbeReport report = Report();
-  EXPECT_EQ(report.arguments, (std::vector<std::string>{"marloupdate", "-p", "0080", "-ip", "127.0.0.1"}));
+  EXPECT_EQ(report.arguments,
+            (std::vector<std::string>{"marloupdate", "-p", "0080", "-ip", "127.0.0.1"}));
   EXPECT_EQ(report.descriptors, (std::set<int>{0, 1, 2}));
   const std::vector<std::string> first = Variable(report, kLocalChannelVariable);
   ASSERT_EQ(first.size(), 1u);
@@ -124,7 +110,8 @@ TEST_F(UpdaterLaunchTest, WritesTheDataFolderCopyAndStartsIt) {
   IdToHexA(LocalSessionId().bytes, expected);
   EXPECT_EQ(first[0], expected);
   EXPECT_EQ(first[0].size(), 32u);
-  EXPECT_TRUE(std::all_of(first[0].begin(), first[0].end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); }));
+  EXPECT_TRUE(std::all_of(first[0].begin(), first[0].end(),
+                          [](char c) { return std::isxdigit(c) && !std::isupper(c); }));
   EXPECT_EQ(Variable(report, "VELMORA_PROBE_REPORT"), std::vector<std::string>{report_});
   EXPECT_EQ(UpdaterPath(), sxfixture::U16(dataCopy_));
   EXPECT_EQ(filetest::ReadBytes(dataCopy_), probe_);
@@ -132,14 +119,16 @@ TEST_F(UpdaterLaunchTest, WritesTheDataFolderCopyAndStartsIt) {
   // The md5sum peer agrees with the entry's digest.
   Md5Context entry;
   ASSERT_TRUE(CSxArr::ExtractEntryTo(kUpdaterEntry, entry));
-  const testsupport::PeerRun md5sum = testsupport::RunProgram("/usr/bin/md5sum", {dataCopy_.string()});
+  const testsupport::PeerRun md5sum =
+      testsupport::RunProgram("/usr/bin/md5sum", {dataCopy_.string()});
   EXPECT_EQ(md5sum.output.substr(0, 32), entry.DigestText());
 
   // A later start compares and reuses the copy; a new session id; the address as UTF-8.
   const FileStamp written = Stamp(dataCopy_);
   ASSERT_TRUE(LaunchUpdater(54321, ToCp1251(u"сервер.рф")));
   report = Report();
-  EXPECT_EQ(report.arguments, (std::vector<std::string>{"marloupdate", "-p", "54321", "-ip", "сервер.рф"}));
+  EXPECT_EQ(report.arguments,
+            (std::vector<std::string>{"marloupdate", "-p", "54321", "-ip", "сервер.рф"}));
   EXPECT_EQ(Stamp(dataCopy_), written);
   const std::vector<std::string> second = Variable(report, kLocalChannelVariable);
   ASSERT_EQ(second.size(), 1u);
