@@ -14,6 +14,7 @@
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "platform/HeapTuning.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr size_t kChunkBytes = 64 * 1024;
 class CurveLink {
  public:
   CurveLink() {
+    // As the messaging runtime does when it is made.
+    platform::KeepFreedHeapForReuse();
     char serverPublic[41], serverSecret[41], clientPublic[41], clientSecret[41];
     zmq_curve_keypair(serverPublic, serverSecret);
     zmq_curve_keypair(clientPublic, clientSecret);

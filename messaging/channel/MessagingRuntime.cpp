@@ -20,6 +20,7 @@
 #include "messaging/log/MessageLog.h"
 #include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
+#include "platform/HeapTuning.h"
 #include "platform/Process.h"
 #include "platform/TickClock.h"
 
@@ -51,6 +52,7 @@ void CloseSocket(void*& socket) {
 
 MessagingRuntime::MessagingRuntime() {
   if (sodium_init() < 0) abort();
+  platform::KeepFreedHeapForReuse();
   zsys_handler_set(nullptr);
   local_ = NewContext();
   secure_ = NewContext();

@@ -24,8 +24,9 @@ class MessagingRuntime {
   // Work for the listener thread.
   using Task = std::function<void()>;
 
-  // Starts libsodium, keeps CZMQ off the signals, makes both contexts and binds the broadcast
-  // socket; makes the message log and the peer table.
+  // Starts libsodium, keeps freed heap memory for reuse (platform/HeapTuning.h), keeps CZMQ off
+  // the signals, makes both contexts and binds the broadcast socket; makes the message log and
+  // the peer table.
   MessagingRuntime();
   // Ends the listener, closes every socket, ends both contexts, releases the updater and joins
   // the reaper of child processes, ends the log and the peer table.
