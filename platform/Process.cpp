@@ -192,8 +192,10 @@ bool Process::Start(const std::string& path, const std::vector<std::string>& arg
   if (pid < 0) return false;
   const int pidfd = pidfd_open(pid, 0);
   if (pidfd < 0) {
-    // No handle can be had: collect the child here once it ends.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    // No handle can be had: the child is ended and collected, so that nothing is left running.
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     return false;
   }
   pidfd_ = pidfd;
