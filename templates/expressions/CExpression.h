@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/CJPath.h"
+#include "core/store/CJValue.h"
 #include "core/text/CTextSplitter.h"
 #include "templates/expressions/stExprToken.h"
 
 class CFieldDef;
-class CTemplate;
+class CExprOwner;
 
 // A compiled expression of the template language: a postfix token list, the format words that
 // followed the expression in its source text, and the output flags of its last evaluation.
@@ -43,7 +45,7 @@ class CExpression {
   std::u16string ToText() const;
   // Appends the path of every field reference of the collected kind to `paths`; returns the
   // count of `paths`.
-  std::size_t CollectPaths(std::vector<std::vector<std::u16string>>& paths) const;
+  std::size_t CollectPaths(std::vector<CJPath>& paths) const;
 
   // Appends `token` as an operator or operand of table id `id`, with the table's handler (the
   // operand handler when the entry has none); keeps the direct binding of a lone bound field.
@@ -65,13 +67,17 @@ class CExpression {
   // The format words (the items after the expression in the source text).
   const CTextSplitter& SourceText() const { return source_; }
   // The template whose aliases, conditions and output mode apply; null for none.
-  CTemplate* Owner() const { return owner_; }
-  void SetOwner(CTemplate* owner) { owner_ = owner; }
+  CExprOwner* Owner() const { return owner_; }
+  void SetOwner(CExprOwner* owner) { owner_ = owner; }
   // The field read without running tokens when the expression is that one field; else null.
   const CFieldDef* DirectField() const { return directField_; }
+  // The name key of the directly bound field.
+  uint32_t DirectKey() const { return directKey_; }
   // The expression has the three-token AND/OR form.
   bool IsShortCut() const { return shortCut_ != 0; }
 
+  // The value the change-detecting handler remembers; empty after construction and reset.
+  CJValue storedValue = EmptyValue();
   // Output flags of the last evaluation, and the colours (colour-table indexes).
   uint8_t firstFlag = 1;
   uint8_t rawOutput = 0;
@@ -84,8 +90,9 @@ class CExpression {
   bool CompileText(std::u16string_view text, int depth);
 
   const CFieldDef* directField_ = nullptr;
+  uint32_t directKey_ = 0;
   std::vector<stExprToken> tokens_;
   CTextSplitter source_;
   uint8_t shortCut_ = 0;
-  CTemplate* owner_ = nullptr;
+  CExprOwner* owner_ = nullptr;
 };
