@@ -41,11 +41,15 @@ int Consumes(const std::vector<stExprToken>& tokens, std::size_t index) {
   return OperatorById(token.id).operandCount;
 }
 
-// The token of one operand range: the token itself, or a sub-expression run by INNERFUNC.
-stExprToken OperandToken(const CExpression& whole, std::size_t first, std::size_t last,
-                         int level) {
-  if (first == last) return whole.Tokens()[first];
-  CExpression range = whole.CopyRange(first, last);
+// The token of one operand range, moved out of `whole` (which has no bracket markers): the
+// token itself, or a sub-expression run by INNERFUNC.
+stExprToken OperandToken(CExpression& whole, std::size_t first, std::size_t last, int level) {
+  std::vector<stExprToken>& tokens = whole.Tokens();
+  if (first == last) return std::move(tokens[first]);
+  CExpression range;
+  range.SetOwner(whole.Owner());
+  range.Tokens().reserve(last - first + 1);
+  for (std::size_t i = first; i <= last; ++i) range.Tokens().push_back(std::move(tokens[i]));
   if (level + 1 < CExpression::kMaxNesting && range.Tokens().size() > 2 &&
       IsShortCutOperator(range.Tokens().back())) {
     range.SplitShortCut(level + 1);

@@ -12,7 +12,9 @@
 #include "templates/expressions/stExprToken.h"
 
 class CFieldDef;
+class CExprContext;
 class CExprOwner;
+struct stNode;
 
 // A compiled expression of the template language: a postfix token list, the format words that
 // followed the expression in its source text, and the output flags of its last evaluation.
@@ -36,6 +38,17 @@ class CExpression {
   // Compile of the text of a bracket sub-expression `depth` levels down; nesting deeper than
   // kMaxNesting fails as unbalanced.
   static bool CompileNested(std::u16string_view text, CExpression& expression, int depth);
+
+  // Runs the program and stores its value in `result`; the caller's flag and words are handed
+  // to field reads, which read from `node` or from the encoded stream items `items` between
+  // `from` and `to` (-1: to the end) when given. The output flags come from the run.
+  CJValue& Evaluate(CJValue& result, uint8_t callerFlag = 1, uint32_t callerWord1 = 0,
+                    uint32_t callerWord2 = 0, const stNode* node = nullptr,
+                    const uint8_t* items = nullptr, int32_t from = 0, int32_t to = -1);
+  // Runs the program as a part of the evaluation of `context` (its stack as it was after).
+  CJValue& EvaluateInContext(CJValue& result, CExprContext& context);
+  // The value as the text a template writes, shaped by the format words.
+  std::u16string EvaluateToText();
 
   // Drops tokens, stored value and binding and clears the flags; owner and source text stay.
   void Reset();
@@ -88,6 +101,12 @@ class CExpression {
 
  private:
   bool CompileText(std::u16string_view text, int depth);
+  // The value of the directly bound field, read without tokens.
+  CJValue ReadDirectField(const CExprContext* context, uint8_t callerFlag, const stNode* node,
+                          const uint8_t* items, int32_t from, int32_t to) const;
+  // Runs the tokens in `context`; the short-cut form runs its left operand and, when that does
+  // not decide, its right one.
+  CJValue Run(CExprContext& context);
 
   const CFieldDef* directField_ = nullptr;
   uint32_t directKey_ = 0;
@@ -96,3 +115,7 @@ class CExpression {
   uint8_t shortCut_ = 0;
   CExprOwner* owner_ = nullptr;
 };
+
+// The text of `text` compiled as an expression owned by `owner` and evaluated; empty when it
+// does not compile.
+std::u16string ExprFormatSubText(CExprOwner* owner, std::u16string_view text);
