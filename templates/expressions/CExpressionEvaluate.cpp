@@ -1,5 +1,6 @@
 // The evaluator of compiled expressions and the text of their values.
 #include "core/store/ValueKinds.h"
+#include "core/store/stNode.h"
 #include "core/text/Currency.h"
 #include "core/time/CDateTime.h"
 #include "core/time/DateTexts.h"
@@ -28,8 +29,11 @@ bool IsIntegerKind(uint8_t kind) { return kind == 'i' || kind == 2 || (kind >= 1
 
 }  // namespace
 
-CJValue CExpression::ReadDirectField(const CExprContext*, uint8_t, const stNode*, const uint8_t*,
-                                     int32_t, int32_t) const {
+CJValue CExpression::ReadDirectField(const CExprContext*, uint8_t callerFlag, const stNode* node,
+                                     const uint8_t*, int32_t, int32_t) const {
+  if (node != nullptr) return node->GetField(directKey_, callerFlag != 0);
+  // Records given as stream items and the records of the field set's tables are read by their
+  // own layers; without them the field has no value.
   return EmptyValue();
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/memory/StoreLock.h"
+#include "core/store/FieldDefinitionSource.h"
+#include "core/store/MemoryPools.h"
+#include "core/store/enS.h"
 #include "core/store/stNode.h"
 #include "core/text/CodePage1251.h"
 #include "core/time/CDateTime.h"
@@ -14,6 +18,7 @@
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprHandlers.h"
 #include "templates/expressions/ExprOperators.h"
+#include "templates/expressions/OperatorTable.h"
 #include "templates/tests/expressions/ExprTestValues.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -300,6 +305,53 @@ TEST(ExprEvaluatorTest, CallerArgumentsReachTheProviderAndItsFlagsTheExpression)
   EXPECT_EQ(sub.rawOutput, 1);
   EXPECT_EQ(sub.secondOutputFlag, 0);
   EXPECT_EQ(sub.coloured, 0u);
+}
+
+// Definitions of the fields AGE (stored) and SUM (computed as 42).
+class TestFieldSource : public FieldDefinitionSource {
+ public:
+  bool FindDefinition(uint32_t key, FieldDefinitionInfo& info) const override {
+    if (enS::Equal(key, enS::FromText(u"AGE"))) info = {'i', 0, 0};
+    else if (enS::Equal(key, enS::FromText(u"SUM"))) info = {'q', 0, 0};
+    else return false;
+    return true;
+  }
+  void EvaluateComputed(uint32_t, uint32_t, CJValue& result) const override { result = Int(42); }
+  void EvaluateSource(uint32_t, int32_t, uint32_t, CJValue& result) const override {
+    result = EmptyValue();
+  }
+};
+
+TEST(ExprEvaluatorTest, BoundFieldIsReadFromTheNodeWithoutTokens) {
+  ResetMemoryPools();
+  TestFieldSource source;
+  const FieldDefinitionSource* previous = SetFieldDefinitionSource(&source);
+  FakeProvider provider;
+  StoreLockGuard lock;
+  CJValue record = EmptyValue();
+  record.SetKind('o');
+  ASSERT_TRUE(record.SetInt(30, enS::FromText(u"AGE")));
+  const stNode* node = ValuePool().GetNode(record.Word(0));
+  ASSERT_NE(node, nullptr);
+
+  static const int definition = 0;
+  for (std::u16string_view name : {u"AGE", u"SUM"}) {
+    stFieldRef ref;
+    ref.kind = 0;
+    ref.boundField = reinterpret_cast<const CFieldDef*>(&definition);
+    ref.key = enS::FromText(name);
+    CExpression expression;
+    expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(ref));
+    ASSERT_NE(expression.DirectField(), nullptr);
+    CJValue result = EmptyValue();
+    expression.Evaluate(result, 1, 0, 0, node);
+    EXPECT_EQ(Show(result), name == u"AGE" ? u"i:30" : u"i:42");
+    // Without a node nor a record list the field has no value.
+    EXPECT_EQ(Show(expression.Evaluate(result)), u"null");
+    EXPECT_EQ(expression.ToText(), name);
+  }
+  EXPECT_EQ(provider.calls, 0);
+  SetFieldDefinitionSource(previous);
 }
 
 TEST(ExprEvaluatorTest, ReferencesWithoutProviderGiveTheirCachedValue) {
