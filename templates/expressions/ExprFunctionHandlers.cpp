@@ -49,8 +49,9 @@ void RunAggregate(Aggregate kind, CJValue& current, CExprContext& context,
   for (walk->MoveFirst(); !walk->IsEof(); walk->MoveNext()) {
     CJValue value = EmptyValue();
     token.subExpression->EvaluateInContext(value, context);
+    // A record without the value counts for none of them.
+    if (IsNullValue(value)) continue;
     if (kind == Aggregate::kSum) {
-      if (IsNullValue(value)) continue;
       current = started ? ExprArith('+', current, value) : value;
       started = true;
     } else if (IsNullValue(current)) {
@@ -93,12 +94,12 @@ void ExprValHandler(CJValue& current, CExprContext&, const stExprToken&) {
   double real = 0;
   std::size_t end = 0;
   const int kind = ParseDecimalW(text, integer, real, end);
-  if (kind == 1) {
+  if (end == 0) {
+    SetTextValue(current, text);
+  } else if (kind == 1) {
     SetInt64(current, integer);
   } else if (kind == 2) {
     SetReal(current, real);
-  } else {
-    SetTextValue(current, text);
   }
 }
 
