@@ -21,18 +21,6 @@ namespace {
 
 using namespace exprtest;
 
-struct Row {
-  std::u16string_view text;
-  std::u16string_view expected;
-};
-
-void ExpectValues(const std::vector<Row>& rows, CExprOwner* owner = nullptr) {
-  for (const Row& row : rows) {
-    SCOPED_TRACE(ToCp1251(row.text));
-    EXPECT_EQ(Show(Evaluate(row.text, owner)), row.expected);
-  }
-}
-
 double Degrees(double degrees) { return degrees * std::numbers::pi / 180; }
 
 TEST(ExprBuiltinsTest, TextFunctions) {

@@ -29,22 +29,11 @@ using namespace exprtest;
 constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
 
-struct TextRow {
-  std::u16string_view text;
-  std::u16string_view expected;
-};
-
-void ExpectTexts(const std::vector<TextRow>& rows, CExprOwner* owner = nullptr) {
-  for (const TextRow& row : rows) {
+// Rows of an expression text and the text a template writes of its value.
+void ExpectTexts(const std::vector<ValueRow>& rows) {
+  for (const ValueRow& row : rows) {
     SCOPED_TRACE(ToCp1251(row.text));
-    EXPECT_EQ(EvaluateText(row.text, owner), row.expected);
-  }
-}
-
-void ExpectValues(const std::vector<TextRow>& rows) {
-  for (const TextRow& row : rows) {
-    SCOPED_TRACE(ToCp1251(row.text));
-    EXPECT_EQ(Show(Evaluate(row.text)), row.expected);
+    EXPECT_EQ(EvaluateText(row.text), row.expected);
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // Values, a field provider and a record walk for the expression tests.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/store/CJValue.h"
+#include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "templates/expressions/CExprContext.h"
 #include "templates/expressions/CExpression.h"
@@ -140,6 +143,19 @@ inline std::u16string Show(const CJValue& value) {
   if (kind == 'l') return out + FormatText(u"%.17g", value.Real());
   if (kind == 's' || kind == 'f' || kind == 'r') return out + ExprTextOf(value);
   return out + FormatText(u"%d", value.Word64());
+}
+
+// An expression text and the Show form of its value.
+struct ValueRow {
+  std::u16string_view text;
+  std::u16string_view expected;
+};
+
+inline void ExpectValues(const std::vector<ValueRow>& rows, CExprOwner* owner = nullptr) {
+  for (const ValueRow& row : rows) {
+    SCOPED_TRACE(ToCp1251(row.text));
+    EXPECT_EQ(Show(Evaluate(row.text, owner)), row.expected);
+  }
 }
 
 }  // namespace exprtest
