@@ -49,6 +49,11 @@ void stExprToken::SetSubExpr(CExpression&& expression) {
   handler = ExprInnerFuncHandler;
 }
 
+void stExprToken::SetValue(const CJValue& literal) {
+  value.Init(&literal);
+  handler = ExprOperandHandler;
+}
+
 stExprToken ExprBlankToken() { return stExprToken(); }
 
 stExprToken ExprTokenFromInteger(int64_t value) {

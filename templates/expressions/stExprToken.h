@@ -47,6 +47,8 @@ struct stExprToken {
   void SetSubExpr(const CExpression& expression);
   // SetSubExpr taking `expression` itself.
   void SetSubExpr(CExpression&& expression);
+  // Copies `literal` into the value; the handler becomes the operand handler.
+  void SetValue(const CJValue& literal);
 };
 
 // Operand tokens.

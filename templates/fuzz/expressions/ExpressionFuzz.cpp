@@ -1,6 +1,6 @@
-// Fuzz target for the expression compiler. The input is a code page 1251 text; byte 0 set to
-// 0xFF asks for an owner (aliases apply). A compile either fails with an error state or gives a
-// token list in which every operator finds its operands.
+// Fuzz target for the expression compiler and evaluator. The input is a code page 1251 text;
+// byte 0 set to 0xFF asks for an owner (aliases apply). A compile either fails with an error
+// state or gives a token list in which every operator finds its operands, and that runs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(depth == 1 || (depth == 0 && expression.Tokens().empty()), "value stack unbalanced");
     const CExpression copy(expression);
     Require(copy.ToText() == expression.ToText(), "copy differs");
+    // Every compiled program runs, and its text is made, without a crash.
+    CJValue value = EmptyValue();
+    expression.Evaluate(value);
+    expression.EvaluateToText();
   }
   if (ExprAliases().size() > 64) ExprAliases().clear();
   return 0;
