@@ -38,7 +38,8 @@ bool IsTruthWord(uint32_t index) {
   static Words words;
   CMMStringPool& pool = StringPool();
   if (words.generation != pool.Generation()) {
-    for (size_t i = 0; i < std::size(kTruthWords); ++i) words.index[i] = pool.Intern(kTruthWords[i]);
+    for (size_t i = 0; i < std::size(kTruthWords); ++i)
+      words.index[i] = pool.Intern(kTruthWords[i]);
     words.generation = pool.Generation();
   }
   for (uint32_t word : words.index) {
@@ -131,7 +132,10 @@ CDateTime DayCountOrigin() { return DateTimeFromDays(0.0); }
 
 bool CJValue::ToBool() const {
   switch (Kind()) {
-    case 'b': case 'c': case 'd': case 'i':
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'i':
       return Word(0) != 0 || Word(1) != 0;
     case 'l':
       return Real() != 0.0;  // a NaN is true
@@ -144,11 +148,14 @@ bool CJValue::ToBool() const {
 
 int32_t CJValue::ToInt() const {
   switch (Kind()) {
-    case 'b': case 'i':
+    case 'b':
+    case 'i':
       return static_cast<int32_t>(Word(0));
     case 'c':
       return SaturateToInt32(Word64() / 10000);
-    case 'f': case 'r': case 's': {
+    case 'f':
+    case 'r':
+    case 's': {
       StoreLockGuard lock;
       return SaturateToInt32(LeadingInteger(PoolText(*this)));
     }
@@ -161,11 +168,14 @@ int32_t CJValue::ToInt() const {
 
 double CJValue::ToDouble() const {
   switch (Kind()) {
-    case 'b': case 'i':
+    case 'b':
+    case 'i':
       return static_cast<double>(Word64());
     case 'c':
       return static_cast<double>(Word64()) / 10000;
-    case 'f': case 'r': case 's': {
+    case 'f':
+    case 'r':
+    case 's': {
       StoreLockGuard lock;
       return LeadingNumber(PoolText(*this));
     }
@@ -178,11 +188,14 @@ double CJValue::ToDouble() const {
 
 int64_t CJValue::ToCurrency() const {
   switch (Kind()) {
-    case 'b': case 'i':
+    case 'b':
+    case 'i':
       return SaturatingMultiply(Word64(), 10000);
     case 'c':
       return Word64();
-    case 'f': case 'r': case 's': {
+    case 'f':
+    case 'r':
+    case 's': {
       StoreLockGuard lock;
       return CurrencyFromText(PoolText(*this));
     }
@@ -195,9 +208,13 @@ int64_t CJValue::ToCurrency() const {
 
 CDateTime CJValue::ToDateTime() const {
   switch (Kind()) {
-    case 'b': case 'd': case 'i':
+    case 'b':
+    case 'd':
+    case 'i':
       return CDateTime(Word64());
-    case 'f': case 'r': case 's': {
+    case 'f':
+    case 'r':
+    case 's': {
       CDateTime date(0);
       StoreLockGuard lock;
       date.ParseText(PoolText(*this));
@@ -219,7 +236,10 @@ std::u16string CJValue::GetText() const {
 void CJValue::ToText(std::u16string& text) const {
   text.clear();
   switch (Kind()) {
-    case 'f': case 'r': case 's': case 'w': {
+    case 'f':
+    case 'r':
+    case 's':
+    case 'w': {
       StoreLockGuard lock;
       text = PoolText(*this);
       break;
@@ -304,7 +324,9 @@ void CJValue::ParseText(std::u16string_view text) {
     case 'b':
       SetWord64(EqualsIgnoringAsciiCase(text, u"true") ? 1 : 0);
       break;
-    case 'f': case 'r': case 's':
+    case 'f':
+    case 'r':
+    case 's':
       // A null view is no text at all.
       SetString(text.data() ? text.data() : u"", static_cast<int32_t>(text.size()));
       break;
@@ -319,7 +341,8 @@ void CJValue::ParseText(std::u16string_view text) {
       for (int i = 0; i < 4; ++i) SetWord(2 + i, path.keys[i]);
       break;
     }
-    case 'n': case 'u':
+    case 'n':
+    case 'u':
       SetWord(0, NodeHandleForIdText(text));
       break;
     default:
@@ -445,7 +468,9 @@ bool CJValue::ChangeType(uint8_t kind) {
         case 'b':
           text = whole != 0 ? u"true" : u"false";
           break;
-        case 'a': case 'n': case 'u':
+        case 'a':
+        case 'n':
+        case 'u':
           text = RecordShortName(handle);
           break;
         default:
@@ -465,7 +490,10 @@ bool CJValue::ChangeType(uint8_t kind) {
 
 void CJValue::Negate() {
   switch (Kind()) {
-    case 'b': case 'c': case 'd': case 'i':
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'i':
       SetWord64(static_cast<int64_t>(0 - static_cast<uint64_t>(Word64())));
       break;
     case 'l': {
@@ -477,7 +505,9 @@ void CJValue::Negate() {
       SetWord64(word);
       break;
     }
-    case 'f': case 'r': case 's': {
+    case 'f':
+    case 'r':
+    case 's': {
       StoreLockGuard lock;
       const std::u16string_view text = PoolText(*this);
       std::u16string negated;

@@ -14,15 +14,6 @@ namespace {
 
 CMMValPool& Store() { return ValuePool(); }
 
-// A member value of kind under key.
-CJValue Member(uint32_t key, uint8_t kind) {
-  CJValue value;
-  value.Init();
-  value.SetKey(key);
-  value.SetKind(kind);
-  return value;
-}
-
 // The child of parent found or made with kind: the first child under key, or a new one.
 CJValue* ChildOfKind(uint32_t parent, uint32_t key, uint8_t kind) {
   CMMValPool& store = Store();
@@ -123,100 +114,86 @@ bool CJValue::Remove() {
 
 namespace {
 
-// The node of value (made first) that members go into; false for other kinds, a deleted
-// value, or when no node can be made.
-bool MemberTarget(CJValue& value, uint32_t& handle) {
+// Runs store(handle) on the node of value (made first) under the store lock; false for other
+// kinds, a deleted value, or when no node can be made.
+template <class Store>
+bool IntoNode(CJValue& value, Store store) {
   if (!value.IsNodeKind() || value.Kind() == 'x') return false;
+  StoreLockGuard lock;
   value.EnsureNode();
-  handle = value.Word(0);
-  return handle != 0;
+  uint32_t handle = value.Word(0);
+  return handle != 0 && store(handle);
 }
 
 }  // namespace
 
 bool CJValue::SetText(const char16_t* text, int32_t length, uint32_t key) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) &&
-         SetNodeText(handle, text ? text : u"", length, key, 0, false);
+  return IntoNode(*this, [&](uint32_t& handle) {
+    return SetNodeText(handle, text ? text : u"", length, key, 0, false);
+  });
 }
 
 bool CJValue::SetInt(int64_t number, uint32_t key) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetIntMember(handle, number, key, false);
+  return IntoNode(*this,
+                  [&](uint32_t& handle) { return SetIntMember(handle, number, key, false); });
 }
 
 bool CJValue::SetBool(int32_t flag, uint32_t key) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetBoolMember(handle, flag, key, false);
+  return IntoNode(*this, [&](uint32_t& handle) { return SetBoolMember(handle, flag, key, false); });
 }
 
 bool CJValue::SetNull(uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetNullMember(handle, key, append);
+  return IntoNode(*this, [&](uint32_t& handle) { return SetNullMember(handle, key, append); });
 }
 
 bool CJValue::SetReal(double number, uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetRealMember(handle, number, key, append);
+  return IntoNode(*this,
+                  [&](uint32_t& handle) { return SetRealMember(handle, number, key, append); });
 }
 
 bool CJValue::SetCurrency(int64_t amount, uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetCurrencyMember(handle, amount, key, append);
+  return IntoNode(*this,
+                  [&](uint32_t& handle) { return SetCurrencyMember(handle, amount, key, append); });
 }
 
 bool CJValue::SetByteArray(const void* data, uint32_t length, uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  if (!MemberTarget(*this, handle)) return false;
-  const stNode* node = Store().NodePtr(handle);
-  if (!node || node->value.Kind() == 'x') return false;  // no entry made for a blocked member
-  CJValue member;
-  member.InitBytes(data, length);
-  member.SetKey(key);
-  return Store().SetMemberIfLive(handle, member, append) >= 0;
+  return IntoNode(*this, [&](uint32_t handle) {
+    const stNode* node = Store().NodePtr(handle);
+    if (!node || node->value.Kind() == 'x') return false;  // no entry made for a blocked member
+    CJValue member;
+    member.InitBytes(data, length);
+    member.SetKey(key);
+    return Store().SetMemberIfLive(handle, member, append) >= 0;
+  });
 }
 
 bool CJValue::SetDate(const CDateTime& date, uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetDateMember(handle, date, key, append);
+  return IntoNode(*this,
+                  [&](uint32_t& handle) { return SetDateMember(handle, date, key, append); });
 }
 
 bool CJValue::SetUid(uint32_t node, uint32_t key) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetIdMember(handle, node, key, false);
+  return IntoNode(*this, [&](uint32_t& handle) { return SetIdMember(handle, node, key, false); });
 }
 
 bool CJValue::SetRef(int32_t handleOrKey, uint32_t key, bool append) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  if (!MemberTarget(*this, handle)) return false;
-  if (handleOrKey >= 0) {
-    return SetIdMember(handle, static_cast<uint32_t>(handleOrKey) & 0x3FFFFFFF, key, append);
-  }
-  CJValue member = Member(key, 'n');
-  member.SetWord(1, static_cast<uint32_t>(handleOrKey));
-  return Store().SetMemberIfLive(handle, member, append) >= 0;
+  return IntoNode(*this, [&](uint32_t& handle) {
+    if (handleOrKey >= 0) {
+      return SetIdMember(handle, static_cast<uint32_t>(handleOrKey) & 0x3FFFFFFF, key, append);
+    }
+    CJValue member = MemberValue(key, 'n');
+    member.SetWord(1, static_cast<uint32_t>(handleOrKey));
+    return Store().SetMemberIfLive(handle, member, append) >= 0;
+  });
 }
 
 bool CJValue::SetPath(const CJPath& path, uint32_t key, uint8_t letter) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetAddressMember(handle, path, key, letter, false);
+  return IntoNode(
+      *this, [&](uint32_t& handle) { return SetAddressMember(handle, path, key, letter, false); });
 }
 
 bool CJValue::SetRemoved(uint32_t key) {
-  StoreLockGuard lock;
-  uint32_t handle = 0;
-  return MemberTarget(*this, handle) && SetRemovedMember(handle, key);
+  return IntoNode(*this, [&](uint32_t& handle) { return SetRemovedMember(handle, key); });
 }
 
 bool CJValue::PutMember(uint32_t key, const CJValue& value) {
@@ -237,7 +214,7 @@ bool CJValue::PutMember(uint32_t key, const CJValue& value) {
 }
 
 bool CJValue::PutEmptyOfKind(uint32_t key, const CJValue& other) {
-  CJValue empty = Member(key, other.Kind());
+  CJValue empty = MemberValue(key, other.Kind());
   empty.SetWord(1, Word(1));
   return PutMember(key, empty);
 }

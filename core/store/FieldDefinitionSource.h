@@ -26,8 +26,7 @@ class FieldDefinitionSource {
   // The computed field key evaluated on the node of handle, into result.
   virtual void EvaluateComputed(uint32_t key, uint32_t handle, CJValue& result) const = 0;
   // Source expression i (0 … sourceCount - 1) of field key evaluated on the node of handle.
-  virtual void EvaluateSource(uint32_t key, int32_t i, uint32_t handle,
-                              CJValue& result) const = 0;
+  virtual void EvaluateSource(uint32_t key, int32_t i, uint32_t handle, CJValue& result) const = 0;
 };
 
 // Installs the process's source (none: no field has a definition); the source stays owned by

@@ -14,7 +14,9 @@ bool Store(uint32_t& handle, const CJValue& member, bool append) {
   return store.SetMemberIfLive(handle, member, append) >= 0;
 }
 
-CJValue Member(uint32_t key, uint8_t kind) {
+}  // namespace
+
+CJValue MemberValue(uint32_t key, uint8_t kind) {
   CJValue value;
   value.Init();
   value.SetKey(key);
@@ -22,44 +24,42 @@ CJValue Member(uint32_t key, uint8_t kind) {
   return value;
 }
 
-}  // namespace
-
 bool SetNullMember(uint32_t& handle, uint32_t key, bool append) {
-  return Store(handle, Member(key, 0), append);
+  return Store(handle, MemberValue(key, 0), append);
 }
 
 bool SetBoolMember(uint32_t& handle, int32_t flag, uint32_t key, bool append) {
-  CJValue member = Member(key, 'b');
+  CJValue member = MemberValue(key, 'b');
   member.SetWord(0, static_cast<uint32_t>(flag) & 0xFF);
   return Store(handle, member, append);
 }
 
 bool SetIntMember(uint32_t& handle, int64_t number, uint32_t key, bool append) {
-  CJValue member = Member(key, 'i');
+  CJValue member = MemberValue(key, 'i');
   member.SetWord64(number);
   return Store(handle, member, append);
 }
 
 bool SetRealMember(uint32_t& handle, double number, uint32_t key, bool append) {
-  CJValue member = Member(key, 0);
+  CJValue member = MemberValue(key, 0);
   CJValue::FromDouble(member, number);
   return Store(handle, member, append);
 }
 
 bool SetCurrencyMember(uint32_t& handle, int64_t amount, uint32_t key, bool append) {
-  CJValue member = Member(key, 'c');
+  CJValue member = MemberValue(key, 'c');
   member.SetWord64(amount);
   return Store(handle, member, append);
 }
 
 bool SetDateMember(uint32_t& handle, const CDateTime& date, uint32_t key, bool append) {
-  CJValue member = Member(key, 'd');
+  CJValue member = MemberValue(key, 'd');
   member.SetWord64(date.GetRaw());
   return Store(handle, member, append);
 }
 
 bool SetIdMember(uint32_t& handle, uint32_t node, uint32_t key, bool append) {
-  CJValue member = Member(key, 'u');
+  CJValue member = MemberValue(key, 'u');
   member.SetWord(0, node);
   return Store(handle, member, append);
 }
@@ -74,5 +74,5 @@ bool SetAddressMember(uint32_t& handle, const CJPath& path, uint32_t key, uint8_
 }
 
 bool SetRemovedMember(uint32_t& handle, uint32_t key) {
-  return Store(handle, Member(key, 'g'), false);
+  return Store(handle, MemberValue(key, 'g'), false);
 }

@@ -3,12 +3,16 @@
 #include <cstdint>
 
 #include "core/store/CJPath.h"
+#include "core/store/CJValue.h"
 #include "core/time/CDateTime.h"
 
 // Members stored into a node by handle, as the text readers build trees. With handle 0 a root
 // object (empty key, fresh id, no parent) is made first and its handle stored there. Nothing is
 // stored into the shared empty node or a deleted node; each answers whether it stored. append
 // is passed to CMMValPool::SetMember. Each takes the store lock.
+
+// An empty member value of kind under key (payload zero).
+CJValue MemberValue(uint32_t key, uint8_t kind);
 
 // A null member.
 bool SetNullMember(uint32_t& handle, uint32_t key, bool append);

@@ -1,34 +1,21 @@
 #include "core/store/RecordShortName.h"
 
-#include <mutex>
-#include <utility>
+#include "core/HookSlot.h"
 
 namespace {
 
-struct HookState {
-  std::mutex mutex;
-  RecordShortNameHook hook;
-};
-
-HookState& State() {
-  static HookState state;
-  return state;
+HookSlot<RecordShortNameHook>& Slot() {
+  static HookSlot<RecordShortNameHook> slot;
+  return slot;
 }
 
 }  // namespace
 
 RecordShortNameHook SetRecordShortNameHook(RecordShortNameHook hook) {
-  HookState& state = State();
-  std::lock_guard lock(state.mutex);
-  std::swap(state.hook, hook);
-  return hook;
+  return Slot().Swap(std::move(hook));
 }
 
 std::u16string RecordShortName(uint32_t handle) {
-  RecordShortNameHook hook;
-  {
-    std::lock_guard lock(State().mutex);
-    hook = State().hook;
-  }
+  const RecordShortNameHook hook = Slot().Get();
   return hook ? hook(handle) : std::u16string();
 }

@@ -15,23 +15,15 @@
 #include "core/store/RecordShortName.h"
 #include "core/store/StoreUtilities.h"
 #include "core/store/enS.h"
+#include "core/tests/DateTestSupport.h"
+#include "core/tests/ValueTestSupport.h"
 #include "core/text/Currency.h"
 
 namespace {
 
-CJValue Make(uint8_t kind, uint32_t word0 = 0, uint32_t word1 = 0) {
-  CJValue value = EmptyValue();
-  value.SetKind(kind);
-  value.SetWord(0, word0);
-  value.SetWord(1, word1);
-  return value;
-}
-
-CJValue Int(int64_t number) {
-  CJValue value = Make('i');
-  value.SetWord64(number);
-  return value;
-}
+using valuetest::Int;
+using valuetest::Make;
+using valuetest::Text;
 
 CJValue Bool(bool flag) { return Make('b', flag ? 1 : 0); }
 
@@ -45,18 +37,6 @@ CJValue Amount(int64_t amount) {
   CJValue value;
   value.InitCurrency(amount);
   return value;
-}
-
-CJValue Text(std::u16string_view text, uint8_t kind = 's') {
-  CJValue value;
-  value.InitTextKind(kind, text);
-  return value;
-}
-
-CDateTime Moment(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  CDateTime date(0);
-  date.Set(year, month, day, hour, minute, second, true, false);
-  return date;
 }
 
 CJValue Date(const CDateTime& date) {
@@ -80,19 +60,30 @@ TEST_F(CJValueConversionsTest, TruthOfEachKind) {
     CJValue value;
     bool truth;
   } cases[] = {
-      {Text(u"Да"), true},          {Text(u"да"), true},
-      {Text(u"yes"), true},         {Text(u"Yes"), true},
-      {Text(u"true"), true},        {Text(u"True"), true},
-      {Text(u"TRUE"), false},       {Text(u" true"), false},
-      {Text(u""), false},           {Text(u"true", 'f'), false},
-      {Text(u"true", 'r'), false},  {Int(2), true},
-      {Int(0), false},              {Int(int64_t(1) << 32), true},
-      {Real(0.0), false},           {Real(-0.5), true},
-      {Real(std::nan("")), true},   {Amount(1), true},
-      {Date(Moment(2000, 1, 1)), true},
-      {Make('d'), false},           {Make('u', 5), false},
+      {Text(u"Да"), true},
+      {Text(u"да"), true},
+      {Text(u"yes"), true},
+      {Text(u"Yes"), true},
+      {Text(u"true"), true},
+      {Text(u"True"), true},
+      {Text(u"TRUE"), false},
+      {Text(u" true"), false},
+      {Text(u""), false},
+      {Text(u"true", 'f'), false},
+      {Text(u"true", 'r'), false},
+      {Int(2), true},
+      {Int(0), false},
+      {Int(int64_t(1) << 32), true},
+      {Real(0.0), false},
+      {Real(-0.5), true},
+      {Real(std::nan("")), true},
+      {Amount(1), true},
+      {Date(datetest::Make(2000, 1, 1)), true},
+      {Make('d'), false},
+      {Make('u', 5), false},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].value.ToBool(), cases[i].truth) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].value.ToBool(), cases[i].truth) << i;
 }
 
 TEST_F(CJValueConversionsTest, TruthWordsAreInternedOnceAlsoWhenTwoThreadsStartTogether) {
@@ -168,7 +159,7 @@ TEST_F(CJValueConversionsTest, CurrencyReadings) {
 }
 
 TEST_F(CJValueConversionsTest, DateReadings) {
-  const CDateTime moment = Moment(2000, 2, 1, 10, 30);
+  const CDateTime moment = datetest::Make(2000, 2, 1, 10, 30);
   EXPECT_EQ(Date(moment).ToDateTime(), moment);
   EXPECT_EQ(Int(moment.GetRaw()).ToDateTime(), moment);
   EXPECT_EQ(Real(36557.4375).ToDateTime(), DateTimeFromDays(36557.4375));
@@ -195,8 +186,8 @@ TEST_F(CJValueConversionsTest, TextFormOfEachKind) {
       {Amount(12345600), u"1234 руб. 56 коп."},
       {Amount(-124500), u"-12 руб. 45 коп."},
       {Amount(0), u"0 руб. 00 коп."},
-      {Date(Moment(2000, 2, 1, 10, 30)), u"01.02.2000, 10:30:00"},
-      {Date(Moment(2000, 2, 1)), u"01.02.2000"},
+      {Date(datetest::Make(2000, 2, 1, 10, 30)), u"01.02.2000, 10:30:00"},
+      {Date(datetest::Make(2000, 2, 1)), u"01.02.2000"},
       {Int(int64_t(1) << 40), u"1099511627776"},
       {Int(-5), u"-5"},
       {Real(2.5), u"2,500000"},
@@ -224,8 +215,8 @@ TEST_F(CJValueConversionsTest, TextFormOfEachKind) {
 }
 
 TEST_F(CJValueConversionsTest, AddressTextIsTheRecordShortName) {
-  const RecordShortNameHook previous =
-      SetRecordShortNameHook([](uint32_t handle) { return u"Иванов " + std::u16string(1, char16_t(u'0' + handle)); });
+  const RecordShortNameHook previous = SetRecordShortNameHook(
+      [](uint32_t handle) { return u"Иванов " + std::u16string(1, char16_t(u'0' + handle)); });
   EXPECT_EQ(Make('a', 3).GetText(), u"Иванов 3");
   CJValue id = Make('u', 4);
   ASSERT_TRUE(id.ChangeType('s'));
@@ -255,7 +246,7 @@ TEST_F(CJValueConversionsTest, SetStringKeepsTextKindsAndTurnsOthersIntoText) {
   EXPECT_EQ(bytes.Kind(), 'y');
   EXPECT_EQ(bytes.Word(0), 0u);
   EXPECT_EQ(bytes.Word(1), word1);
-  CJValue date = Date(Moment(2000, 1, 1));
+  CJValue date = Date(datetest::Make(2000, 1, 1));
   date.SetString(nullptr, 0);
   EXPECT_EQ(date.Kind(), 'd');
   EXPECT_EQ(date.Word64(), 0);
@@ -298,7 +289,7 @@ TEST_F(CJValueConversionsTest, ParseTextReadsAsTheCurrentKind) {
   EXPECT_FALSE(value.ToBool());
   value = Date(CDateTime(0));
   value.ParseText(u"01.02.2000");
-  EXPECT_EQ(value.ToDateTime(), Moment(2000, 2, 1));
+  EXPECT_EQ(value.ToDateTime(), datetest::Make(2000, 2, 1));
   value = Amount(0);
   value.ParseText(u"7 руб. 3 коп.");
   EXPECT_EQ(value.Word64(), 70300);
@@ -347,7 +338,7 @@ TEST_F(CJValueConversionsTest, ChangeTypeBetweenScalarKinds) {
       {"text 12,5 to currency", Text(u"12,5"), 'c', 120000},
       {"text 0.125 to currency", Text(u"0.125"), 'c', 1300},
       {"integer to currency", Int(7), 'c', 70000},
-      {"date to currency", Date(Moment(2000, 1, 1)), 'c', 0},
+      {"date to currency", Date(datetest::Make(2000, 1, 1)), 'c', 0},
       {"currency to integer", Amount(1000000), 'i', 100},
       {"currency 1.5 to integer", Amount(15000), 'i', 2},
       {"currency -1.5 to integer", Amount(-15000), 'i', -2},
@@ -383,14 +374,14 @@ TEST_F(CJValueConversionsTest, ChangeTypeToReals) {
   EXPECT_EQ(Changed(Text(u""), 'l').Real(), 0.0);
   EXPECT_EQ(Changed(Int(-3), 'l').Real(), -3.0);
   // A date gives its day count since 1899-12-30 and comes back the same.
-  const CDateTime moment = Moment(2000, 2, 1, 10, 30);
+  const CDateTime moment = datetest::Make(2000, 2, 1, 10, 30);
   const CJValue days = Changed(Date(moment), 'l');
   EXPECT_DOUBLE_EQ(days.Real(), 36557.4375);
   EXPECT_EQ(Changed(days, 'd').ToDateTime(), moment);
   CDateTime early(0);
   early.Set(44, 3, 15, 0, 0, 0, false, false);
   EXPECT_EQ(Changed(Changed(Date(early), 'l'), 'd').ToDateTime(), early);
-  EXPECT_EQ(Changed(Text(u"01.02.2000"), 'd').ToDateTime(), Moment(2000, 2, 1));
+  EXPECT_EQ(Changed(Text(u"01.02.2000"), 'd').ToDateTime(), datetest::Make(2000, 2, 1));
 }
 
 TEST_F(CJValueConversionsTest, ChangeTypeToTexts) {
@@ -404,7 +395,7 @@ TEST_F(CJValueConversionsTest, ChangeTypeToTexts) {
       {"integer above 32 bits", Int((int64_t(1) << 32) + 5), 's', 's', u"4294967301"},
       {"real", Real(2.5), 's', 's', u"2,500000"},
       {"currency", Amount(12345600), 's', 's', u"1234 руб. 56 коп."},
-      {"date", Date(Moment(2000, 2, 1, 10, 30)), 's', 's', u"01.02.2000"},
+      {"date", Date(datetest::Make(2000, 2, 1, 10, 30)), 's', 's', u"01.02.2000"},
       {"boolean", Bool(true), 's', 's', u"true"},
       {"false", Bool(false), 's', 's', u"false"},
       {"text to label", Text(u"abc"), 'r', 'r', u"abc"},
@@ -493,7 +484,7 @@ TEST_F(CJValueConversionsTest, NegateByKind) {
   CJValue amount = Amount(125000);
   amount.Negate();
   EXPECT_EQ(amount.Word64(), -125000);
-  CJValue date = Date(Moment(2000, 1, 1));
+  CJValue date = Date(datetest::Make(2000, 1, 1));
   const int64_t raw = date.Word64();
   date.Negate();
   EXPECT_EQ(date.Word64(), -raw);

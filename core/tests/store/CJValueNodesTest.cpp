@@ -348,7 +348,8 @@ TEST_F(CJValueNodesTest, ChildObjectsByKeyAndTheirOrder) {
   EXPECT_EQ(ref.ChildObject(enS::FromText(u"NO"), false), nullptr);
 
   // NodeLess follows the child index.
-  for (int i = 0; i < 5; ++i) ChildObjectByKey(enS::FromText(u"K") + uint32_t(i) * 0x100000, 0, true);
+  for (int i = 0; i < 5; ++i)
+    ChildObjectByKey(enS::FromText(u"K") + uint32_t(i) * 0x100000, 0, true);
   const ChildSpan span = store_.ChildRange(root);
   ASSERT_GE(span.count, 6);
   for (int32_t i = span.first; i + 1 < span.end; ++i) {
@@ -430,9 +431,8 @@ TEST_F(CJValueNodesTest, JsonLiterals) {
     std::string_view bytes;
     int match;
     size_t end;
-  } cases[] = {{"false", 1, 4}, {"null", 2, 3}, {"true", 3, 3}, {"nullx", 2, 3},
-               {"true,", 3, 3}, {"nothing", 0, 0}, {"nul", 0, 0}, {"", 0, 0},
-               {"fals", 0, 0}};
+  } cases[] = {{"false", 1, 4},   {"null", 2, 3}, {"true", 3, 3}, {"nullx", 2, 3}, {"true,", 3, 3},
+               {"nothing", 0, 0}, {"nul", 0, 0},  {"", 0, 0},     {"fals", 0, 0}};
   for (const Case& c : cases) {
     size_t end = 99;
     EXPECT_EQ(MatchJsonLiteral(c.bytes, end), c.match) << c.bytes;
