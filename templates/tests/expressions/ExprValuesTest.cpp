@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "core/store/enS.h"
+#include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprHandlers.h"
+#include "templates/expressions/OperatorTable.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/stExprToken.h"
 #include "templates/tests/expressions/ExprTestValues.h"
@@ -74,6 +76,18 @@ TEST(ExprValuesTest, TokenTakesAValueAndTheOperandHandler) {
   token.SetValue(Int(4));
   EXPECT_EQ(token.handler, ExprOperandHandler);
   EXPECT_EQ(Show(token.value), u"i:4");
+}
+
+TEST(ExprValuesTest, CollectPathsGathersTheCollectedKindOnly) {
+  CExpression expression;
+  stFieldRef collected = ParseFieldRef(u"a.b");
+  collected.kind = fieldref::kCollected;
+  expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(collected));
+  expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(ParseFieldRef(u"c")));
+  expression.AppendToken(16, stExprToken());
+  std::vector<CJPath> paths(1, stFieldRef::EmptyPath());
+  EXPECT_EQ(expression.CollectPaths(paths), 2u);
+  EXPECT_EQ(paths[1].ToText(), u"A.B");
 }
 
 }  // namespace
