@@ -4,7 +4,10 @@
 #include <random>
 #include <string>
 
+#include "core/store/CJValue.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/ExprFieldProvider.h"
+#include "templates/expressions/ExprValues.h"
 #include "templates/expressions/LikeArPattern.h"
 #include "templates/expressions/LikeMatch.h"
 
@@ -21,6 +24,37 @@ void BM_Compile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100'000);
 }
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond);
+
+// Answers every reference with one name.
+class NameProvider : public ExprFieldProvider {
+ public:
+  NameProvider() {
+    name_ = EmptyValue();
+    SetTextValue(name_, u"Иванов");
+    InstallFieldProvider(this);
+  }
+  ~NameProvider() override { InstallFieldProvider(nullptr); }
+  CJValue Provide(stFieldRef&, CExprContext&) override { return name_; }
+
+ private:
+  CJValue name_;
+};
+
+// One compiled expression evaluated 100,000 times an iteration (a timed run makes millions);
+// the time per evaluation is the mean over all.
+void BM_Evaluate(benchmark::State& state) {
+  NameProvider provider;
+  CExpression expression;
+  CExpression::Compile(u"IIF(LEN(FD.NAM) > 3, LEFT(FD.NAM, 3) + 'x', FD.NAM)", expression);
+  for (auto _ : state) {
+    for (int i = 0; i < 100'000; ++i) {
+      CJValue result = EmptyValue();
+      benchmark::DoNotOptimize(expression.Evaluate(result));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100'000);
+}
+BENCHMARK(BM_Evaluate)->Unit(benchmark::kMillisecond);
 
 // A 64-unit run searched over 1 MB of text; the run stands at the end.
 void BM_LikeBm(benchmark::State& state) {

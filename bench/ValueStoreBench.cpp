@@ -5,7 +5,9 @@
 // about twice the time; one node given 100,000 members in under 0.5 s; 10^6 comparisons of
 // mixed values in under 50 ms; 10^5 dashed id texts back to their nodes in under 100 ms; 10^5
 // paths of three names and an id read in under 100 ms; a root list over a store of 10^5 nodes
-// in under 10 ms; 10^5 children listed and read field by field in under 20 ms.
+// in under 10 ms; 10^5 children listed and read field by field in under 20 ms; 10^6 text forms
+// of mixed values in under 0.5 s; 10^6 member reads on nodes of 20 members, a tenth of them
+// answered by child nodes, in under 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "core/memory/KeyList.h"
 #include "core/store/NodeIds.h"
 #include "core/store/NodeOperations.h"
+#include "core/time/CDateTime.h"
 
 namespace {
 
@@ -245,5 +248,81 @@ void BM_NodeListChildren(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NodeListChildren)->Unit(benchmark::kMillisecond);
+
+void BM_ValueToText(benchmark::State& state) {
+  ResetMemoryPools();
+  std::vector<CJValue> values;
+  std::mt19937 random(7);
+  const std::vector<std::u16string> texts = RandomTexts(100, 8);
+  for (int i = 0; i < 1'000; ++i) {
+    CJValue value = EmptyValue();
+    switch (i % 5) {
+      case 0:
+        value.SetKind('i');
+        value.SetWord64(int64_t(random()) - (1 << 30));
+        break;
+      case 1:
+        value.SetKind('l');
+        value.SetReal(double(random()) / 1000);
+        break;
+      case 2: {
+        CDateTime date(0);
+        date.Set(1900 + int(random() % 200), 1 + int(random() % 12), 1 + int(random() % 28),
+                 int(random() % 24), 0, 0, true, false);
+        value.SetKind('d');
+        value.SetWord64(date.GetRaw());
+        break;
+      }
+      case 3:
+        value.InitCurrency(int64_t(random()) * 100);
+        break;
+      default:
+        value.InitTextStr(texts[size_t(i) % texts.size()]);
+        break;
+    }
+    values.push_back(value);
+  }
+  std::u16string text;
+  for (auto _ : state) {
+    size_t units = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+      values[size_t(i) % values.size()].ToText(text);
+      units += text.size();
+    }
+    benchmark::DoNotOptimize(units);
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_ValueToText)->Unit(benchmark::kMillisecond);
+
+void BM_ValueGetMember(benchmark::State& state) {
+  ResetMemoryPools();
+  constexpr int kNodes = 1'000, kMembers = 20;
+  std::vector<uint32_t> keys;
+  for (int i = 0; i < kMembers; ++i) keys.push_back(0xCC000000 + uint32_t(i) * 0x10000);
+  std::vector<CJValue> nodes;
+  for (int n = 0; n < kNodes; ++n) {
+    CJValue node = EmptyValue();
+    node.SetKind('o');
+    // Every tenth key is no member but a child node.
+    for (int i = 0; i < kMembers; ++i) {
+      if (i % 10 == 9) {
+        node.GetObject(keys[size_t(i)]);
+      } else {
+        node.SetInt(i, keys[size_t(i)]);
+      }
+    }
+    nodes.push_back(node);
+  }
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+      sum += nodes[size_t(i) % kNodes].GetMember(keys[size_t(i) % kMembers])->Word(0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_ValueGetMember)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,34 +1,19 @@
 #include "core/DownloadHook.h"
 
-#include <mutex>
-#include <utility>
+#include "core/HookSlot.h"
 
 namespace {
 
-struct HookState {
-  std::mutex mutex;
-  DownloadHook hook;
-};
-
-HookState& State() {
-  static HookState state;
-  return state;
+HookSlot<DownloadHook>& Slot() {
+  static HookSlot<DownloadHook> slot;
+  return slot;
 }
 
 }  // namespace
 
-DownloadHook SetDownloadHook(DownloadHook hook) {
-  HookState& state = State();
-  std::lock_guard lock(state.mutex);
-  std::swap(state.hook, hook);
-  return hook;
-}
+DownloadHook SetDownloadHook(DownloadHook hook) { return Slot().Swap(std::move(hook)); }
 
 int DownloadFile(std::u16string_view remoteName, std::u16string_view targetPath, uint32_t size) {
-  DownloadHook hook;
-  {
-    std::lock_guard lock(State().mutex);
-    hook = State().hook;
-  }
+  const DownloadHook hook = Slot().Get();
   return hook ? hook(remoteName, targetPath, size) : 1;
 }

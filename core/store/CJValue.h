@@ -6,7 +6,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/time/CDateTime.h"
+
 struct CJPath;
+struct NodeDescription;
+struct stNode;
 
 // The typed value: a 24-byte payload of six 32-bit words, the name key of the member it is and a
 // kind letter, 29 bytes without gaps so that members lie back to back. Words are read and written
@@ -132,6 +136,118 @@ class CJValue {
   bool Greater(const CJValue& other) const { return other.Less(*this); }
   bool LessOrEqual(const CJValue& other) const;
   bool GreaterOrEqual(const CJValue& other) const;
+
+  // --- Readings as another kind (core/store/CJValueConversions.cpp); the value stays ---
+  // 'b', 'c', 'd', 'i': a non-zero word; 'l': not 0.0 (NaN is true); 's': one of "true", "True",
+  // "yes", "Yes", "да", "Да" exactly; every other kind false.
+  bool ToBool() const;
+  // 'b', 'i': word 0; 'c': the amount / 10000; texts: their number; 'l': the real; truncated
+  // toward zero and saturated at 32 bits (NaN 0); other kinds 0.
+  int32_t ToInt() const;
+  // 'b', 'i': the 64-bit integer; 'c': the amount x 0.0001; texts: their leading number ("2,5"
+  // reads 2); 'l': the real; other kinds 0.0.
+  double ToDouble() const;
+  // Amount in 1/10000: 'b', 'i' x 10000; 'c' itself; texts by ParseCurrencyText; 'l' x 10000
+  // truncated; saturated at 64 bits, NaN 0; other kinds 0.
+  int64_t ToCurrency() const;
+  // 'b', 'd', 'i': words 0 and 1 as the packed date-time; texts: CDateTime::ParseText; 'l': days
+  // since 1899-12-30; other kinds no date (0).
+  CDateTime ToDateTime() const;
+  // The text form (see ToText).
+  std::u16string GetText() const;
+  // The text form into text: the pool text of 'f', 'r', 's', 'w'; the record's short name of
+  // 'a'; "true"/"false"; the currency words of 'c'; the comma date of 'd'; the decimal 64-bit
+  // integer; "%f" of a real with the decimal comma; the key letters of 'n'; the 32 hex digits of
+  // the id of 'u'; empty for other kinds.
+  void ToText(std::u16string& text) const;
+
+  // --- Texts into the value ---
+  // With a text (`length` units, -1: up to the zero unit): a text kind keeps its kind, any other
+  // kind is cleared and becomes 's'; word 0 the interned text. Without a text: a byte array drops
+  // its entry number, any other value gets words 0 and 1 = 0.
+  void SetString(const char16_t* text, int32_t length);
+  // Nothing for a deleted value; a non-text kind becomes 's' (ChangeType) first; word 0 the
+  // interned text.
+  void AssignText(std::u16string_view text);
+  // SetString(text, -1) unless deleted; the value.
+  CJValue& AssignTextZ(const char16_t* text);
+  // Reads text as the value's current kind ('i', 'l', 'd', 'b', texts, 'c', 'a' a path, 'n' and
+  // 'u' the node of an id text); other kinds stay.
+  void ParseText(std::u16string_view text);
+  // Converts the value in place to kind; false (unchanged) when it has that kind or is deleted.
+  bool ChangeType(uint8_t kind);
+  // Numbers change sign ('b', 'c', 'd', 'i' by two's complement, 'l' its sign bit); a text gains
+  // or loses a leading "-"; other kinds stay.
+  void Negate();
+
+  // --- The node behind a node value (core/store/CJValueNodes.cpp) ---
+  // Makes the node of a node value without one: fresh id, the value's key and kind, word 1 as
+  // parent; word 0 its handle.
+  void EnsureNode();
+  // The record of the node (word 0), or none without one or for other kinds.
+  stNode* NodeRecord() const;
+  // The own value of the parent node (word 1), or none.
+  CJValue* ParentValue() const;
+  // Child nodes of the node; 0 without one.
+  int32_t ChildCount() const;
+  // A node value, not deleted, whose node has a child node.
+  bool HasChildren() const;
+  // Consecutive ancestors carrying the node's key; 0 without a node.
+  int32_t SameKeyDepth() const;
+  // Parent id, own id and key of the node (zeros without one).
+  void Describe(NodeDescription& description) const;
+  // A packed key no member or child of the node carries; 0 without a node.
+  uint32_t NewMemberKey() const;
+  // Word 1 of node values and of 'a', 'f', 'r', 's', 'y'; a node value's node moves under the
+  // new parent too.
+  void SetSecondWord(uint32_t word);
+  // The node becomes 'x' under its key and parent; the value's kind 'x' (also without a node).
+  void Delete();
+  // The node becomes 'g'; true, or false without a node or for a deleted value.
+  bool Remove();
+
+  // Members stored into the node (made first); nothing for a deleted value or into the shared
+  // empty or a deleted node. True when stored.
+  // A text member of `length` units (-1: up to the zero unit), kind 's'.
+  bool SetText(const char16_t* text, int32_t length, uint32_t key);
+  bool SetInt(int64_t number, uint32_t key);
+  // Word 0 the flag's low byte.
+  bool SetBool(int32_t flag, uint32_t key);
+  bool SetNull(uint32_t key, bool append);
+  // A NaN stores a null member.
+  bool SetReal(double number, uint32_t key, bool append);
+  // Amount in 1/10000.
+  bool SetCurrency(int64_t amount, uint32_t key, bool append);
+  bool SetByteArray(const void* data, uint32_t length, uint32_t key, bool append);
+  bool SetDate(const CDateTime& date, uint32_t key, bool append);
+  // 'u', word 0 the node handle.
+  bool SetUid(uint32_t handle, uint32_t key);
+  // A negative argument (a packed key): 'n' with word 1 = it; else 'u' with its low 30 bits.
+  bool SetRef(int32_t handleOrKey, uint32_t key, bool append);
+  // The path as 'a', or as letter | 0x20 when a letter is given.
+  bool SetPath(const CJPath& path, uint32_t key, uint8_t letter);
+  // 'g'.
+  bool SetRemoved(uint32_t key);
+  // value under key: true when inserted as a new key, false after overwriting (or blocked).
+  bool PutMember(uint32_t key, const CJValue& value);
+  // PutMember of other's kind with word 0 = 0 and this value's word 1.
+  bool PutEmptyOfKind(uint32_t key, const CJValue& other);
+
+  // The member of key; else the child under the empty key named by key; else the first child
+  // under key; else the shared empty value. Makes nothing.
+  CJValue* GetMember(uint32_t key);
+  // The first child under key, made an object; a new object child (fresh id) when there is
+  // none. None for other kinds and deleted values.
+  CJValue* GetObject(uint32_t key);
+  // The same as an array ('v').
+  CJValue* GetArray(uint32_t key);
+  // The child under key, found or made, with kind 'x'; its handle (0 for other kinds).
+  uint32_t DeleteChild(uint32_t key);
+  // A node value's node moves under this node (never under itself or a descendant); other
+  // values are stored as members. The value's key.
+  uint32_t Add(const CJValue& value);
+  // Unless deleted: the value becomes 'a' with the path's six words.
+  void SetAddress(const CJPath& path);
 
   // The 29 bytes.
   const uint8_t* Bytes() const { return bytes_; }

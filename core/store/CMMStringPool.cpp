@@ -1,5 +1,6 @@
 #include "core/store/CMMStringPool.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/memory/StoreLock.h"
@@ -52,8 +53,16 @@ int32_t CMMStringPool::TextLength(uint32_t index) const {
   return length;
 }
 
+namespace {
+
+// Generations handed out to the pools of the process.
+std::atomic<uint32_t> lastGeneration{0};
+
+}  // namespace
+
 void CMMStringPool::Reset() {
   StoreLockGuard lock;
+  generation_ = ++lastGeneration;
   shortTexts_.clear();
   characters_.Free();
   if (!released_) characters_.InsertAt(0, u'\0');
@@ -61,6 +70,7 @@ void CMMStringPool::Reset() {
 
 void CMMStringPool::Release() {
   StoreLockGuard lock;
+  generation_ = ++lastGeneration;
   released_ = true;
   std::unordered_map<std::u16string, uint32_t, TextHash, std::equal_to<>>().swap(shortTexts_);
   characters_.Free();

@@ -39,6 +39,9 @@ class CMMStringPool {
 
   // Units in the array, the leading zero unit included.
   int32_t UnitCount() const { return characters_.Count(); }
+  // Changes at every Reset and Release, never the same for two states of any pool: indices
+  // kept from another generation are void.
+  uint32_t Generation() const { return generation_; }
 
  private:
   struct TextHash {
@@ -53,4 +56,5 @@ class CMMStringPool {
   std::unordered_map<std::u16string, uint32_t, TextHash, std::equal_to<>> shortTexts_;
   CMMArray<char16_t> characters_;
   bool released_ = false;
+  uint32_t generation_ = 0;
 };

@@ -12,16 +12,6 @@ namespace {
 
 constexpr uint32_t kEmptyKey = enS::kEmpty;
 
-int CompareIds(const NodeId& a, const NodeId& b) {
-  for (int word = 0; word < 4; ++word) {
-    uint32_t x, y;
-    std::memcpy(&x, a.data() + 4 * word, 4);
-    std::memcpy(&y, b.data() + 4 * word, 4);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 bool IsNullId(const NodeId& id) {
   for (uint8_t byte : id) {
     if (byte != 0) return false;
@@ -124,7 +114,7 @@ NodeDescription CMMValPool::DescribeNode(uint32_t handle) {
 int32_t CMMValPool::FindIdPos(const NodeId& id, bool& found) {
   StoreLockGuard lock;
   return idIndex_.FindWith(id, found, [this](const NodeId& key, uint32_t element) {
-    return CompareIds(key, Record(element)->id);
+    return CompareNodeIds(key, Record(element)->id);
   });
 }
 
@@ -165,7 +155,7 @@ int CMMValPool::ChildOrder(const ChildKey& key, uint32_t element) const {
   if (!key.anyKey) {
     if (int c = CompareWords(key.key, node.Key() & ~enS::kKeyFormBit)) return c;
   }
-  return key.id ? CompareIds(*key.id, node.id) : -1;
+  return key.id ? CompareNodeIds(*key.id, node.id) : -1;
 }
 
 int32_t CMMValPool::LowerBound(uint32_t parent, uint32_t key, bool anyKey) {
@@ -186,7 +176,7 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
     const int32_t first = LowerBound(parent, 0, false);
     const int32_t end = LowerBound(parent + 1, 0, false);
     for (int32_t i = first; i < end; ++i) {
-      if (CompareIds(id, Record(*childIndex_.At(i))->id) == 0) {
+      if (CompareNodeIds(id, Record(*childIndex_.At(i))->id) == 0) {
         found = true;
         return i;
       }

@@ -160,6 +160,14 @@ class CMMValPool {
   // Position of the member equal to value among those of its key, searched from the last down.
   int32_t FindMemberValue(const stNode& record, const CJValue& value, bool& found);
 
+  // --- Values into nodes (core/store/CMMValPoolValues.cpp) ---
+  // SetMember into the node of handle; -1 (nothing stored) for the shared empty node and a
+  // deleted node.
+  int32_t SetMemberIfLive(uint32_t handle, const CJValue& value, bool append);
+  // True for handle 0, out of range, and a node whose members are all empty and whose child
+  // nodes are all empty by this test; a deleted or removed node is not empty.
+  bool IsNodeEmpty(uint32_t handle);
+
   // Node table, indexes and pools, for checks.
   NodeTable<stNode>& Nodes() { return nodes_; }
   const NodeTable<stNode>& Nodes() const { return nodes_; }

@@ -126,3 +126,42 @@ int32_t NodeSameKeyDepth(uint32_t handle) {
   }
   return depth;
 }
+
+void SetNodeKind(uint32_t& handle, uint8_t kind) {
+  StoreLockGuard lock;
+  if (handle == 0) {
+    ValuePool().SetNode(handle, enS::kEmpty, 0, kind, 0);
+    return;
+  }
+  stNode* node = Node(handle);
+  if (node && node->value.Kind() != 'x') node->value.SetKind(kind);
+}
+
+bool NodeRemoveMember(uint32_t handle, uint32_t key) {
+  StoreLockGuard lock;
+  stNode* node = Node(handle);
+  if (!node) return false;
+  bool found = false;
+  const int32_t at = ValuePool().FindMemberIndex(*node, key, found);
+  return found && ValuePool().RemoveMemberAt(*node, at);
+}
+
+stNode* ChildObjectByKey(uint32_t keyHolder, uint32_t parent, bool make) {
+  StoreLockGuard lock;
+  CMMValPool& store = ValuePool();
+  if (parent == 0) parent = store.RootNode();
+  if (!Node(parent)) return nullptr;
+  const uint32_t key = enS::FromCode(keyHolder);
+  bool found = false;
+  const int32_t at = store.FindChild(parent, key, key, found);
+  if (found) return Node(store.ChildAt(at));
+  if (!make) return nullptr;
+  return Node(store.FindOrAddChild(parent, key, key, 'o', false));
+}
+
+bool NodeLess(const stNode& a, const stNode& b) {
+  if (a.Parent() != b.Parent()) return a.Parent() < b.Parent();
+  const int keys = enS::Compare(a.Key(), b.Key());
+  if (keys != 0) return keys < 0;
+  return CompareNodeIds(a.id, b.id) < 0;
+}

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/store/CJValue.h"
+#include "core/store/stNode.h"
 
 // Node operations by handle over the process's value store. Handles 0 and out of range give
 // false, none or 0 (out of range: not below the node count). Each takes the store lock.
@@ -34,3 +35,14 @@ bool SetTextMember(uint32_t& handle, const char16_t* text, int32_t length, uint3
 uint32_t UniqueMemberKey(uint32_t handle);
 // How many consecutive ancestors of the node carry the node's own key.
 int32_t NodeSameKeyDepth(uint32_t handle);
+
+// The node's kind becomes kind unless it is deleted; with handle 0 a root of that kind is made
+// (empty key, fresh id, no parent) and its handle stored there.
+void SetNodeKind(uint32_t& handle, uint8_t kind);
+// Removes the member of key; false when there is none.
+bool NodeRemoveMember(uint32_t handle, uint32_t key);
+// The child object of parent (0: the store's root node) under the key form of keyHolder
+// (enS::FromCode), made when missing and make is set; none otherwise.
+stNode* ChildObjectByKey(uint32_t keyHolder, uint32_t parent, bool make);
+// Node a orders before node b in the child index: parent, key without bit 30, then id.
+bool NodeLess(const stNode& a, const stNode& b);

@@ -32,6 +32,18 @@ struct stNode {
   uint32_t Key() const { return value.Key(); }
   // Sets the parent word and, for a placeholder id, the id's parent half; true.
   bool SetParentWord(uint32_t parent);
+
+  // Record fields through their definitions (core/store/stNodeFields.cpp; the record must be a
+  // node of the process's store).
+  // The key of the record's class: the key form of word 1 of the member under 0xC4990000;
+  // else the table key of the first member whose field has source expressions and whose kind
+  // is not null; the empty key when none.
+  uint32_t ClassKey() const;
+  // The field key of the record: null without a definition; a computed field evaluated; a
+  // field with sources the first non-empty source when useSources is set (the stored member for
+  // the class key), else the stored member for the class key only; without sources a copy of
+  // the stored member (null when missing).
+  CJValue GetField(uint32_t key, bool useSources) const;
 };
 
 static_assert(sizeof(stNode) == 64 && std::is_trivially_copyable_v<stNode>);

@@ -2,37 +2,54 @@
 
 #include <utility>
 
-#include "core/text/Format.h"
+#include "core/store/enS.h"
+#include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OperatorTable.h"
 
 namespace {
 
+// A reference by the key text of its bound field, else its name, else 'field'.
+std::u16string FieldRefText(const stFieldRef* ref) {
+  if (ref == nullptr) return u"'field'";
+  if (ref->boundField != nullptr) {
+    std::u16string key = enS::ToText(ref->key);
+    if (!key.empty()) return key;
+  }
+  if (!ref->name.empty()) return ref->name;
+  return u"'field'";
+}
+
 bool IsMarker(const stExprToken& token) {
-  return token.kind == exprkind::kNone && (token.id == exprid::kOpen || token.id == exprid::kClose);
+  return token.Kind() == exprkind::kNone &&
+         (token.id == exprid::kOpen || token.id == exprid::kClose);
 }
 
 bool IsShortCutOperator(const stExprToken& token) {
-  return token.kind == exprkind::kNone && (token.id == exprid::kAnd || token.id == exprid::kOr);
+  return token.Kind() == exprkind::kNone && (token.id == exprid::kAnd || token.id == exprid::kOr);
 }
 
 // Operand subtrees a token takes from the stack.
 int Consumes(const std::vector<stExprToken>& tokens, std::size_t index) {
   const stExprToken& token = tokens[index];
-  if (token.kind != exprkind::kNone) return 0;
+  if (token.Kind() != exprkind::kNone) return 0;
   if (token.id == exprid::kNegate || token.id == exprid::kNot) return 1;
   if (token.id == exprid::kIn) {
     // The argument count stands in the operand token just before IN.
-    if (index == 0 || tokens[index - 1].kind != exprkind::kInteger) return 1;
-    return int(tokens[index - 1].integer) + 1;
+    if (index == 0 || tokens[index - 1].Kind() != exprkind::kInteger) return 1;
+    return int(tokens[index - 1].value.Word64()) + 1;
   }
   return OperatorById(token.id).operandCount;
 }
 
-// The token of one operand range: the token itself, or a sub-expression run by INNERFUNC.
-stExprToken OperandToken(const CExpression& whole, std::size_t first, std::size_t last,
-                         int level) {
-  if (first == last) return whole.Tokens()[first];
-  CExpression range = whole.CopyRange(first, last);
+// The token of one operand range, moved out of `whole` (which has no bracket markers): the
+// token itself, or a sub-expression run by INNERFUNC.
+stExprToken OperandToken(CExpression& whole, std::size_t first, std::size_t last, int level) {
+  std::vector<stExprToken>& tokens = whole.Tokens();
+  if (first == last) return std::move(tokens[first]);
+  CExpression range;
+  range.SetOwner(whole.Owner());
+  range.Tokens().reserve(last - first + 1);
+  for (std::size_t i = first; i <= last; ++i) range.Tokens().push_back(std::move(tokens[i]));
   if (level + 1 < CExpression::kMaxNesting && range.Tokens().size() > 2 &&
       IsShortCutOperator(range.Tokens().back())) {
     range.SplitShortCut(level + 1);
@@ -48,13 +65,15 @@ stExprToken OperandToken(const CExpression& whole, std::size_t first, std::size_
 CExpression::CExpression() = default;
 
 CExpression::CExpression(const CExpression& other)
-    : firstFlag(other.firstFlag),
+    : storedValue(other.storedValue),
+      firstFlag(other.firstFlag),
       rawOutput(other.rawOutput),
       secondOutputFlag(other.secondOutputFlag),
       coloured(other.coloured),
       backgroundColour(other.backgroundColour),
       foregroundColour(other.foregroundColour),
       directField_(other.directField_),
+      directKey_(other.directKey_),
       tokens_(other.tokens_),
       shortCut_(other.shortCut_) {
   source_.SetText(other.source_.TextFromFirstItem(), u'|', true, false);
@@ -64,6 +83,7 @@ CExpression& CExpression::operator=(const CExpression& other) {
   if (this == &other) return *this;
   // Copied first: `other` may live inside one of this expression's tokens.
   CExpression copy(other);
+  storedValue = copy.storedValue;
   firstFlag = copy.firstFlag;
   rawOutput = copy.rawOutput;
   secondOutputFlag = copy.secondOutputFlag;
@@ -71,6 +91,7 @@ CExpression& CExpression::operator=(const CExpression& other) {
   backgroundColour = copy.backgroundColour;
   foregroundColour = copy.foregroundColour;
   directField_ = copy.directField_;
+  directKey_ = copy.directKey_;
   tokens_ = std::move(copy.tokens_);
   source_ = std::move(copy.source_);
   shortCut_ = copy.shortCut_;
@@ -81,6 +102,7 @@ CExpression::~CExpression() = default;
 
 void CExpression::Reset() {
   tokens_.clear();
+  storedValue = EmptyValue();
   directField_ = nullptr;
   firstFlag = 1;
   rawOutput = 0;
@@ -101,16 +123,14 @@ std::u16string CExpression::ToText() const {
       out += u'(';
       out += token.subExpression->ToText();
       out += u')';
-    } else if (token.kind == exprkind::kText) {
+    } else if (token.Kind() == exprkind::kText) {
       out += u'\'';
-      out += token.text;
+      out += ExprTextOf(token.value);
       out += u'\'';
-    } else if (token.kind == exprkind::kField) {
-      out += token.fieldRef && !token.fieldRef->name.empty() ? token.fieldRef->name : u"'field'";
-    } else if (token.kind == exprkind::kInteger) {
-      out += FormatText(u"%d", token.integer);
-    } else if (token.kind == exprkind::kReal) {
-      out += FormatText(u"%g", token.real);
+    } else if (token.Kind() == exprkind::kField) {
+      out += FieldRefText(token.fieldRef.get());
+    } else if (token.Kind() != exprkind::kNone) {
+      out += ExprToText(token.value);
     } else {
       out += OperatorById(token.id).name;
     }
@@ -118,9 +138,9 @@ std::u16string CExpression::ToText() const {
   return out;
 }
 
-std::size_t CExpression::CollectPaths(std::vector<std::vector<std::u16string>>& paths) const {
+std::size_t CExpression::CollectPaths(std::vector<CJPath>& paths) const {
   for (const stExprToken& token : tokens_) {
-    if (token.kind == exprkind::kField && token.fieldRef &&
+    if (token.Kind() == exprkind::kField && token.fieldRef &&
         token.fieldRef->kind == fieldref::kCollected) {
       paths.push_back(token.fieldRef->path);
     }
@@ -130,14 +150,15 @@ std::size_t CExpression::CollectPaths(std::vector<std::vector<std::u16string>>& 
 
 void CExpression::AppendToken(int id, stExprToken token) {
   token.id = id;
-  if (token.kind == exprkind::kNone || id != exprid::kOperand) {
+  if (token.Kind() == exprkind::kNone || id != exprid::kOperand) {
     const ExprHandler handler = OperatorById(id).handler;
     token.handler = handler != nullptr ? handler : ExprOperandHandler;
   }
   if (tokens_.empty()) {
-    if (token.kind == exprkind::kField && token.fieldRef &&
+    if (token.Kind() == exprkind::kField && token.fieldRef &&
         token.fieldRef->kind < fieldref::kBindable && token.fieldRef->boundField != nullptr) {
       directField_ = token.fieldRef->boundField;
+      directKey_ = token.fieldRef->key;
     }
   } else {
     directField_ = nullptr;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store/enS.h"
 #include "core/text/LetterCase.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprAliases.h"
@@ -20,9 +21,6 @@ constexpr std::u16string_view kNoSeparator = u"отсутствует разде
 constexpr std::u16string_view kUnbalanced = u"выражение несбалансировано";
 constexpr std::u16string_view kArgumentCount = u"несоответствующее число аргументов";
 constexpr std::u16string_view kNoOpenBracket = u"отсутствует открывающая скобка";
-
-// Length of the packed name an alias stands for.
-constexpr std::size_t kAliasNameLength = 6;
 
 bool IsLatinLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
@@ -90,8 +88,11 @@ Compiler::Step Compiler::Operand() {
     } else {
       pos_ = numberEnd;
       if (operators_.back() == exprid::kNegate) {
-        number.integer = int64_t(0 - uint64_t(number.integer));
-        number.real = -number.real;
+        if (number.Kind() == exprkind::kInteger) {
+          number.value.SetWord64(int64_t(0 - uint64_t(number.value.Word64())));
+        } else {
+          number.value.SetReal(-number.value.Real());
+        }
         operators_.pop_back();
       }
       AppendOperand(std::move(number));
@@ -184,7 +185,7 @@ Compiler::Step Compiler::Word() {
     const auto found = aliases.find(std::u16string(word));
     if (found != aliases.end()) {
       ++aliasesUsed_;
-      text_.insert(pos_, found->second);
+      text_.insert(pos_, enS::ToText(found->second));
       return Step::kGoOn;
     }
   }
@@ -258,7 +259,7 @@ Compiler::Step Compiler::Operator() {
       std::vector<stExprToken>& tokens = expr_.Tokens();
       const std::size_t below = operators_.size() - 2;
       if (operators_[below] == exprid::kLike && tokens.size() >= 2 &&
-          tokens[tokens.size() - 2].kind == exprkind::kText) {
+          tokens[tokens.size() - 2].Kind() == exprkind::kText) {
         operators_[below] = exprid::kLikeAr;
       }
       if (arguments_.back() != 0) {
@@ -309,7 +310,10 @@ bool CExpression::CompileText(std::u16string_view text, int depth) {
   const std::u16string upper = UpperCaseText(statement);
 
   if (upper == u"ALIAS" && source_.HasValue(0) && source_.HasValue(1)) {
-    ExprAliases()[source_.GetItem(0)] = source_.GetItem(1).substr(0, kAliasNameLength);
+    const std::u16string name = source_.GetItem(1);
+    uint32_t key = 0;
+    enS::FromTextN(key, name.c_str(), int(name.size()));
+    ExprAliases()[source_.GetItem(0)] = key;
     return true;
   }
   if (upper == u"LBR" || upper == u"RBR") {

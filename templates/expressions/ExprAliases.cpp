@@ -1,6 +1,6 @@
 #include "templates/expressions/ExprAliases.h"
 
-std::map<std::u16string, std::u16string>& ExprAliases() {
-  static std::map<std::u16string, std::u16string> aliases;
+std::map<std::u16string, uint32_t>& ExprAliases() {
+  static std::map<std::u16string, uint32_t> aliases;
   return aliases;
 }

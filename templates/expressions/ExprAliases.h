@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
-// The aliases of the ALIAS statement: a word (exact case) and the packed name it stands for,
-// at most six characters. Process-wide, GUI thread only.
-std::map<std::u16string, std::u16string>& ExprAliases();
+// The aliases of the ALIAS statement: a word (exact case) and the name key (enS) it stands
+// for. Process-wide, GUI thread only.
+std::map<std::u16string, uint32_t>& ExprAliases();

@@ -77,3 +77,6 @@ void ExprFioHandler(CJValue& current, CExprContext& context, const stExprToken& 
 void ExprBetweenHandler(CJValue& current, CExprContext& context, const stExprToken& token);
 void ExprNowHandler(CJValue& current, CExprContext& context, const stExprToken& token);
 void ExprPicHandler(CJValue& current, CExprContext& context, const stExprToken& token);
+// Registered for no id: yields the value of the token's sub-expression when it differs from
+// the one remembered in that sub-expression, else an empty value.
+void ExprChangeHandler(CJValue& current, CExprContext& context, const stExprToken& token);

@@ -12,10 +12,7 @@ stExprToken::~stExprToken() = default;
 
 stExprToken::stExprToken(const stExprToken& other)
     : id(other.id),
-      kind(other.kind),
-      integer(other.integer),
-      real(other.real),
-      text(other.text),
+      value(other.value),
       handler(other.handler),
       fieldRef(other.fieldRef ? std::make_unique<stFieldRef>(*other.fieldRef) : nullptr),
       subExpression(other.subExpression ? std::make_unique<CExpression>(*other.subExpression)
@@ -27,51 +24,61 @@ stExprToken& stExprToken::operator=(const stExprToken& other) {
 }
 
 bool stExprToken::HasSubExpression() const {
-  return subExpression != nullptr && (kind == exprkind::kSub || handler == ExprInnerFuncHandler);
+  return subExpression != nullptr &&
+         (Kind() == exprkind::kSub || handler == ExprInnerFuncHandler);
 }
 
 void stExprToken::SetFieldRef(const stFieldRef& ref) {
   subExpression.reset();
   fieldRef = std::make_unique<stFieldRef>(ref);
-  kind = exprkind::kField;
+  value.SetKind(exprkind::kField);
   handler = ExprOperandHandler;
 }
 
 void stExprToken::SetSubExpr(const CExpression& expression) {
   fieldRef.reset();
   subExpression = std::make_unique<CExpression>(expression);
-  kind = exprkind::kSub;
+  value.SetKind(exprkind::kSub);
   handler = ExprInnerFuncHandler;
 }
 
 void stExprToken::SetSubExpr(CExpression&& expression) {
   fieldRef.reset();
   subExpression = std::make_unique<CExpression>(std::move(expression));
-  kind = exprkind::kSub;
+  value.SetKind(exprkind::kSub);
   handler = ExprInnerFuncHandler;
+}
+
+void stExprToken::SetValue(const CJValue& literal) {
+  value.Init(&literal);
+  handler = ExprOperandHandler;
 }
 
 stExprToken ExprBlankToken() { return stExprToken(); }
 
 stExprToken ExprTokenFromInteger(int64_t value) {
   stExprToken token;
-  token.kind = exprkind::kInteger;
-  token.integer = value;
-  token.real = double(value);
+  token.value.SetKind(exprkind::kInteger);
+  token.value.SetWord64(value);
   return token;
 }
 
 stExprToken ExprTokenFromReal(double value) {
   stExprToken token;
-  token.kind = exprkind::kReal;
-  token.real = value;
+  token.value.SetKind(exprkind::kReal);
+  token.value.SetReal(value);
   return token;
 }
 
-stExprToken ExprTokenFromText(std::u16string text) {
+stExprToken ExprTokenFromText(std::u16string_view text) {
   stExprToken token;
-  token.kind = exprkind::kText;
-  token.text = std::move(text);
+  token.value.InitTextStr(text);
+  return token;
+}
+
+stExprToken ExprTokenFromValue(const CJValue& value) {
+  stExprToken token;
+  token.value.Init(&value);
   return token;
 }
 

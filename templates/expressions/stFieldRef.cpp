@@ -7,7 +7,8 @@ stFieldRef::stFieldRef(const stFieldRef& other)
       name(other.name),
       boundField(other.boundField),
       key(other.key),
-      path(other.path) {
+      path(other.path),
+      cachedValue(other.cachedValue) {
   // The chain is copied without recursion.
   const stFieldRef* from = other.next.get();
   std::unique_ptr<stFieldRef>* to = &next;
@@ -18,6 +19,7 @@ stFieldRef::stFieldRef(const stFieldRef& other)
     copy->boundField = from->boundField;
     copy->key = from->key;
     copy->path = from->path;
+    copy->cachedValue = from->cachedValue;
     *to = std::move(copy);
     to = &(*to)->next;
     from = from->next.get();
@@ -46,12 +48,12 @@ stFieldRef ParseFieldRef(std::u16string_view name) {
     return ref;
   }
   ref.kind = fieldref::kMemberPath;
-  std::size_t start = 0;
-  while (ref.path.size() < stFieldRef::kMaxPathNames) {
-    const std::size_t dot = name.find(u'.', start);
-    ref.path.emplace_back(name.substr(start, dot == std::u16string_view::npos ? dot : dot - start));
-    if (dot == std::u16string_view::npos) break;
-    start = dot + 1;
-  }
+  ref.path.Parse(name);
   return ref;
+}
+
+CJPath stFieldRef::EmptyPath() {
+  CJPath path;
+  path.Clear();
+  return path;
 }

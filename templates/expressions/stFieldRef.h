@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/store/CJPath.h"
+#include "core/store/CJValue.h"
+#include "core/store/enS.h"
 
 class CFieldDef;
 
@@ -19,17 +22,17 @@ inline constexpr int32_t kBindable = 7;     // kinds below this may bind a field
 
 // A reference to a field, owned by the token that names it; copies are deep.
 struct stFieldRef {
-  // Longest member path: dotted names kept.
-  static constexpr std::size_t kMaxPathNames = 4;
-
   int32_t kind = fieldref::kMemberPath;
   std::u16string name;                // empty when made by the compiler
   const CFieldDef* boundField = nullptr;  // null when made by the compiler
-  uint32_t key = 0xC0000000;          // the empty name key when made by the compiler
+  enS key = enS::kEmpty;              // the empty name key when made by the compiler
   std::unique_ptr<stFieldRef> next;   // next element of a chained path
-  std::vector<std::u16string> path;   // the dotted names of the member path, at most four
+  CJPath path = EmptyPath();          // the packed names of the member path, at most four
+  CJValue cachedValue = EmptyValue(); // the last value read for the reference
 
   stFieldRef() = default;
+  // A path with no node, no index and four empty names.
+  static CJPath EmptyPath();
   stFieldRef(const stFieldRef& other);
   stFieldRef& operator=(const stFieldRef& other);
   stFieldRef(stFieldRef&&) noexcept = default;
@@ -38,5 +41,5 @@ struct stFieldRef {
 };
 
 // "i" (any case) the row index, "Count" (any case) the row count, anything else a member path
-// of up to four dotted names.
+// of up to four dotted names, each packed into a name key.
 stFieldRef ParseFieldRef(std::u16string_view name);

@@ -13,32 +13,17 @@
 #include "core/store/CJValue.h"
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeIds.h"
+#include "core/tests/ValueTestSupport.h"
 
 namespace {
 
-CJValue Make(uint8_t kind, uint32_t word0 = 0, uint32_t word1 = 0) {
-  CJValue value = EmptyValue();
-  value.SetKind(kind);
-  value.SetWord(0, word0);
-  value.SetWord(1, word1);
-  return value;
-}
-
-CJValue Int(int64_t number) {
-  CJValue value = Make('i');
-  value.SetWord64(number);
-  return value;
-}
+using valuetest::Int;
+using valuetest::Make;
+using valuetest::Text;
 
 CJValue Real(double number) {
   CJValue value = EmptyValue();
   CJValue::FromDouble(value, number);
-  return value;
-}
-
-CJValue Text(std::u16string_view text) {
-  CJValue value;
-  value.InitTextStr(text);
   return value;
 }
 

@@ -1,12 +1,13 @@
-// Fuzz target for the expression compiler. The input is a code page 1251 text; byte 0 set to
-// 0xFF asks for an owner (aliases apply). A compile either fails with an error state or gives a
-// token list in which every operator finds its operands.
+// Fuzz target for the expression compiler and evaluator. The input is a code page 1251 text;
+// byte 0 set to 0xFF asks for an owner (aliases apply). A compile either fails with an error
+// state or gives a token list in which every operator finds its operands, and that runs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/text/CodePage1251.h"
+#include "templates/expressions/CExprOwner.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprAliases.h"
 #include "templates/expressions/ExprErrors.h"
@@ -28,7 +29,7 @@ long StackDepth(const CExpression& expression, int level) {
     if (token.subExpression) {
       Require(StackDepth(*token.subExpression, level + 1) == 1, "sub-expression leaves no value");
     }
-    if (token.kind != exprkind::kNone) {
+    if (token.Kind() != exprkind::kNone) {
       ++depth;
       continue;
     }
@@ -36,8 +37,8 @@ long StackDepth(const CExpression& expression, int level) {
     long takes = OperatorById(token.id).operandCount;
     if (token.id == exprid::kNegate || token.id == exprid::kNot) takes = 1;
     if (token.id == exprid::kIn) {
-      Require(i > 0 && tokens[i - 1].kind == exprkind::kInteger, "IN without its count");
-      takes = long(tokens[i - 1].integer) + 1;
+      Require(i > 0 && tokens[i - 1].Kind() == exprkind::kInteger, "IN without its count");
+      takes = long(tokens[i - 1].value.Word64()) + 1;
     }
     Require(depth >= takes, "operator without its operands");
     depth = depth - takes + 1;
@@ -54,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool owned = !bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF;
   const std::u16string text = FromCp1251(owned ? bytes.substr(1) : bytes);
 
-  static int owner;
+  static CExprOwner owner;
   CExpression expression;
-  if (owned) expression.SetOwner(reinterpret_cast<CTemplate*>(&owner));
+  if (owned) expression.SetOwner(&owner);
   const bool compiled = CExpression::Compile(text, expression);
   if (!compiled) {
     Require(ExprError().code != 0 || presenter.Asked().empty(), "a box without an error code");
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(depth == 1 || (depth == 0 && expression.Tokens().empty()), "value stack unbalanced");
     const CExpression copy(expression);
     Require(copy.ToText() == expression.ToText(), "copy differs");
+    // Every compiled program runs, and its text is made, without a crash.
+    CJValue value = EmptyValue();
+    expression.Evaluate(value);
+    expression.EvaluateToText();
   }
   if (ExprAliases().size() > 64) ExprAliases().clear();
   return 0;

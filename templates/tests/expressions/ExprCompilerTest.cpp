@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "core/memory/StoreLock.h"
+#include "core/store/enS.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
+#include "templates/expressions/CExprOwner.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprAliases.h"
 #include "templates/expressions/ExprErrors.h"
+#include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OperatorTable.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -24,21 +27,19 @@ std::u16string Describe(const CExpression& expression) {
   std::u16string out;
   for (const stExprToken& token : expression.Tokens()) {
     if (!out.empty()) out += u' ';
-    switch (token.kind) {
+    switch (token.Kind()) {
       case exprkind::kInteger:
-        out += FormatText(u"%d", token.integer);
+        out += FormatText(u"%d", token.value.Word64());
         break;
       case exprkind::kReal:
-        out += FormatText(u"%g", token.real);
+        out += FormatText(u"%g", token.value.Real());
         break;
       case exprkind::kText:
-        out += u"'" + token.text + u"'";
+        out += u"'" + ExprTextOf(token.value) + u"'";
         if (token.id != exprid::kOperand) out += FormatText(u"#%d", token.id);
         break;
       case exprkind::kField:
-        for (std::size_t i = 0; i < token.fieldRef->path.size(); ++i) {
-          out += (i > 0 ? u"." : u"") + token.fieldRef->path[i];
-        }
+        out += token.fieldRef->path.ToText();
         if (token.fieldRef->kind != fieldref::kMemberPath) {
           out += FormatText(u"@%d", token.fieldRef->kind);
         }
@@ -56,10 +57,9 @@ std::u16string Describe(const CExpression& expression) {
   return out;
 }
 
-// A stand-in owner: the compiler only tests whether there is one.
-CTemplate* FakeOwner() {
-  static int owner;
-  return reinterpret_cast<CTemplate*>(&owner);
+CExprOwner* FakeOwner() {
+  static CExprOwner owner;
+  return &owner;
 }
 
 struct CompileRow {
@@ -67,7 +67,7 @@ struct CompileRow {
   std::u16string_view tokens;
 };
 
-void ExpectCompiles(const CompileRow& row, CTemplate* owner = nullptr) {
+void ExpectCompiles(const CompileRow& row, CExprOwner* owner = nullptr) {
   SCOPED_TRACE(ToCp1251(row.text));
   ScriptedPresenter presenter;
   CExpression expression;
@@ -82,50 +82,50 @@ TEST(ExprCompilerTest, CompilesToPostfix) {
   const CompileRow rows[] = {
       {u"1 + 2 * 3", u"1 2 3 * +"},
       {u"-2^2", u"-2 2 ^"},
-      {u"-x^2", u"x 2 ^ -u"},
-      {u"NOT a = b", u"a b = NOT"},
-      {u"NOT a OR b = c", u"81{a NOT} 81{b c =} OR"},
-      {u"a.b", u"a.b"},
-      {u"2abc", u"2abc"},
+      {u"-x^2", u"X 2 ^ -u"},
+      {u"NOT a = b", u"A B = NOT"},
+      {u"NOT a OR b = c", u"81{A NOT} 81{B C =} OR"},
+      {u"a.b", u"A.B"},
+      {u"2abc", u"2ABC"},
       {u"'it''s'", u"'its'"},
       {u"\"a\"\"b\"", u"'ab'"},
       {u"NOW", u"NOW"},
       {u"NOW()", u"NOW"},
       {u"now ( )", u"NOW"},
-      {u"IN(x, 1, 2, 3)", u"x 1 2 3 4 IN"},
-      {u"LIKE(n, 'Ив*')", u"n 'Ив*' LIKEAR"},
-      {u"LIKE(n, p)", u"n p LIKE"},
-      {u"SUM(x)", u"49{x}"},
-      {u"x ] y", u"x"},
-      {u"a<=b", u"a b <="},
-      {u"x MOD(y)", u"x y MOD"},
-      {u"(x)MOD y", u"x y MOD"},
-      {u"(a + b) * c", u"a b + c *"},
+      {u"IN(x, 1, 2, 3)", u"X 1 2 3 4 IN"},
+      {u"LIKE(n, 'Ив*')", u"N 'Ив*' LIKEAR"},
+      {u"LIKE(n, p)", u"N P LIKE"},
+      {u"SUM(x)", u"49{X}"},
+      {u"x ] y", u"X"},
+      {u"a<=b", u"A B <="},
+      {u"x MOD(y)", u"X Y MOD"},
+      {u"(x)MOD y", u"X Y MOD"},
+      {u"(a + b) * c", u"A B + C *"},
       {u"LEFT(FD.NAM, 3) + 'x'", u"FD.NAM 3 LEFT 'x' +"},
       {u"IIF(LEN(FD.NAM) > 3, 1, 2.5)", u"FD.NAM LEN 3 > 1 2.5 IIF"},
-      {u"a - -b", u"a b -u -"},
+      {u"a - -b", u"A B -u -"},
       {u"+5", u"5"},
       {u"i + Count + COUNT", u"@11 @12 + @12 +"},
-      {u"a.b.c.d.e", u"a.b.c.d"},
+      {u"a.b.c.d.e", u"A.B.C.D"},
       {u"1e3", u"1000"},
-      {u"x & 'y'", u"x 'y' &"},
-      {u"a ^ b ^ c", u"a b ^ c ^"},
+      {u"x & 'y'", u"X 'y' &"},
+      {u"a ^ b ^ c", u"A B ^ C ^"},
       {u"PI * 2", u"PI 2 *"},
-      {u"Имя + 1", u"Имя 1 +"},
+      {u"Имя + 1", u"000 1 +"},
   };
   for (const CompileRow& row : rows) ExpectCompiles(row);
 }
 
 TEST(ExprCompilerTest, ShortCutKeepsThreeTokens) {
   const CompileRow rows[] = {
-      {u"a = 1 AND b", u"81{a 1 =} b AND"},
-      {u"a OR b", u"a b OR"},
-      {u"a AND b OR c = 2", u"81{a b AND} 81{c 2 =} OR"},
-      {u"x AND (y OR z)", u"x 81{y z OR} AND"},
-      {u"(a AND b) AND c", u"81{a b AND} c AND"},
-      {u"NOT a AND b", u"81{a NOT} b AND"},
-      {u"IN(x, 1, 2) AND LEN(y)", u"81{x 1 2 3 IN} 81{y LEN} AND"},
-      {u"SUM(x) OR TRUE", u"49{x} TRUE OR"},
+      {u"a = 1 AND b", u"81{A 1 =} B AND"},
+      {u"a OR b", u"A B OR"},
+      {u"a AND b OR c = 2", u"81{A B AND} 81{C 2 =} OR"},
+      {u"x AND (y OR z)", u"X 81{Y Z OR} AND"},
+      {u"(a AND b) AND c", u"81{A B AND} C AND"},
+      {u"NOT a AND b", u"81{A NOT} B AND"},
+      {u"IN(x, 1, 2) AND LEN(y)", u"81{X 1 2 3 IN} 81{Y LEN} AND"},
+      {u"SUM(x) OR TRUE", u"49{X} TRUE OR"},
   };
   for (const CompileRow& row : rows) ExpectCompiles(row);
   CExpression expression;
@@ -150,9 +150,10 @@ TEST(ExprCompilerTest, Statements) {
   ExprAliases().clear();
   ExpectCompiles({u"ALIAS|X|NAME", u""});
   ASSERT_EQ(ExprAliases().count(u"X"), 1u);
+  EXPECT_EQ(ExprAliases().at(u"X"), enS::FromText(u"NAME"));
   ExpectCompiles({u"X + 1", u"NAME 1 +"}, FakeOwner());
   ExpectCompiles({u"X + 1", u"X 1 +"});  // no owner, no aliases
-  ExpectCompiles({u"x + 1", u"x 1 +"}, FakeOwner());  // exact case
+  ExpectCompiles({u"x + 1", u"X 1 +"}, FakeOwner());  // exact case: x is a field
   ExpectCompiles({u"alias|Y|LONGNAME", u""});
   ExpectCompiles({u"Y", u"LONGNA"}, FakeOwner());
   ExpectCompiles({u"ALIAS|Z|#", u"ALIAS"});
@@ -254,7 +255,7 @@ TEST(ExprCompilerTest, CopiesAreDeepAndOwnNothingOfTheSource) {
   source->SetOwner(FakeOwner());
   ASSERT_TRUE(CExpression::Compile(u"SUM(MAX(MIN(x))) + 1|%5", *source));
   const std::u16string text = source->ToText();
-  EXPECT_EQ(Describe(*source), u"49{48{47{x}}} 1 +");
+  EXPECT_EQ(Describe(*source), u"49{48{47{X}}} 1 +");
   CExpression copy(*source);
   CExpression assigned;
   assigned = *source;
@@ -262,7 +263,7 @@ TEST(ExprCompilerTest, CopiesAreDeepAndOwnNothingOfTheSource) {
   EXPECT_EQ(copy.ToText(), text);
   EXPECT_EQ(assigned.ToText(), text);
   EXPECT_EQ(copy.Owner(), nullptr);
-  EXPECT_EQ(Describe(copy), u"49{48{47{x}}} 1 +");
+  EXPECT_EQ(Describe(copy), u"49{48{47{X}}} 1 +");
   ASSERT_EQ(copy.SourceText().Count(), 1);
   EXPECT_EQ(copy.SourceText().ItemView(0), u"%5");
 
@@ -284,7 +285,7 @@ TEST(ExprCompilerTest, CopiesAreDeepAndOwnNothingOfTheSource) {
 TEST(ExprCompilerTest, ToTextWritesThePostfixProgram) {
   CExpression expression;
   ASSERT_TRUE(CExpression::Compile(u"LEN('ab') + x * 2.5", expression));
-  EXPECT_EQ(expression.ToText(), u"'ab' LEN 'field' 2.5 * +");
+  EXPECT_EQ(expression.ToText(), u"'ab' LEN 'field' 2,500000 * +");
   ASSERT_TRUE(CExpression::Compile(u"a = 1 AND b", expression));
   EXPECT_EQ(expression.ToText(), u"('field' 1 =)'field' AND");
 }
