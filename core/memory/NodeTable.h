@@ -25,7 +25,8 @@ class NodeTable {
     return true;
   }
 
-  // Appends a record; its index, or -1 when the table cannot grow. The table grows by doubling.
+  // Appends a record; its index, or -1 when the table cannot grow. The table grows by doubling
+  // (by the one record when doubling fails).
   int32_t AppendRecord(const Record& record) {
     StoreLockGuard lock;
     records_.Reserve(Count() + 1);

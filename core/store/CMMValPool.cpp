@@ -169,8 +169,10 @@ int CMMValPool::ChildOrder(const ChildKey& key, const ChildEntry& entry) {
 
 bool CMMValPool::InsertChildAt(int32_t i, const stNode& record) {
   const ChildEntry entry{record.Parent(), record.Key() & ~enS::kKeyFormBit, record.id};
+  // Room by doubling; should that fail, the inserts still try the smaller growth they need.
   const int32_t count = childIndex_.Count();
-  if (!childIndex_.Reserve(count + 1) || !childEntries_.Reserve(count + 1)) return false;
+  childIndex_.Reserve(count + 1);
+  childEntries_.Reserve(count + 1);
   if (childIndex_.InsertAt(i, record.Number()) < 0) return false;
   if (childEntries_.InsertAt(i, entry) < 0) {
     childIndex_.RemoveAt(i);
