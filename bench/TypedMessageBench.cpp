@@ -1,6 +1,7 @@
 // Typed messages: a chunk message built, sent, received and read over inproc (target at least
 // 10,000 messages/s); 10,000 small frames added (target under 2 ms in all); a hello turned
-// into its hello-ack over loopback TCP (target at least 10,000 round trips/s).
+// into its hello-ack over loopback TCP (target at least 10,000 round trips/s, in wall time; the
+// same bytes through bare libzmq calls give the floor of the sockets on this machine).
 
 #include <benchmark/benchmark.h>
 #include <zmq.h>
@@ -92,5 +93,50 @@ void BM_HelloAckRoundTripTcp(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HelloAckRoundTripTcp);
+
+// Sends the parts as one message; true when every part went.
+bool SendParts(void* socket, const std::vector<std::vector<uint8_t>>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const int flags = i + 1 < parts.size() ? ZMQ_SNDMORE : 0;
+    if (zmq_send(socket, parts[i].data(), parts[i].size(), flags) < 0) return false;
+  }
+  return true;
+}
+
+// Receives one whole message into `parts`.
+void ReceiveParts(void* socket, std::vector<std::vector<uint8_t>>& parts) {
+  parts.clear();
+  int more = 1;
+  while (more) {
+    zmq_msg_t part;
+    zmq_msg_init(&part);
+    zmq_msg_recv(&part, socket, 0);
+    const auto* data = static_cast<const uint8_t*>(zmq_msg_data(&part));
+    parts.emplace_back(data, data + zmq_msg_size(&part));
+    more = zmq_msg_more(&part);
+    zmq_msg_close(&part);
+  }
+}
+
+// The bytes of the hello round trip with bare libzmq calls: what the sockets cost at least.
+void BM_FloorRawRoundTripTcp(benchmark::State& state) {
+  Pair pair("tcp://127.0.0.1:*");
+  CTypedMessage hello;
+  hello.AddGuid(up::kLocalChannelId);
+  hello.AddCode(up::kCmdHello);
+  const std::vector<std::vector<uint8_t>> request = {
+      {hello.FrameBytes(0).begin(), hello.FrameBytes(0).end()},
+      {hello.FrameBytes(1).begin(), hello.FrameBytes(1).end()}};
+  std::vector<std::vector<uint8_t>> in, ack;
+  for (auto _ : state) {
+    SendParts(pair.dealer, request);
+    ReceiveParts(pair.router, in);
+    in.insert(in.begin(), in[0]);
+    SendParts(pair.router, in);
+    ReceiveParts(pair.dealer, ack);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FloorRawRoundTripTcp);
 
 }  // namespace

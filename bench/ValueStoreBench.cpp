@@ -7,12 +7,16 @@
 // paths of three names and an id read in under 100 ms; a root list over a store of 10^5 nodes
 // in under 10 ms; 10^5 children listed and read field by field in under 20 ms; 10^6 text forms
 // of mixed values in under 0.5 s; 10^6 member reads on nodes of 20 members, a tenth of them
-// answered by child nodes, in under 150 ms.
+// answered by child nodes, in under 150 ms. The Floor
+// benchmarks do the same amount of work with standard containers, as a yardstick on a busy
+// machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/store/CJNodeList.h"
@@ -92,12 +96,18 @@ void BM_StoreBuildChildren(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreBuildChildren)->Unit(benchmark::kMillisecond);
 
-void BM_StoreFindChild(benchmark::State& state) {
-  const uint32_t parent = BuildChildren(1'000'000);
-  CMMValPool& store = ValuePool();
+// 10^6 names of children 1 … 10^6, drawn at random.
+std::vector<uint32_t> RandomChildNames() {
   std::mt19937 random(3);
   std::vector<uint32_t> names(1'000'000);
   for (uint32_t& name : names) name = 0xC0000000 | (random() % 1'000'000 + 1);
+  return names;
+}
+
+void BM_StoreFindChild(benchmark::State& state) {
+  const uint32_t parent = BuildChildren(1'000'000);
+  CMMValPool& store = ValuePool();
+  const std::vector<uint32_t> names = RandomChildNames();
   for (auto _ : state) {
     bool found = false;
     for (uint32_t name : names) benchmark::DoNotOptimize(store.FindChild(parent, kChildKey, name, found));
@@ -105,6 +115,50 @@ void BM_StoreFindChild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(names.size()));
 }
 BENCHMARK(BM_StoreFindChild)->Unit(benchmark::kMillisecond);
+
+// The lookups of BM_StoreFindChild in a sorted vector of the names.
+void BM_FloorFindSortedVector(benchmark::State& state) {
+  std::vector<uint32_t> sorted(1'000'000);
+  for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = 0xC0000000 | (i + 1);
+  const std::vector<uint32_t> names = RandomChildNames();
+  for (auto _ : state) {
+    for (uint32_t name : names) {
+      benchmark::DoNotOptimize(std::lower_bound(sorted.begin(), sorted.end(), name));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(names.size()));
+}
+BENCHMARK(BM_FloorFindSortedVector)->Unit(benchmark::kMillisecond);
+
+// The same lookups in a hash map from name to node number.
+void BM_FloorFindUnorderedMap(benchmark::State& state) {
+  std::unordered_map<uint32_t, uint32_t> map;
+  for (uint32_t i = 1; i <= 1'000'000; ++i) map.emplace(0xC0000000 | i, i);
+  const std::vector<uint32_t> names = RandomChildNames();
+  for (auto _ : state) {
+    for (uint32_t name : names) benchmark::DoNotOptimize(map.find(name));
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(names.size()));
+}
+BENCHMARK(BM_FloorFindUnorderedMap)->Unit(benchmark::kMillisecond);
+
+// 10^6 64-byte records and their numbers appended to growing vectors: what building children
+// or fresh nodes costs at least.
+void BM_FloorAppendRecords(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<stNode> records;
+    std::vector<uint32_t> numbers;
+    stNode record{};
+    for (uint32_t i = 0; i < 1'000'000; ++i) {
+      record.value.SetWord(0, i);
+      records.push_back(record);
+      numbers.push_back(i);
+    }
+    benchmark::DoNotOptimize(records.data());
+    benchmark::DoNotOptimize(numbers.data());
+  }
+}
+BENCHMARK(BM_FloorAppendRecords)->Unit(benchmark::kMillisecond);
 
 void BM_NewNodeHandle(benchmark::State& state) {
   for (auto _ : state) {
@@ -116,6 +170,19 @@ void BM_NewNodeHandle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_NewNodeHandle)->Arg(1'000'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+// The fresh ids of BM_NewNodeHandle alone.
+void BM_FloorNewGuid(benchmark::State& state) {
+  NodeId id;
+  for (auto _ : state) {
+    for (int i = 0; i < 1'000'000; ++i) {
+      NewGuid(id);
+      benchmark::DoNotOptimize(id);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_FloorNewGuid)->Unit(benchmark::kMillisecond);
 
 void BM_NodeAppendMembers(benchmark::State& state) {
   for (auto _ : state) {

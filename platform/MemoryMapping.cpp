@@ -65,6 +65,7 @@ MemoryMapping::MemoryMapping(MemoryMapping&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       fd_(std::exchange(other.fd_, -1)),
+      file_(std::exchange(other.file_, false)),
       error_(std::exchange(other.error_, 0)) {}
 
 MemoryMapping& MemoryMapping::operator=(MemoryMapping&& other) noexcept {
@@ -73,6 +74,7 @@ MemoryMapping& MemoryMapping::operator=(MemoryMapping&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     fd_ = std::exchange(other.fd_, -1);
+    file_ = std::exchange(other.file_, false);
     error_ = std::exchange(other.error_, 0);
   }
   return *this;
@@ -86,10 +88,23 @@ MemoryMapping::Result MemoryMapping::Fail(Result result, int error) {
 MemoryMapping::Result MemoryMapping::MapAnonymous(size_t bytes) {
   Release();
   if (bytes == 0) return Fail(Result::kViewFailed, EINVAL);
-  void* view = MapMemory(bytes, -1);
-  if (view == MAP_FAILED) return Fail(Result::kViewFailed, errno);
+  // Memory behind a nameless in-memory file grows in place (Resize), so its pages are never
+  // copied; without one the plain shared mapping serves.
+  const int fd = memfd_create("velmora-block", MFD_CLOEXEC);
+  if (fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    const int error = errno;
+    CloseKeepingErrno(fd);
+    return Fail(Result::kViewFailed, error);
+  }
+  void* view = MapMemory(bytes, fd);
+  if (view == MAP_FAILED) {
+    const int error = errno;
+    if (fd >= 0) CloseKeepingErrno(fd);
+    return Fail(Result::kViewFailed, error);
+  }
   data_ = static_cast<uint8_t*>(view);
   size_ = bytes;
+  fd_ = fd;
   error_ = 0;
   return Result::kOk;
 }
@@ -126,6 +141,7 @@ MemoryMapping::Result MemoryMapping::MapFile(const std::string& osPath, size_t b
   data_ = static_cast<uint8_t*>(view);
   size_ = size;
   fd_ = fd;
+  file_ = true;
   error_ = 0;
   return Result::kOk;
 }
@@ -134,8 +150,8 @@ MemoryMapping::Result MemoryMapping::Resize(size_t bytes) {
   if (!data_ || bytes == 0) return Fail(Result::kViewFailed, EINVAL);
   if (bytes == size_) return Result::kOk;
   if (fd_ < 0) {
-    // A shared anonymous mapping cannot be lengthened in place: its backing keeps the size it was
-    // made with. A new one is made and the contents copied before the old one goes.
+    // A plain shared anonymous mapping cannot be lengthened in place: its backing keeps the size
+    // it was made with. A new one is made and the contents copied before the old one goes.
     void* view = MapMemory(bytes, -1);
     if (view == MAP_FAILED) return Fail(Result::kViewFailed, errno);
     std::memcpy(view, data_, bytes < size_ ? bytes : size_);
@@ -162,7 +178,7 @@ MemoryMapping::Result MemoryMapping::Resize(size_t bytes) {
 }
 
 bool MemoryMapping::Flush() {
-  if (!data_ || fd_ < 0) return true;
+  if (!data_ || !file_) return true;
   if (msync(data_, size_, MS_SYNC) != 0) {
     error_ = errno;
     return false;
@@ -181,6 +197,7 @@ void MemoryMapping::Release() {
     close(fd_);
     fd_ = -1;
   }
+  file_ = false;
 }
 
 ScopedMapFailure::ScopedMapFailure(int successesFirst) {

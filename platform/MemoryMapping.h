@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// A shared memory mapping: anonymous (zero-filled memory of the process) or of a disk file.
+// A shared memory mapping: anonymous (zero-filled memory of the process, growing in place) or
+// of a disk file.
 // Releasing a file mapping flushes it to the file first.
 class MemoryMapping {
  public:
@@ -39,7 +40,7 @@ class MemoryMapping {
   void Release();
 
   bool IsMapped() const { return data_ != nullptr; }
-  bool IsFile() const { return fd_ >= 0; }
+  bool IsFile() const { return file_; }
   uint8_t* Data() const { return data_; }
   // Mapped size in bytes.
   size_t Size() const { return size_; }
@@ -51,7 +52,8 @@ class MemoryMapping {
 
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
-  int fd_ = -1;
+  int fd_ = -1;       // the disk file, or the in-memory file behind anonymous memory
+  bool file_ = false;  // a disk file is mapped
   int error_ = 0;
 };
 

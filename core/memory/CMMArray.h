@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/memory/CMMBlock.h"
+#include "core/memory/MemorySizes.h"
 #include "core/memory/StoreLock.h"
 
 // The order of two 29-byte typed values (defined with the typed value): -1 when key is less,
@@ -91,6 +92,20 @@ class CMMArray {
   // Makes room for n bytes keeping the first Length() bytes of the block.
   bool Grow(uint32_t n) { return block_.Grow(n); }
 
+  // Makes room for n elements; the count stays. A block that must grow asks for at least twice
+  // its capacity (while that fits the 32-bit sizes), so that a table grown one element at a
+  // time moves its data O(log n) times also in the 16 MB steps of a mapping. False when the
+  // block cannot grow.
+  bool Reserve(int32_t n) {
+    StoreLockGuard lock;
+    const uint64_t bytes = n > 0 ? uint64_t(n) * kWidth : 0;
+    if (bytes <= block_.Capacity()) return true;
+    if (bytes > kMaxBytes) return false;
+    uint64_t wanted = 2 * uint64_t(block_.Capacity());
+    if (wanted < bytes || wanted + wanted / 8 + kSize16M > kMaxBytes) wanted = bytes;
+    return block_.Grow(static_cast<uint32_t>(wanted));
+  }
+
   // Count becomes n; the block grows when needed. None, with the count unchanged, when the
   // growth fails; n < 0 throws std::invalid_argument.
   T* Resize(int32_t n) {
@@ -162,6 +177,10 @@ class CMMArray {
     int32_t hi = last - 1;
     while (lo <= hi) {
       const int32_t mid = lo + (hi - lo) / 2;
+      // Both possible next probes are fetched while this one is compared: large arrays wait
+      // on memory, not on the compares.
+      __builtin_prefetch(block_.Data() + size_t(lo + (mid - 1 - lo) / 2) * kWidth);
+      __builtin_prefetch(block_.Data() + size_t(mid + 1 + (hi - mid - 1) / 2) * kWidth);
       c = order(key, *AtNoLock(mid));
       if (c == 0) {
         found = true;

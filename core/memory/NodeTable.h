@@ -25,8 +25,13 @@ class NodeTable {
     return true;
   }
 
-  // Appends a record; its index, or -1 when the table cannot grow.
-  int32_t AppendRecord(const Record& record) { return records_.InsertAt(Count(), record); }
+  // Appends a record; its index, or -1 when the table cannot grow. The table grows by doubling
+  // (by the one record when doubling fails).
+  int32_t AppendRecord(const Record& record) {
+    StoreLockGuard lock;
+    records_.Reserve(Count() + 1);
+    return records_.InsertAt(Count(), record);
+  }
 
   // Stores a record under the most recently freed record number (taken off the free list), else
   // appends it; its index, or -1 when the table cannot grow.

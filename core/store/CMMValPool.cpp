@@ -52,7 +52,7 @@ void CMMValPool::ResetAll() {
   StoreLockGuard lock;
   if (released_) return;
   idIndex_.Free();
-  childIndex_.Free();
+  FreeChildIndex();
   NodeTableFree(nodes_);
   members_.Reset();
   keys_.Reset();
@@ -65,7 +65,7 @@ void CMMValPool::Release() {
   released_ = true;
   keys_.Release();
   members_.Release();
-  childIndex_.Free();
+  FreeChildIndex();
   idIndex_.Free();
   NodeTableFree(nodes_);
   root_ = 0;
@@ -149,21 +149,42 @@ uint32_t CMMValPool::NodeForId(uint32_t parent, uint32_t key, const NodeId& id) 
 
 // --- Child index ---
 
-int CMMValPool::ChildOrder(const ChildKey& key, uint32_t element) const {
-  const stNode& node = *Record(element);
-  if (int c = CompareWords(key.parent, node.Parent())) return c;
+int CMMValPool::ChildOrder(const ChildKey& key, const ChildEntry& entry) {
+  if (int c = CompareWords(key.parent, entry.parent)) return c;
   if (!key.anyKey) {
-    if (int c = CompareWords(key.key, node.Key() & ~enS::kKeyFormBit)) return c;
+    if (int c = CompareWords(key.key, entry.key)) return c;
   }
-  return key.id ? CompareNodeIds(*key.id, node.id) : -1;
+  return key.id ? CompareNodeIds(*key.id, entry.id) : -1;
+}
+
+bool CMMValPool::InsertChildAt(int32_t i, const stNode& record) {
+  const ChildEntry entry{record.Parent(), record.Key() & ~enS::kKeyFormBit, record.id};
+  // Room by doubling; should that fail, the inserts still try the smaller growth they need.
+  const int32_t count = childIndex_.Count();
+  childIndex_.Reserve(count + 1);
+  childEntries_.Reserve(count + 1);
+  if (childIndex_.InsertAt(i, record.Number()) < 0) return false;
+  if (childEntries_.InsertAt(i, entry) < 0) {
+    childIndex_.RemoveAt(i);
+    return false;
+  }
+  return true;
+}
+
+bool CMMValPool::RemoveChildAt(int32_t i) {
+  childEntries_.RemoveAt(i);
+  return childIndex_.RemoveAt(i);
+}
+
+void CMMValPool::FreeChildIndex() {
+  childIndex_.Free();
+  childEntries_.Free();
 }
 
 int32_t CMMValPool::LowerBound(uint32_t parent, uint32_t key, bool anyKey) {
   const ChildKey search{parent & kNumberMask, key & ~enS::kKeyFormBit, nullptr, anyKey};
   bool found = false;
-  return childIndex_.FindWith(search, found, [this](const ChildKey& k, uint32_t element) {
-    return ChildOrder(k, element);
-  });
+  return childEntries_.FindWith(search, found, ChildOrder);
 }
 
 int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId& id,
@@ -176,7 +197,7 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
     const int32_t first = LowerBound(parent, 0, false);
     const int32_t end = LowerBound(parent + 1, 0, false);
     for (int32_t i = first; i < end; ++i) {
-      if (CompareNodeIds(id, Record(*childIndex_.At(i))->id) == 0) {
+      if (CompareNodeIds(id, childEntries_.AtNoLock(i)->id) == 0) {
         found = true;
         return i;
       }
@@ -184,16 +205,14 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
     return first;
   }
   const ChildKey search{parent, key & ~enS::kKeyFormBit, &id, false};
-  return childIndex_.FindWith(search, found, [this](const ChildKey& k, uint32_t element) {
-    return ChildOrder(k, element);
-  });
+  return childEntries_.FindWith(search, found, ChildOrder);
 }
 
 bool CMMValPool::IndexNode(const stNode& record) {
   StoreLockGuard lock;
   bool found = false;
   const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
-  if (!found) childIndex_.InsertAt(at, record.Number());
+  if (!found) InsertChildAt(at, record);
   return true;
 }
 
@@ -203,7 +222,7 @@ bool CMMValPool::RemoveFromChildIndex(const stNode& record) {
   const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
   if (!found) return false;
   // Equal entries are one node: the entry found is the node's own.
-  return childIndex_.RemoveAt(at);
+  return RemoveChildAt(at);
 }
 
 bool CMMValPool::LiesBelow(uint32_t candidate, uint32_t node) {
@@ -334,7 +353,7 @@ uint32_t CMMValPool::AddNodeRecord(uint32_t parent, uint32_t key, uint32_t name,
   const int32_t number = nodes_.AddRecord(node);
   if (number < 0) return 0;
   Record(number)->value.SetWord(0, static_cast<uint32_t>(number));
-  childIndex_.InsertAt(at, static_cast<uint32_t>(number));
+  InsertChildAt(at, *Record(number));
   return static_cast<uint32_t>(number);
 }
 

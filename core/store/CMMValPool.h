@@ -180,9 +180,20 @@ class CMMValPool {
 
  private:
   struct ChildKey;
+  // What the child index orders by, kept beside each entry so that searches read no record:
+  // parent, key with bit 30 cleared, id.
+  struct ChildEntry {
+    uint32_t parent;
+    uint32_t key;
+    NodeId id;
+  };
   void MakeNullNode();
   stNode* Record(uint32_t number) const { return nodes_.RecordAt(static_cast<int32_t>(number)); }
-  int ChildOrder(const ChildKey& key, uint32_t element) const;
+  static int ChildOrder(const ChildKey& key, const ChildEntry& entry);
+  // Enters the node at position i of the child index; false when the index cannot grow.
+  bool InsertChildAt(int32_t i, const stNode& record);
+  bool RemoveChildAt(int32_t i);
+  void FreeChildIndex();
   int32_t LowerBound(uint32_t parent, uint32_t key, bool anyKey);
   bool LiesBelow(uint32_t candidate, uint32_t node);
   // Moves the node to (parent, key) in the child index; `enter` enters it even when it was not.
@@ -193,6 +204,7 @@ class CMMValPool {
   NodeTable<stNode> nodes_;
   CMMArray<uint32_t> idIndex_{true};
   CMMArray<uint32_t> childIndex_{true};
+  CMMArray<ChildEntry> childEntries_;  // position for position with childIndex_
   CMMDataPool<CJValue> members_;
   CMMDataPool<enS> keys_;
   uint32_t root_ = 0;

@@ -1,6 +1,8 @@
 #include "messaging/frames/CTypedMessage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -93,10 +95,12 @@ CTypedMessage::CTypedMessage(CTypedMessage&& other) noexcept
     : parts_(std::move(other.parts_)),
       count_(other.count_),
       capacity_(other.capacity_),
+      slots_(other.slots_),
       growBy_(other.growBy_),
       error_(other.error_) {
   other.count_ = 0;
   other.capacity_ = 0;
+  other.slots_ = 0;
 }
 
 CTypedMessage& CTypedMessage::operator=(CTypedMessage&& other) noexcept {
@@ -106,10 +110,12 @@ CTypedMessage& CTypedMessage::operator=(CTypedMessage&& other) noexcept {
     parts_ = std::move(other.parts_);
     count_ = other.count_;
     capacity_ = other.capacity_;
+    slots_ = other.slots_;
     growBy_ = other.growBy_;
     error_ = other.error_;
     other.count_ = 0;
     other.capacity_ = 0;
+    other.slots_ = 0;
   }
   return *this;
 }
@@ -138,12 +144,20 @@ void CTypedMessage::Reserve(uint32_t n) {
   if (n <= capacity_) return;
   const uint32_t capacity = frame_growth::NextCapacity(capacity_, n, growBy_);
   if (frame_seams::GrowthFails()) throw CResultException(E_OUTOFMEMORY);
-  std::unique_ptr<zmq_msg_t[]> parts(new (std::nothrow) zmq_msg_t[capacity]);
-  if (!parts) throw CResultException(E_OUTOFMEMORY);
-  for (uint32_t i = 0; i < capacity; ++i) zmq_msg_init(&parts[i]);
-  MoveFrames(parts.get(), parts_.get(), count_);
-  FreeArray();
-  parts_ = std::move(parts);
+  if (capacity > slots_) {
+    // The storage at least doubles, so that the small steps of the growth rule mostly take
+    // room already there instead of moving every part.
+    const uint32_t slots = std::max(capacity, slots_ > UINT32_MAX / 2 ? UINT32_MAX : 2 * slots_);
+    std::unique_ptr<zmq_msg_t[]> parts(new (std::nothrow) zmq_msg_t[slots]);
+    if (!parts) throw CResultException(E_OUTOFMEMORY);
+    for (uint32_t i = 0; i < capacity; ++i) zmq_msg_init(&parts[i]);
+    MoveFrames(parts.get(), parts_.get(), count_);
+    FreeArray();
+    parts_ = std::move(parts);
+    slots_ = slots;
+  } else {
+    for (uint32_t i = capacity_; i < capacity; ++i) zmq_msg_init(&parts_[i]);
+  }
   capacity_ = capacity;
 }
 
@@ -198,6 +212,7 @@ void CTypedMessage::FreeArray() {
   for (uint32_t i = 0; i < capacity_; ++i) zmq_msg_close(&parts_[i]);
   parts_.reset();
   capacity_ = 0;
+  slots_ = 0;
 }
 
 zmq_msg_t* CTypedMessage::AppendSlot() {
@@ -360,9 +375,8 @@ bool CTypedMessage::Receive(void* socket) {
       CloseFrames(0);
       return false;
     }
-    int more = 0;
-    size_t moreSize = sizeof more;
-    if (zmq_getsockopt(socket, ZMQ_RCVMORE, &more, &moreSize) != 0 || !more) return true;
+    // The part itself tells whether more follow, without a call on the socket.
+    if (!zmq_msg_more(part)) return true;
   }
 }
 

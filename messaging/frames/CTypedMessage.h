@@ -164,9 +164,10 @@ class CTypedMessage {
   // Frees the array; the parts must be closed already.
   void FreeArray();
 
-  std::unique_ptr<zmq_msg_t[]> parts_;
+  std::unique_ptr<zmq_msg_t[]> parts_;  // parts below capacity_ initialised, the rest raw room
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
+  uint32_t slots_ = 0;  // parts the storage holds, at least capacity_
   uint32_t growBy_ = 0;
   int error_ = 0;
 };

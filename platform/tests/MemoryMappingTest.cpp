@@ -46,6 +46,22 @@ TEST(MemoryMapping, AnonymousIsZeroFilledAndGrowsKeepingContents) {
   EXPECT_EQ(map.Size(), 0u);
 }
 
+TEST(MemoryMapping, AnonymousShrinksAndGrowsAgainWithZerosPastTheKeptPart) {
+  MemoryMapping map;
+  ASSERT_EQ(map.MapAnonymous(1 << 20), Result::kOk);
+  Fill(map.Data(), map.Size(), 5);
+  ASSERT_EQ(map.Resize(65536), Result::kOk);
+  EXPECT_EQ(map.Size(), 65536u);
+  EXPECT_TRUE(Holds(map.Data(), 65536, 5));
+  ASSERT_EQ(map.Resize(8 << 20), Result::kOk);
+  EXPECT_FALSE(map.IsFile());
+  EXPECT_TRUE(Holds(map.Data(), 65536, 5));
+  bool zeros = true;
+  for (size_t i = 65536; i < map.Size(); i += 4096) zeros = zeros && map.Data()[i] == 0;
+  EXPECT_TRUE(zeros);
+  map.Data()[map.Size() - 1] = 1;
+}
+
 TEST(MemoryMapping, FileMappingWritesReachTheFileAndGrowTheFile) {
   auto folder = testsupport::MakeScratchFolder("map");
   auto path = folder / "block.bin";

@@ -287,6 +287,32 @@ Record MakeRecord(uint32_t number) {
   return r;
 }
 
+TEST(CMMArray, ReserveDoublesTheRoomSoThatAppendsRarelyMoveTheData) {
+  CMMArray<Record> array;
+  EXPECT_TRUE(array.Reserve(0));
+  EXPECT_FALSE(array.Block().HasData());
+  uint64_t capacity = 0;
+  int growths = 0;
+  for (uint32_t i = 0; i < 400'000; ++i) {  // 25.6 MB: the heap, then a mapping
+    ASSERT_TRUE(array.Reserve(int32_t(i) + 1));
+    ASSERT_EQ(array.Count(), int32_t(i));
+    ASSERT_EQ(array.InsertAt(int32_t(i), MakeRecord(i)), int32_t(i));
+    if (array.Block().Capacity() != capacity) {
+      if (capacity != 0) {
+        EXPECT_GE(array.Block().Capacity(), 2 * capacity) << "at " << i;
+      }
+      capacity = array.Block().Capacity();
+      ++growths;
+    }
+  }
+  EXPECT_EQ(array.Block().Form(), BlockForm::kMapping);
+  EXPECT_LE(growths, 12);
+  for (uint32_t i : {0u, 1'023u, 262'143u, 262'144u, 399'999u}) {
+    EXPECT_EQ(array.At(int32_t(i))->number, i);
+    EXPECT_EQ(array.At(int32_t(i))->rest[59], uint8_t(i));
+  }
+}
+
 TEST(NodeTable, AddRecordReusesTheMostRecentlyFreedNumber) {
   NodeTable<Record> table;
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table.AppendRecord(MakeRecord(i)), int32_t(i));

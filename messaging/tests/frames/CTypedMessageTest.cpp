@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "astro/archive/SxPaths.h"
 #include "core/CResultException.h"
@@ -394,6 +396,38 @@ TEST(CTypedMessageStorageTest, GrowthSteps) {
   EXPECT_TRUE(m.SetFrameCount(0));
   EXPECT_EQ(m.Capacity(), 0u);
   EXPECT_EQ(m.Count(), 0u);
+}
+
+TEST(CTypedMessageStorageTest, PartsSurviveEveryGrowthAndAreClosedOnce) {
+  ScopedPartCounter counter;
+  {
+    CTypedMessage m;
+    std::vector<uint8_t> bytes(40);  // longer than a part keeps inline: heap memory to leak
+    for (int round = 0; round < 2; ++round) {
+      for (uint32_t i = 0; i < 3000; ++i) {
+        bytes[0] = static_cast<uint8_t>(i);
+        bytes[39] = static_cast<uint8_t>(i >> 8);
+        ASSERT_EQ(m.AddBytes(bytes.data(), bytes.size()), static_cast<int>(i));
+      }
+      ASSERT_GE(m.Capacity(), 3000u);
+      for (uint32_t i = 0; i < 3000; ++i) {
+        const std::span<const uint8_t> part = m.FrameBytes(static_cast<int>(i));
+        ASSERT_EQ(part.size(), 41u);
+        ASSERT_EQ(part[1], static_cast<uint8_t>(i));
+        ASSERT_EQ(part[40], static_cast<uint8_t>(i >> 8));
+      }
+      if (round == 0) {
+        EXPECT_TRUE(m.SetFrameCount(0));
+      }
+    }
+    CTypedMessage moved;
+    moved.AddCode(1);
+    moved = std::move(m);
+    EXPECT_EQ(moved.Count(), 3000u);
+    moved.AddCode(2);
+    EXPECT_EQ(moved.Count(), 3001u);
+  }
+  EXPECT_EQ(counter.Made(), counter.Released());
 }
 
 TEST(CTypedMessageStorageTest, ReserveRule) {
