@@ -1,12 +1,20 @@
 // Chart computation on the ephemeris files of the archive appended to this program: a full
 // computation <= 10 ms inside the century tables and <= 30 ms outside them, the hourly
-// estimate of the formula period <= 20 ms, one body position <= 10 us.
+// estimate of the formula period <= 20 ms, one body position <= 10 us. The full computation
+// inside the tables also reports floor_ratio: its time over that of the bare library calls every
+// chart needs (14 body positions, one moonrise, the houses) at moments of the same years (target
+// <= 2.5).
 #include <benchmark/benchmark.h>
+#include <swephexp.h>
 
+#include <chrono>
 #include <random>
 
 #include "astro/chart/CChart.h"
+#include "astro/chart/AstroIds.h"
 #include "astro/ephemeris/ChartComputation.h"
+#include "astro/ephemeris/MoonComputation.h"
+#include "astro/ephemeris/SkyComputation.h"
 #include "support/BenchArchive.h"
 
 namespace {
@@ -29,15 +37,48 @@ CChart RandomChart(std::mt19937& random, int first, int last) {
   return chart;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The floor of a chart: the 14 body positions, one moonrise and the houses at its moment.
+void ComputeFloor(CChart& chart) {
+  int sign = 0;
+  double degrees = 0.0;
+  double speed = 0.0;
+  double radians = 0.0;
+  for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+    ComputeBodyPosition(chart.Work, EphemerisBodyNumber(planet), chart.JulianDayUT, sign, degrees,
+                        speed, radians);
+  }
+  benchmark::DoNotOptimize(MoonRise(chart.JulianDayUT, chart.Longitude, chart.Latitude, 0.0));
+  double cusps[13] = {};
+  double angles[10] = {};
+  swe_houses(chart.JulianDayUT, chart.Latitude, chart.Longitude, 'P', cusps, angles);
+  benchmark::DoNotOptimize(cusps[1]);
+}
+
 void ComputeFull(benchmark::State& state, int first, int last) {
   if (!SetUpFromTheArchive(state)) return;
   std::mt19937 random(15);
+  std::mt19937 floorRandom(16);  // moments of their own, so neither finds the other's data read
+  Clock::duration charts{};
+  Clock::duration floors{};
   for (auto _ : state) {
     state.PauseTiming();
     CChart chart = RandomChart(random, first, last);
+    CChart bare = RandomChart(floorRandom, first, last);
     state.ResumeTiming();
+    const Clock::time_point start = Clock::now();
     ComputeChart(chart, true);
+    charts += Clock::now() - start;
     benchmark::DoNotOptimize(chart.FormulaEnd);
+    state.PauseTiming();
+    const Clock::time_point floorStart = Clock::now();
+    ComputeFloor(bare);
+    floors += Clock::now() - floorStart;
+    state.ResumeTiming();
+  }
+  if (floors.count() > 0) {
+    state.counters["floor_ratio"] = double(charts.count()) / double(floors.count());
   }
 }
 

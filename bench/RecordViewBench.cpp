@@ -9,6 +9,7 @@
 
 #include "support/BenchApplication.h"
 #include "support/BenchArchive.h"
+#include "ui/blocks/CTableWindow.h"
 #include "ui/views/CQFView.h"
 #include "ui/app/ProgramSettings.h"
 
@@ -22,6 +23,13 @@ CQFView* ShownView(QWidget& host) {
   view->resize(1200, 800);
   host.show();
   return view;
+}
+
+// Redraws of the view's tables so far.
+int64_t TableRedraws(CQFView& view) {
+  int64_t sum = 0;
+  for (int i = 0; i < CQFView::kTableCount; ++i) sum += view.Table(i).RedrawCount();
+  return sum;
 }
 
 void BM_LayoutBlocks(benchmark::State& state) {
@@ -49,8 +57,10 @@ void RefreshAtRandomMoments(benchmark::State& state, int first, int last) {
   std::uniform_int_distribution<int> days(1, 28);
   std::uniform_int_distribution<int> months(1, 12);
   std::uniform_int_distribution<int> minutes(0, 1439);
+  int64_t redraws = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const int64_t before = TableRedraws(*view);
     CDateTime moment(0);
     const int minute = minutes(random);
     moment.Set(years(random), months(random), days(random), minute / 60, minute % 60, 0, true,
@@ -59,7 +69,10 @@ void RefreshAtRandomMoments(benchmark::State& state, int first, int last) {
     state.ResumeTiming();
     view->Refresh(true);
     benchmark::DoNotOptimize(view->Document().Chart.FormulaEnd);
+    redraws += TableRedraws(*view) - before;
   }
+  // Redraws of the tables in one refresh: one a table.
+  state.counters["redraws"] = benchmark::Counter(double(redraws), benchmark::Counter::kAvgIterations);
 }
 
 void BM_RefreshInsideTables(benchmark::State& state) { RefreshAtRandomMoments(state, 1900, 2100); }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "astro/ephemeris/DataFileLookup.h"
+#include "astro/ephemeris/InflatedEntryCache.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxFileRead.h"
 #include "astro/archive/stSxEntry.h"
@@ -50,6 +51,46 @@ char* ReadLineInto(Next next, Back back, char* buffer, size_t count) {
       next, back, [&end](char byte) { *end++ = byte; }, count - 1);
   *end = '\0';
   return stored == 0 ? nullptr : buffer;
+}
+
+// The cache's name of a compressed entry of the archive at `path`, open as `file`; false when
+// the file or the entry's gzip trailer cannot be read.
+bool CacheKeyOf(const CFileDescriptor& file, const std::string& path, const stSxEntry& entry,
+                InflatedEntryCache::Key& key) {
+  struct stat status {};
+  uint8_t trailer[8] = {};
+  if (entry.storedSize < sizeof trailer || ::fstat(file.Get(), &status) != 0 ||
+      !ReadSxFileAt(file, uint64_t(entry.offset) + entry.storedSize - sizeof trailer, trailer,
+                    sizeof trailer)) {
+    return false;
+  }
+  key.archive = path;
+  key.device = uint64_t(status.st_dev);
+  key.inode = uint64_t(status.st_ino);
+  key.changed = int64_t(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  key.offset = entry.offset;
+  key.storedSize = entry.storedSize;
+  key.rawSize = entry.rawSize;
+  key.crc = uint32_t(trailer[0]) | uint32_t(trailer[1]) << 8 | uint32_t(trailer[2]) << 16 |
+            uint32_t(trailer[3]) << 24;
+  return true;
+}
+
+// The inflated content of a compressed entry: the copy kept from an earlier opening, or one
+// inflated now and kept. Null when it does not inflate to the raw size.
+std::shared_ptr<const std::vector<uint8_t>> InflatedContent(const CFileDescriptor& file,
+                                                            const std::string& path,
+                                                            const stSxEntry& entry) {
+  InflatedEntryCache& cache = InflatedEntryCache::Instance();
+  InflatedEntryCache::Key key;
+  const bool named = CacheKeyOf(file, path, entry, key);
+  if (named) {
+    if (auto kept = cache.Find(key)) return kept;
+  }
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!entry.ReadContent(file, *bytes)) return nullptr;
+  if (named) cache.Keep(key, bytes);
+  return bytes;
 }
 
 int WhenceOf(int origin) {
@@ -96,7 +137,8 @@ bool CDataFile::OpenFromArchive(std::string_view path) {
     if (!archiveFile_.IsOpen()) {
       found = false;
     } else if (entry.compressed) {
-      found = entry.ReadContent(archiveFile_, copy_);
+      copy_ = InflatedContent(archiveFile_, archive.Path(), entry);
+      found = copy_ != nullptr;
       archiveFile_.Close();
       inMemory_ = found;
     } else {
@@ -124,7 +166,7 @@ size_t CDataFile::Read(void* buffer, size_t count) {
   size_t n = std::min<size_t>(count, size_ - position_);
   if (n == 0) return 0;
   if (inMemory_) {
-    std::memcpy(buffer, copy_.data() + position_, n);
+    std::memcpy(buffer, copy_->data() + position_, n);
   } else if (!ReadSxFileAt(archiveFile_, uint64_t(base_) + position_, buffer, n)) {
     return 0;
   }
@@ -217,7 +259,7 @@ bool CDataFile::ReadLine(std::string& text) {
 
 bool CDataFile::ReadMemoryLine(std::string& text) {
   if (position_ >= size_) return false;
-  const char* begin = reinterpret_cast<const char*>(copy_.data());
+  const char* begin = reinterpret_cast<const char*>(copy_->data());
   const char* at = begin + position_;
   const char* end = begin + size_;
   const char* mark = std::find_if(at, end, [](char byte) { return byte == '\n' || byte == '\r'; });
@@ -240,7 +282,7 @@ bool CDataFile::ReadRawLine(std::string& text) {
 void CDataFile::Close() {
   disk_.Close();
   archiveFile_.Close();
-  std::vector<uint8_t>().swap(copy_);
+  copy_.reset();
   inArchive_ = false;
   open_ = false;
   inMemory_ = false;

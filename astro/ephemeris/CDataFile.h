@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ class CSxArr;
 // relative path is looked for on disk below the program folder first, then in the archive
 // appended to the program, so a file placed beside the program replaces the shipped copy.
 // A raw archive entry is read in place with positioned reads; a compressed one is inflated
-// once at opening. One stream is used by one thread at a time; streams on different threads
+// at opening, or its copy inflated earlier in the run is taken from InflatedEntryCache. One stream is used by one thread at a time; streams on different threads
 // are independent. Failures give 0, false or null, never an exception.
 class CDataFile {
  public:
@@ -91,6 +92,6 @@ class CDataFile {
   uint32_t base_ = 0;            // file position of a raw entry's data in the archive file, bytes
   uint32_t size_ = 0;            // size of the entry in bytes
   uint32_t position_ = 0;        // position within the entry, 0 .. size, bytes
-  std::vector<uint8_t> copy_;    // the inflated content of a compressed entry
+  std::shared_ptr<const std::vector<uint8_t>> copy_;  // the inflated content, shared
   CFileDescriptor archiveFile_;  // the archive's file, read at base + position for a raw entry
 };

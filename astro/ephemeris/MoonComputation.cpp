@@ -18,9 +18,26 @@ constexpr int kMoonRises = 64;
 constexpr double kDefaultLongitude = 37.0 + 37.0 / 60.0;
 constexpr double kDefaultLatitude = 55.75;
 constexpr double kRiseTemperature = 26.0;  // degrees Celsius
+constexpr double kHour = 1.0 / 24.0;
+// The Moon's mean gain on the Sun and on the equinox, degrees a day; the Earth's turn against
+// the stars, degrees a day of Universal Time.
+constexpr double kMeanElongationSpeed = 12.190749;
+constexpr double kMeanRightAscensionSpeed = 13.176358;
+constexpr double kSiderealTurn = 360.98564736629;
+// Newton steps of the new moon, and the step below which it has settled, days.
+constexpr int kNewtonSteps = 10;
+constexpr double kSettled = kSecond / 1000.0;
+// Up to this latitude, degrees, the Moon rises once in each turn of its hour angle, always
+// more than a day after the last rise, at hour angles less than half a turn apart.
+constexpr double kCountableLatitude = 58.0;
+// Longest time between two moonrises up to that latitude, with room, days.
+constexpr double kLongestRiseGap = 26.0 / 24.0;
+// How far from an integer a count of hour-angle turns between two rises may lie.
+constexpr double kTurnTolerance = 0.4;
 
-// Longitude of `body` at `julianDayET` (terrestrial time); false when the library fails.
-bool BodyLongitude(double julianDayET, int body, double& longitude) {
+// Longitude of `body` at `julianDayET` (terrestrial time) and its speed, degrees and degrees a
+// day; false when the library fails.
+bool BodyLongitude(double julianDayET, int body, double& longitude, double& speed) {
   double values[6] = {};
   char error[AS_MAXCH] = "";
   if (swe_calc(julianDayET, body, kPositionFlags, values, error) < 0) {
@@ -28,7 +45,83 @@ bool BodyLongitude(double julianDayET, int body, double& longitude) {
     return false;
   }
   longitude = values[0];
+  speed = values[3];
   return true;
+}
+
+bool BodyLongitude(double julianDayET, int body, double& longitude) {
+  double speed = 0.0;
+  return BodyLongitude(julianDayET, body, longitude, speed);
+}
+
+// The Moon's geocentric right ascension at `julianDayUT`, degrees; false when the library fails.
+bool MoonRightAscension(double julianDayUT, double& rightAscension) {
+  double values[6] = {};
+  char error[AS_MAXCH] = "";
+  if (swe_calc(julianDayUT + swe_deltat(julianDayUT), SE_MOON, SEFLG_SWIEPH | SEFLG_EQUATORIAL,
+               values, error) < 0) {
+    RewriteDamagedEphemerisFile(error);
+    return false;
+  }
+  rightAscension = values[0];
+  return true;
+}
+
+// Moon minus Sun longitude from -180 to 180 degrees and its speed, degrees a day.
+bool SignedElongation(double julianDayUT, double& elongation, double& speed) {
+  const double julianDayET = julianDayUT + swe_deltat(julianDayUT);
+  double moon = 0.0;
+  double sun = 0.0;
+  double moonSpeed = 0.0;
+  double sunSpeed = 0.0;
+  if (!BodyLongitude(julianDayET, SE_MOON, moon, moonSpeed) ||
+      !BodyLongitude(julianDayET, SE_SUN, sun, sunSpeed)) {
+    return false;
+  }
+  elongation = std::remainder(moon - sun, 360.0);
+  speed = moonSpeed - sunSpeed;
+  return true;
+}
+
+// Turns of the Moon's hour angle from the rise at `first` to the rise at `later`: the count of
+// moonrises between them; false when the turns are too far from a whole number to tell.
+bool HourAngleTurns(double first, double later, int& turns) {
+  double atFirst = 0.0;
+  double atLater = 0.0;
+  if (!MoonRightAscension(first, atFirst) || !MoonRightAscension(later, atLater)) return false;
+  const double elapsed = later - first;
+  double moved = std::fmod(atLater - atFirst + 720.0, 360.0);
+  moved += 360.0 * std::round((elapsed * kMeanRightAscensionSpeed - moved) / 360.0);
+  const double exact = (elapsed * kSiderealTurn - moved) / 360.0;
+  turns = int(std::lround(exact));
+  return std::fabs(exact - turns) <= kTurnTolerance;
+}
+
+// The walk of LunarDayNumberByWalk from `newMoon`.
+int WalkLunarDay(double latitude, double longitude, double julianDayUT, double newMoon,
+                 CDateTime& start, CDateTime& end) {
+  double rise = MoonRise(newMoon, longitude, latitude, 0.0);
+  if (rise == 0.0) {
+    longitude = kDefaultLongitude;
+    latitude = kDefaultLatitude;
+    rise = MoonRise(newMoon, longitude, latitude, 0.0);
+  }
+  int day = 1;
+  double from = newMoon;
+  double to = rise;
+  for (int count = 0; rise != 0.0 && julianDayUT > to && count < kMoonRises; ++count) {
+    from = to;
+    const double next = MoonRise(to + (day == 1 ? kSecond : 1.0), longitude, latitude, 0.0);
+    to = next;
+    if (next == 0.0) break;
+    ++day;
+    if (next < julianDayUT) continue;
+    if (day > 28) to = std::min(next, FindNewMoonBetween(from, julianDayUT + 1.0));
+    break;
+  }
+  start = JulianDayToDateTime(from);
+  end = JulianDayToDateTime(to);
+  return day;
 }
 
 // Phase angle and illuminated fraction of the Moon; false when the library fails.
@@ -74,6 +167,24 @@ double MoonSunElongation(double julianDayUT) {
 }
 
 double FindNewMoon(double julianDayUT) {
+  double elongation = 0.0;
+  double speed = 0.0;
+  if (!SignedElongation(julianDayUT, elongation, speed)) return FindNewMoonByHalving(julianDayUT);
+  const double since = (elongation < 0.0 ? elongation + 360.0 : elongation);
+  double moment = julianDayUT - since / kMeanElongationSpeed;
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    if (!SignedElongation(moment, elongation, speed) || speed <= 0.0) break;
+    const double change = elongation / speed;
+    moment -= change;
+    if (std::fabs(change) >= kSettled) continue;
+    // The conjunction before the moment, no further back than the bisection looks.
+    if (moment <= julianDayUT && moment > julianDayUT - 1.0 - since * 0.1) return moment;
+    break;
+  }
+  return FindNewMoonByHalving(julianDayUT);
+}
+
+double FindNewMoonByHalving(double julianDayUT) {
   return FindNewMoonBetween(julianDayUT - 1.0 - MoonSunElongation(julianDayUT) * 0.1, julianDayUT);
 }
 
@@ -119,26 +230,39 @@ double MoonRise(double julianDayUT, double longitude, double latitude, double he
 int LunarDayNumber(double latitude, double longitude, double julianDayUT, CDateTime& start,
                    CDateTime& end) {
   const double newMoon = FindNewMoon(julianDayUT);
-  double rise = MoonRise(newMoon, longitude, latitude, 0.0);
-  if (rise == 0.0) {
-    longitude = kDefaultLongitude;
-    latitude = kDefaultLatitude;
-    rise = MoonRise(newMoon, longitude, latitude, 0.0);
+  if (!(std::fabs(latitude) <= kCountableLatitude)) {
+    return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
   }
-  int day = 1;
-  double from = newMoon;
-  double to = rise;
-  for (int count = 0; rise != 0.0 && julianDayUT > to && count < kMoonRises; ++count) {
+  const double first = MoonRise(newMoon, longitude, latitude, 0.0);
+  if (first == 0.0) return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
+  if (julianDayUT <= first) {
+    start = JulianDayToDateTime(newMoon);
+    end = JulianDayToDateTime(first);
+    return 1;
+  }
+  // The last rise before the moment and the next: one or two rises after a search start more
+  // than the longest gap back.
+  double from = MoonRise(julianDayUT - kLongestRiseGap, longitude, latitude, 0.0);
+  double to = from == 0.0 ? 0.0 : MoonRise(from + 1.0, longitude, latitude, 0.0);
+  if (to != 0.0 && to < julianDayUT) {
     from = to;
-    const double next = MoonRise(to + (day == 1 ? kSecond : 1.0), longitude, latitude, 0.0);
-    to = next;
-    if (next == 0.0) break;
-    ++day;
-    if (next < julianDayUT) continue;
-    if (day > 28) to = std::min(next, FindNewMoonBetween(from, julianDayUT + 1.0));
-    break;
+    to = MoonRise(from + 1.0, longitude, latitude, 0.0);
   }
+  int turns = 0;
+  if (from == 0.0 || to == 0.0 || from >= julianDayUT || to < julianDayUT ||
+      julianDayUT - from < kHour || to - julianDayUT < kHour || from < first - kHour ||
+      !HourAngleTurns(first, from, turns)) {
+    return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
+  }
+  const int day = turns + 2;
+  if (day > 28) to = std::min(to, FindNewMoonBetween(from, julianDayUT + 1.0));
   start = JulianDayToDateTime(from);
   end = JulianDayToDateTime(to);
   return day;
+}
+
+int LunarDayNumberByWalk(double latitude, double longitude, double julianDayUT, CDateTime& start,
+                         CDateTime& end) {
+  return WalkLunarDay(latitude, longitude, julianDayUT, FindNewMoonByHalving(julianDayUT), start,
+                      end);
 }

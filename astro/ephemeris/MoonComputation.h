@@ -10,8 +10,11 @@
 int MoonPhaseQuarter(double julianDayUT);
 // Moon minus Sun longitude in 0..360 degrees; 0 when the library fails.
 double MoonSunElongation(double julianDayUT);
-// The last new moon before `julianDayUT`, to a second.
+// The last new moon before `julianDayUT`, to a second: Newton steps on the elongation and its
+// speed, the bisection below where they do not settle.
 double FindNewMoon(double julianDayUT);
+// The same by bisecting the elongation alone.
+double FindNewMoonByHalving(double julianDayUT);
 // The new moon found by bisecting the elongation over (`lower`, `upper`), moving the interval
 // forward by its length while it holds none; at most 200 steps.
 double FindNewMoonBetween(double lower, double upper);
@@ -22,5 +25,11 @@ double MoonRise(double julianDayUT, double longitude, double latitude, double he
 // from the last new moon to the first moonrise after it is 1, each moonrise begins the next.
 // Without a moonrise at the place the default place (37.6166 E, 55.75 N) is used; without one
 // there either the day is 1 and its end is Julian day 0.
+// The rises of each lunar day are found from the first rise after the new moon and the rise
+// just before the moment, their count from the Moon's hour angle; where that is not certain
+// (near-polar latitudes, a moment close to a rise, a missing rise) they are walked one by one.
 int LunarDayNumber(double latitude, double longitude, double julianDayUT, CDateTime& start,
                    CDateTime& end);
+// The same by walking from the new moon rise by rise, each searched a day after the last.
+int LunarDayNumberByWalk(double latitude, double longitude, double julianDayUT, CDateTime& start,
+                         CDateTime& end);

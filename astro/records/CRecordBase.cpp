@@ -94,7 +94,7 @@ int CRecordBase::FindByNameIndex(int32_t nameIndex) const {
 
 void CRecordBase::RemoveAt(int index) {
   if (index < 0 || index >= Count()) throw std::invalid_argument("CRecordBase: index out of range");
-  records_.erase(records_.begin() + index);
+  records_.erase(size_t(index));
   nameMapStale_ = true;
 }
 

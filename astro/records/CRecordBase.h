@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordNote.h"
 #include "astro/records/CRecordPicture.h"
+#include "core/memory/ChunkedVector.h"
 #include "core/time/CDateTime.h"
 
 class CWordDict;
@@ -134,7 +134,7 @@ class CRecordBase {
   // Reads the reference base from its bytes; false on any fault.
   bool ReadReference(const std::vector<uint8_t>& bytes);
 
-  std::deque<CPersonRecord> records_;
+  ChunkedVector<CPersonRecord> records_;  // in a few big chunks, not one allocation each
   bool modified_ = false;
   std::unique_ptr<CWordDict> pool_;
   std::vector<CRecordNote> notes_;

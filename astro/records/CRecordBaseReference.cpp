@@ -65,6 +65,7 @@ bool CRecordBase::ReadReference(const std::vector<uint8_t>& bytes) {
 
   uint32_t count = 0;
   if (!ReadCount(in, kMinRecordBytes, count)) return false;
+  records_.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     CPersonRecord record;
     if (!record.Read(in)) return false;

@@ -22,6 +22,7 @@ bool CRecordBase::LoadText(std::u16string_view path) {
   const CTextSplitter lines(
       WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)), u'\n',
       false, false);
+  records_.reserve(size_t(lines.Count()));
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;
     if (ParseBaseLine(lines.ItemView(i), *this, record)) {

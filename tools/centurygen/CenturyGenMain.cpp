@@ -1,11 +1,13 @@
 // gen-century <code> [folder]: writes the century file "QFC/<code>.qfc" below the folder (the
-// current one by default), computed from the ephemeris files of /usr/share/libswe/ephe.
+// current one by default), computed from the ephemeris files of /usr/share/libswe/ephe, on
+// VELMORA_GEN_THREADS threads (default: one per core).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/centurygen/CenturyGenerator.h"
@@ -22,17 +24,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* ephemeris = std::getenv("VELMORA_EPHE_DIR");
-  UseEphemerisFolder(ephemeris != nullptr ? ephemeris : "/usr/share/libswe/ephe");
+  const std::string folder = ephemeris != nullptr ? ephemeris : "/usr/share/libswe/ephe";
+  UseEphemerisFolder(folder);
+  const char* threadsText = std::getenv("VELMORA_GEN_THREADS");
+  const int threads = threadsText != nullptr ? std::atoi(threadsText)
+                                             : int(std::thread::hardware_concurrency());
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!GenerateCenturyFile(static_cast<int>(code), bytes, error)) {
+  if (!GenerateCenturyFile(static_cast<int>(code), bytes, error, threads,
+                           [&folder] { UseEphemerisFolder(folder); })) {
     std::fprintf(stderr, "gen-century: %s\n", error.c_str());
     return 1;
   }
-  const std::filesystem::path folder = std::filesystem::path(argc == 3 ? argv[2] : ".") / "QFC";
+  const std::filesystem::path target = std::filesystem::path(argc == 3 ? argv[2] : ".") / "QFC";
   std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  const std::filesystem::path path = folder / (std::to_string(code) + ".qfc");
+  std::filesystem::create_directories(target, failure);
+  const std::filesystem::path path = target / (std::to_string(code) + ".qfc");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

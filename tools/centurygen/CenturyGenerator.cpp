@@ -3,8 +3,10 @@
 #include <swephexp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/ephemeris/EphemerisFiles.h"
@@ -125,16 +127,34 @@ bool PackYearEvents(int yearCode, const SkyState& start, const std::vector<Centu
   return true;
 }
 
-bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error) {
+bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error, int threads,
+                         const std::function<void()>& setUpThread) {
+  constexpr int kYears = 100;
+  struct Year {
+    SkyState start;
+    std::vector<CenturyEvent> events;
+  };
+  std::vector<Year> years(kYears);
+  std::atomic<int> next{0};
+  // The library keeps its state per thread, so each worker sets up its own and takes the next
+  // year not yet taken; the years do not depend on one another.
+  auto work = [&] {
+    if (setUpThread) setUpThread();
+    for (int y = next++; y < kYears; y = next++) {
+      GenerateYearEvents(code + y, years[y].start, years[y].events);
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 1; t < std::min(threads, kYears); ++t) workers.emplace_back(work);
+    work();
+  }
   bytes.assign(kCenturyFileSize, 0);
   bytes[0] = static_cast<uint8_t>(code & 0xFF);
   bytes[1] = static_cast<uint8_t>((code >> 8) & 0xFF);
-  std::vector<CenturyEvent> events;
-  for (int y = 0; y < 100; ++y) {
-    SkyState start;
-    GenerateYearEvents(code + y, start, events);
+  for (int y = 0; y < kYears; ++y) {
     CAstroYearClose year;
-    if (!PackYearEvents(code + y, start, events, year, error)) {
+    if (!PackYearEvents(code + y, years[y].start, years[y].events, year, error)) {
       return false;
     }
     std::memcpy(bytes.data() + 2 + CAstroYearClose::kSize * y, year.Data(), CAstroYearClose::kSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ void AppendBodyEvents(int body, uint32_t minute, const SkyState& before, const S
 bool PackYearEvents(int yearCode, const SkyState& start, const std::vector<CenturyEvent>& events,
                     CAstroYearClose& year, std::string& error);
 // The 68502 bytes of the century file of `code` (a multiple of 100); false with a message when a
-// year does not pack.
-bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error);
+// year does not pack (the first such year). The years are made by `threads` threads (below 1:
+// one), each of which first calls `setUpThread` (when set) to set up its own ephemeris library.
+bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error,
+                         int threads = 1, const std::function<void()>& setUpThread = {});
 // Sets up the calling thread's ephemeris library to read the files of `folder` from disk.
 void UseEphemerisFolder(const std::string& folder);

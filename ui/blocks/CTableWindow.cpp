@@ -63,6 +63,13 @@ void CTableWindow::AddFont(int size, std::u16string_view face, bool bold, bool i
   fonts_.push_back({std::u16string(face.substr(0, kMaxFaceLength)), size, bold, isPrivate});
 }
 
+const QFont& CTableWindow::MeasuringFont(int font) {
+  while (measuringFonts_.size() < fonts_.size()) {
+    measuringFonts_.push_back(CellFont(int(measuringFonts_.size()), 1.0));
+  }
+  return measuringFonts_[size_t(font)];
+}
+
 void CTableWindow::SetGridSize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
@@ -343,7 +350,7 @@ bool CTableWindow::MeasureText(Cell& cell) {
     cell.Height = 0;
     return false;
   }
-  const QSizeF size = MeasureString(CellFont(cell.Font, 1.0), cell.Grid.Text);
+  const QSizeF size = MeasureString(MeasuringFont(cell.Font), cell.Grid.Text);
   cell.Width = float(size.width());
   cell.Height = float(size.height());
   return true;
@@ -389,9 +396,6 @@ void CTableWindow::AutoSize() {
   std::fill(columnWidths_.begin(), columnWidths_.end(), 0);
   std::fill(rowHeights_.begin(), rowHeights_.end(), 0);
   if (columns_ > 0 && rows_ > 0 && DrawingReady()) {
-    std::vector<QFont> fonts;
-    fonts.reserve(fonts_.size());
-    for (size_t i = 0; i < fonts_.size(); ++i) fonts.push_back(CellFont(int(i), 1.0));
     for (int row = 0; row < rows_; ++row) {
       for (int column = 0; column < columns_; ++column) {
         Cell& cell = cells_[size_t(row) * size_t(columns_) + size_t(column)];
@@ -400,7 +404,7 @@ void CTableWindow::AutoSize() {
           cell.Height = 0;
           continue;
         }
-        const QSizeF size = MeasureString(fonts[size_t(cell.Font)], cell.Grid.Text);
+        const QSizeF size = MeasureString(MeasuringFont(cell.Font), cell.Grid.Text);
         cell.Width = float(size.width());
         cell.Height = float(size.height());
         GrowToCell(row, column);
@@ -448,9 +452,20 @@ void CTableWindow::LayScrollBar(int width, int height) {
 }
 
 void CTableWindow::Redraw() {
+  if (updateDepth_ > 0) {
+    redrawPending_ = true;
+    return;
+  }
+  ++redrawCount_;
   backBuffer_.Fill(ArgbFromColorref(background_));
   Draw(backBuffer_, -1, -1, -1, -1);
   update();
+}
+
+void CTableWindow::EndUpdate() {
+  if (updateDepth_ == 0 || --updateDepth_ > 0 || !redrawPending_) return;
+  redrawPending_ = false;
+  Redraw();
 }
 
 void CTableWindow::Draw(COstrelDC& surface, int width, int height, int first, int last) {

@@ -264,8 +264,14 @@ class CTableWindow : public CBlockWindow {
   // stretched sizes, the scroll bar, the block's size, the back buffer and its picture.
   void Resize(int width, int height);
   // Fills the back buffer with the background and draws the whole table into it; the window
-  // is repainted later.
+  // is repainted later. Between BeginUpdate and EndUpdate it only notes that a redraw is due.
   void Redraw();
+  // Holds redraws back until the matching EndUpdate; calls nest.
+  void BeginUpdate() { ++updateDepth_; }
+  // Ends one BeginUpdate; the outermost redraws once when a redraw was held back meanwhile.
+  void EndUpdate();
+  // Redraws of the back buffer done since the window was made.
+  int64_t RedrawCount() const { return redrawCount_; }
   // Draws rows `first` .. `last` (-1: all) into a device of `width` × `height` pixels (-1: the
   // window's size). Nothing without cells or before drawing is ready.
   void Draw(QPainter& painter, int width, int height, int first, int last);
@@ -300,6 +306,8 @@ class CTableWindow : public CBlockWindow {
   const Cell& At(int row, int column) const;
   void CheckFont(int font) const;
   QFont CellFont(int font, double scale) const;
+  // The font `font` at its own size, made once per entry of the list.
+  const QFont& MeasuringFont(int font);
   // Measures a cell's text without growing anything; true when it has a text.
   bool MeasureText(Cell& cell);
   void GrowToCell(int row, int column);
@@ -340,6 +348,10 @@ class CTableWindow : public CBlockWindow {
   std::vector<int> columnWidths_;
   std::vector<int> rowHeights_;
   std::vector<Font> fonts_;
+  std::vector<QFont> measuringFonts_;  // fonts_ at scale 1, made when first measured
+  int updateDepth_ = 0;
+  bool redrawPending_ = false;
+  int64_t redrawCount_ = 0;
   int scrollPosition_ = 0;
   int scrollMaximum_ = 0;
   int pageSize_ = 0;

@@ -34,6 +34,7 @@
 #include "ui/app/ProgramSettings.h"
 #include "ui/views/RecordCaption.h"
 #include "ui/views/RecordTables.h"
+#include "ui/blocks/CTableUpdateGuard.h"
 #include "ui/blocks/UpDownControl.h"
 
 namespace {
@@ -468,7 +469,10 @@ void CQFView::OnInitDialog() {
   for (CTextWindow& text : texts_) text.SetOwner(this);
   SetPrintMode(false);
   LoadLayout();
-  SetUpRecordTables(RecordTableSet(), ColorrefFromColour(MenuColour()));
+  {
+    const CTableUpdateGuard filling(tables_);
+    SetUpRecordTables(RecordTableSet(), ColorrefFromColour(MenuColour()));
+  }
 
   for (const char16_t* tab :
        {u"Формула + Космограмма", u"Велмора", u"Космограмма", u"Макет страницы"}) {
@@ -731,9 +735,12 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
     ComputeChartAtMoment(chart, moment, Settings().moonRetro);
   }
   doc_.BuildFormula();
-  FillRecordTables(RecordTableSet(), chart, recompute, Settings().fullCalc);
-  tablesExtended_ = recompute;
-  LayoutBlocks();
+  {
+    const CTableUpdateGuard filling(tables_);
+    FillRecordTables(RecordTableSet(), chart, recompute, Settings().fullCalc);
+    tablesExtended_ = recompute;
+    LayoutBlocks();
+  }
   cosmo_.SpreadPlanets();
   if (!positionText.empty() && chart.Type == kFormulaOwnership) {
     chart.DecodePositions(positionText);

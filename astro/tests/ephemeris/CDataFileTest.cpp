@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "astro/ephemeris/CDataFile.h"
 #include "astro/ephemeris/CDataFileByteReader.h"
 #include "astro/ephemeris/DataFileLookup.h"
+#include "astro/ephemeris/InflatedEntryCache.h"
 #include "astro/tests/DataFileFixture.h"
 #include "core/bits/CStdioByteWriter.h"
 #include "core/bits/CWordDict.h"
@@ -150,6 +153,80 @@ TEST_F(CDataFileTest, ACompressedEntryOfAnotherRawSizeCountsAsAbsent) {
     EXPECT_FALSE(stream.Open("DATA\\file.bin")) << change;
     EXPECT_EQ(stream.GetSize(), 0u);
   }
+}
+
+// Every byte of the open stream.
+Bytes ReadAllOf(CDataFile& stream) {
+  Bytes bytes(size_t(stream.GetSize()));
+  EXPECT_EQ(stream.Read(bytes.data(), bytes.size()), bytes.size());
+  return bytes;
+}
+
+TEST_F(CDataFileTest, ACompressedEntryOpenedAgainIsTakenFromTheInflatedCopy) {
+  InflatedEntryCache& cache = InflatedEntryCache::Instance();
+  cache.Clear();
+  const Bytes first = filetest::RandomBytes(5000, 4);
+  const Bytes raw = filetest::RandomBytes(300, 5);
+  OpenArchive(archive_, {{u"DATA\file.bin", first, true}, {u"DATA\raw.bin", raw, false}});
+  CDataFile one;
+  CDataFile two;
+  for (CDataFile* stream : {&one, &two}) {
+    stream->SetArchive(&archive_);
+    ASSERT_TRUE(stream->Open("DATA\file.bin"));
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_EQ(cache.TotalBytes(), first.size());
+  }
+  EXPECT_EQ(ReadAllOf(one), first);
+  EXPECT_EQ(ReadAllOf(two), first);
+  ASSERT_TRUE(one.Open("DATA\raw.bin"));  // raw entries are read in place, never kept
+  EXPECT_EQ(ReadAllOf(one), raw);
+  EXPECT_EQ(cache.Count(), 1u);
+
+  // The archive written again at the same place, with other bytes of the same sizes: the new
+  // content is read, not the copy of the old one.
+  Bytes second = first;
+  std::reverse(second.begin(), second.end());
+  OpenArchive(archive_, {{u"DATA\file.bin", second, true}, {u"DATA\raw.bin", raw, false}});
+  CDataFile three;
+  three.SetArchive(&archive_);
+  ASSERT_TRUE(three.Open("DATA\file.bin"));
+  EXPECT_EQ(ReadAllOf(three), second);
+  ASSERT_TRUE(two.SeekData(0, CDataFile::kFromStart));
+  EXPECT_EQ(ReadAllOf(two), first);  // an open stream keeps its copy
+  cache.Clear();
+  ASSERT_TRUE(two.SeekData(0, CDataFile::kFromStart));
+  EXPECT_EQ(ReadAllOf(two), first);
+}
+
+TEST(InflatedEntryCache, KeepsTheCopiesUsedLastWithinItsLimit) {
+  InflatedEntryCache cache(100);
+  auto key = [](uint32_t offset) {
+    InflatedEntryCache::Key k;
+    k.archive = "archive";
+    k.offset = offset;
+    return k;
+  };
+  auto bytes = [](size_t size) { return std::make_shared<const Bytes>(size, uint8_t(size)); };
+  cache.Keep(key(1), bytes(40));
+  cache.Keep(key(2), bytes(40));
+  ASSERT_NE(cache.Find(key(1)), nullptr);  // 1 is now the one used last
+  cache.Keep(key(3), bytes(40));           // over the limit: 2 goes
+  EXPECT_EQ(cache.Find(key(2)), nullptr);
+  EXPECT_EQ(cache.Find(key(1))->size(), 40u);
+  EXPECT_EQ(cache.Find(key(3))->size(), 40u);
+  EXPECT_EQ(cache.TotalBytes(), 80u);
+  cache.Keep(key(3), bytes(10));  // kept again: replaces the old copy
+  EXPECT_EQ(cache.Find(key(3))->size(), 10u);
+  EXPECT_EQ(cache.TotalBytes(), 50u);
+  cache.Keep(key(4), bytes(101));  // larger than the limit: not kept, nothing dropped
+  EXPECT_EQ(cache.Find(key(4)), nullptr);
+  EXPECT_EQ(cache.Count(), 2u);
+  InflatedEntryCache::Key other = key(1);
+  other.crc = 7;
+  EXPECT_EQ(cache.Find(other), nullptr);
+  cache.Clear();
+  EXPECT_EQ(cache.Count(), 0u);
+  EXPECT_EQ(cache.TotalBytes(), 0u);
 }
 
 TEST_F(CDataFileTest, ReadsEveryByteOneAtATimeThenZero) {

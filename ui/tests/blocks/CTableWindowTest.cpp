@@ -15,6 +15,7 @@
 
 #include "core/settings/DisplayScale.h"
 #include "ui/views/CParentView.h"
+#include "ui/blocks/CTableUpdateGuard.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/blocks/DayMonthFilter.h"
 #include "ui/drawing/Drawing.h"
@@ -378,6 +379,56 @@ TEST_F(Grid, MeasuringGrowsColumnsAndRows) {
   EXPECT_EQ(f.table.RowHeights(), (std::vector<int>{0, row1, 0}));
   EXPECT_EQ(f.table.ContentWidth(), int(bold.width()) + int(small.width()) + 4 + 4);
   EXPECT_EQ(f.table.ContentHeight(), row1 + 4);
+}
+
+// A fill of measured and grown texts, colours and selection, as the record view makes it.
+void FillMixed(CTableWindow& table) {
+  table.SetCellText(0, 0, 0, u"Юпитер", true, CTableWindow::kAlignLeft);
+  table.SetCellChar(1, 1, 1, u'Ж');
+  table.SetCellNumber(2, 2, 0, 1234, true);
+  table.SetCellColors(1, 0, 0x00FF0000, 0x0000FF00, true);
+  table.SetCellText(2, 0, 1, u"Уран", false, CTableWindow::kAlignRight);
+  table.ClearCell(0, 2);
+  table.SetSelected(2, 1, true);
+  table.AutoSize();
+}
+
+TEST_F(Grid, AnUpdateGuardDrawsOnceWithTheSamePixels) {
+  for (const bool stretch : {false, true}) {
+    SCOPED_TRACE(stretch ? "stretched" : "measured");
+    Fixture plain;
+    Fixture held;
+    for (Fixture* f : {&plain, &held}) {
+      f->table.SetStretch(stretch);
+      f->table.SetGridSize(3, 3);
+      f->Show(300, 120);
+    }
+    FillMixed(plain.table);
+    const int64_t before = held.table.RedrawCount();
+    {
+      const CTableUpdateGuard outer(held.table);
+      {
+        const CTableUpdateGuard inner(held.table);
+        FillMixed(held.table);
+      }
+      EXPECT_EQ(held.table.RedrawCount(), before);
+      held.table.SetCellText(0, 1, 0, u"", true, 0);
+      plain.table.SetCellText(0, 1, 0, u"", true, 0);
+    }
+    EXPECT_EQ(held.table.RedrawCount(), before + 1);
+    EXPECT_EQ(held.table.ColumnWidths(), plain.table.ColumnWidths());
+    EXPECT_EQ(held.table.RowHeights(), plain.table.RowHeights());
+    EXPECT_EQ(held.table.ContentWidth(), plain.table.ContentWidth());
+    EXPECT_EQ(held.table.ContentHeight(), plain.table.ContentHeight());
+    EXPECT_EQ(held.Image(), plain.Image());
+
+    // Nothing asked for a redraw: none at the end either; an unmatched end changes nothing.
+    { const CTableUpdateGuard idle(held.table); }
+    held.table.EndUpdate();
+    EXPECT_EQ(held.table.RedrawCount(), before + 1);
+    held.table.Redraw();
+    EXPECT_EQ(held.table.RedrawCount(), before + 2);
+  }
 }
 
 // Bounding box of the pixels in `box` that differ from white.

@@ -12,6 +12,8 @@
 #include "core/text/Format.h"
 #include "ui/views/CQFView.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/blocks/CTableWindow.h"
+#include "ui/drawing/Drawing.h"
 #include "ui/views/RecordTables.h"
 
 namespace {
@@ -185,6 +187,28 @@ TEST_F(QFViewRefresh, WithoutFullCalcOrRecomputeTheDateCellsAreEmpty) {
   EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 1), u"");
   EXPECT_EQ(Cell(CQFView::kYears, 1, 1), u"");
   EXPECT_EQ(Cell(CQFView::kAngles, 1, 1), sun);  // the bodies stay
+}
+
+TEST_F(QFViewRefresh, ARefreshDrawsEachTableOnceAndShowsItsLastState) {
+  SetDrawingReady(true);
+  host.show();
+  view->resize(800, 600);
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  for (const CDateTime& moment : {Moment(1999, 8, 11, 11, 3), Moment(2024, 12, 31, 23, 59)}) {
+    std::vector<int64_t> before;
+    for (int i = 0; i < CQFView::kTableCount; ++i) before.push_back(view->Table(i).RedrawCount());
+    ShowMoment(moment);
+    for (int i = 0; i < CQFView::kTableCount; ++i) {
+      SCOPED_TRACE(i);
+      CTableWindow& table = view->Table(i);
+      EXPECT_EQ(table.RedrawCount(), before[size_t(i)] + 1);
+      // The buffer shows the filled table: drawing it again changes no pixel.
+      const QImage shown = table.BackBuffer().ArgbImage().copy();
+      table.Redraw();
+      EXPECT_EQ(table.BackBuffer().ArgbImage(), shown);
+    }
+  }
+  SetDrawingReady(false);
 }
 
 TEST_F(QFViewRefresh, OnlyAPlaceWithBothCoordinatesZeroIsMovedToTheDefault) {
