@@ -19,10 +19,13 @@ constexpr double kSecond = 1.0 / 86400.0;
 // The bounds are whole seconds: a new moon a fraction of a second apart may round either way.
 constexpr double kBoundTolerance = 1.001 * kSecond;
 constexpr int kCases = 20000;
+// The cases are shared out among shards that the test runner can run side by side.
+constexpr int kShards = 8;
 
-class LunarDayWalkTest : public charttest::ChartTest {};
+class LunarDayWalkTest : public charttest::ChartTest, public testing::WithParamInterface<int> {};
 
-TEST_F(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
+TEST_P(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
+  const int shard = GetParam();
   std::mt19937_64 random(37);
   std::uniform_real_distribution<double> days(swe_julday(1850, 1, 1, 0.0, SE_GREG_CAL),
                                               swe_julday(2150, 1, 1, 0.0, SE_GREG_CAL));
@@ -35,6 +38,7 @@ TEST_F(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
     const double latitude = i % 5 == 0 ? (i % 10 == 0 ? 66.0 : -66.0) + (i % 7) - 2.0
                                        : latitudes(random);
     const double longitude = longitudes(random);
+    if (i % kShards != shard) continue;
     const double newMoon = FindNewMoon(moment);
     const double halved = FindNewMoonByHalving(moment);
     CDateTime start(0);
@@ -54,5 +58,7 @@ TEST_F(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
                       << ", end " << (LocalToJulianDay(end) - LocalToJulianDay(walkEnd)) / kSecond;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LunarDayWalkTest, testing::Range(0, kShards));
 
 }  // namespace
