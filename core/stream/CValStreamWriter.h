@@ -105,6 +105,8 @@ class CValStreamWriter {
   size_t ItemCapacity() const { return items_.capacity(); }
   // The chunks: data and the bytes used in each.
   std::span<const stMem> Chunks() const { return chunks_; }
+  // Bytes of all chunks, free ends included.
+  size_t ChunkBytes() const { return chunkBytes_; }
   // Bytes still free at the end of the last chunk.
   size_t FreeBytes() const { return free_; }
   // Open groups.
