@@ -174,6 +174,15 @@ TEST_F(CValStreamReaderTest, QualifiedGroups) {
   ASSERT_TRUE(reader.Begin(named.data(), named.size()));
   EXPECT_TRUE(reader.MatchesNode({parentId, MakeNameId(parent, 0xC4000000), kA}));
   EXPECT_FALSE(reader.MatchesNode({parentId, MakeNameId(parent, 0xC5000000), kA}));
+  // An OBQ without a key names no node.
+  Bytes keyless{kValObq, 0, 0, 0, 0xCC};
+  keyless.insert(keyless.end(), parentId.begin(), parentId.end());
+  keyless.push_back(kValObj);
+  ASSERT_TRUE(reader.Begin(keyless.data(), keyless.size()));
+  EXPECT_FALSE(reader.MatchesNode({parentId, ownId, kA}));
+  CJValue value;
+  EXPECT_FALSE(reader.ReadValue(value));
+  EXPECT_EQ(value.Word(0), 0u);
 }
 
 TEST_F(CValStreamReaderTest, RewriteTypeKeepsKeysAndSizes) {

@@ -133,6 +133,22 @@ TEST_F(CValStreamWriterTest, Texts) {
   EXPECT_EQ(reader.Code(), kValSha);
 }
 
+TEST_F(CValStreamWriterTest, TypeLettersPickTheirCodes) {
+  writer_.PutText(u"a.txt", 0, 'F');
+  writer_.PutText(u"я", 0, 'f');
+  writer_.PutText(u"ab", 0, 'R');
+  writer_.PutText8("ab", 2, 0, 'r');
+  writer_.PutText8("ab", 2, 0, 'f');
+  // A letter whose code carries another payload keeps the address code.
+  writer_.PutAddress(0, 1, 0, 'N');
+  EXPECT_EQ(ItemBytes(writer_, 0), (Bytes{0x32, 5, 0, 'a', '.', 't', 'x', 't'}));
+  EXPECT_EQ(ItemBytes(writer_, 1), (Bytes{0x33, 2, 0, 0x4F, 0x04}));
+  EXPECT_EQ(ItemBytes(writer_, 2), (Bytes{0x2E, 4, 0, 'a', 0, 'b', 0}));
+  EXPECT_EQ(ItemBytes(writer_, 3), (Bytes{0x2E, 4, 0, 'a', 0, 'b', 0}));
+  EXPECT_EQ(ItemBytes(writer_, 4), (Bytes{0x32, 2, 0, 'a', 'b'}));
+  EXPECT_EQ(ItemBytes(writer_, 5)[0], kValAdr);
+}
+
 TEST_F(CValStreamWriterTest, PayloadsTooLongForAU16LengthAreRefused) {
   const std::u16string label(32'768, u'x');
   EXPECT_FALSE(writer_.PutLabel(label.data(), uint32_t(label.size()), 0));
