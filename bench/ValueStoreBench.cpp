@@ -5,9 +5,9 @@
 // about twice the time; one node given 100,000 members in under 0.5 s; 10^6 comparisons of
 // mixed values in under 50 ms; 10^5 dashed id texts back to their nodes in under 100 ms; 10^5
 // paths of three names and an id read in under 100 ms; a root list over a store of 10^5 nodes
-// in under 10 ms; 10^5 children listed and read field by field in under 20 ms; 10^6 text forms
-// of mixed values in under 0.5 s; 10^6 member reads on nodes of 20 members, a tenth of them
-// answered by child nodes, in under 150 ms. The Floor
+// in under 10 ms; 10^5 children listed and read field by field in under 20 ms; text forms of
+// mixed values at more than 2 million a second (10^6 in under 0.5 s); 10^6 member reads on
+// nodes of 20 members, a tenth of them answered by child nodes, in under 150 ms. The Floor
 // benchmarks do the same amount of work with standard containers, as a yardstick on a busy
 // machine.
 #include <benchmark/benchmark.h>
@@ -349,16 +349,17 @@ void BM_ValueToText(benchmark::State& state) {
     }
     values.push_back(value);
   }
+  // 10^5 texts a pass keeps the single run of the smoke test short; the target is per text.
   std::u16string text;
   for (auto _ : state) {
     size_t units = 0;
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
       values[size_t(i) % values.size()].ToText(text);
       units += text.size();
     }
     benchmark::DoNotOptimize(units);
   }
-  state.SetItemsProcessed(state.iterations() * 1'000'000);
+  state.SetItemsProcessed(state.iterations() * 100'000);
 }
 BENCHMARK(BM_ValueToText)->Unit(benchmark::kMillisecond);
 

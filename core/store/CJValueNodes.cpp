@@ -262,16 +262,18 @@ uint32_t CJValue::DeleteChild(uint32_t key) {
 }
 
 uint32_t CJValue::Add(const CJValue& value) {
-  const uint32_t key = value.Key();
+  // A copy: the value may lie in the store, which can move while this node is made.
+  const CJValue added = value;
+  const uint32_t key = added.Key();
   if (!IsNodeKind() || Kind() == 'x') return key;
   StoreLockGuard lock;
   EnsureNode();
-  if (value.IsNodeKind()) {
+  if (added.IsNodeKind()) {
     // SetParent refuses this node and its descendants as the new parent.
-    if (stNode* node = Store().NodePtr(value.Word(0))) Store().SetParent(*node, Word(0));
+    if (stNode* node = Store().NodePtr(added.Word(0))) Store().SetParent(*node, Word(0));
     return key;
   }
-  Store().SetMemberIfLive(Word(0), value, false);
+  Store().SetMemberIfLive(Word(0), added, false);
   return key;
 }
 

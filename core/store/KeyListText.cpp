@@ -20,14 +20,6 @@ std::u16string Decimal(uint32_t number) {
   return text;
 }
 
-// The node of a 16-byte id, 0 when none carries it (nothing made).
-uint32_t IndexedNode(const NodeId& id) {
-  StoreLockGuard lock;
-  CMMValPool& store = ValuePool();
-  bool found = false;
-  const int32_t at = store.FindIdPos(id, found);
-  return found ? *store.IdIndex().At(at) : 0;
-}
 
 }  // namespace
 
@@ -133,7 +125,7 @@ void KeyList::ParseIds(std::string_view text) {
         id[digits / 2] = static_cast<uint8_t>(id[digits / 2] << 4 | value);
         ++digits;
       }
-      Push(enS::FromHandle(IndexedNode(id)));
+      Push(enS::FromHandle(IndexedNodeForId(id)));
     }
     start = end + 1;
   }

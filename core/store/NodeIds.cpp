@@ -140,3 +140,11 @@ uint32_t NodeForIdUnder(const NodeId& top, const NodeId& id, uint32_t key) {
   const uint32_t parent = NodeHandleForId(top);
   return ValuePool().NodeForId(parent, key, id);
 }
+
+uint32_t IndexedNodeForId(const NodeId& id) {
+  StoreLockGuard lock;
+  CMMValPool& store = ValuePool();
+  bool found = false;
+  const int32_t at = store.FindIdPos(id, found);
+  return found ? *store.IdIndex().At(at) : 0;
+}

@@ -14,6 +14,8 @@ uint32_t NewNodeHandle();
 // The node of an id: 0 for the null id, the indexed node, else a node made for it.
 uint32_t NodeHandleForId(const NodeId& id);
 
+// The node that carries id, 0 when none does (nothing made).
+uint32_t IndexedNodeForId(const NodeId& id);
 // The node of id under parent with key (see CMMValPool::NodeForId).
 uint32_t NodeForIdWith(uint32_t parent, const NodeId& id, uint32_t key);
 // The short id of a 64-bit number: Data1 = n >> 32, Data2 = (n >> 16) & 0xFFFF, Data3 = n &

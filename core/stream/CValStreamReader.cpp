@@ -17,23 +17,6 @@ namespace {
 // Payload bytes of an OBQ item: node key, parent id, group code.
 constexpr int32_t kQualifiedPayload = 21;
 
-bool IsNullId(const NodeId& id) {
-  for (uint8_t byte : id) {
-    if (byte != 0) return false;
-  }
-  return true;
-}
-
-// The node of an id that is already in the store, 0 for the null id and unknown ids.
-uint32_t KnownNode(const NodeId& id) {
-  if (IsNullId(id)) return 0;
-  StoreLockGuard lock;
-  CMMValPool& store = ValuePool();
-  bool found = false;
-  const int32_t at = store.FindIdPos(id, found);
-  return found ? *store.IdIndex().At(at) : 0;
-}
-
 }  // namespace
 
 bool CValStreamReader::Begin(const uint8_t* data, size_t size) {
@@ -154,7 +137,7 @@ int CValStreamReader::ReadQualified(NodeId& ownId, NodeId& parentId, uint32_t& n
   } else if (const uint8_t* bytes4 = Key4Ptr()) {
     uint32_t key = 0;
     std::memcpy(&key, bytes4, 4);
-    ownId = MakeNameId(KnownNode(parentId), key);
+    ownId = MakeNameId(IndexedNodeForId(parentId), key);
   }
   return payload[20];
 }
@@ -165,9 +148,11 @@ bool CValStreamReader::MatchesNode(const NodeDescription& node) const {
   if (ReadQualified(ownId, parentId, nodeKey) == 255) return false;
   if (!enS::Equal(nodeKey, node.key) || parentId != node.parentId) return false;
   if (Key16Ptr()) return ownId == node.ownId;
+  const uint8_t* key4 = Key4Ptr();
+  if (!key4) return false;
   uint32_t name = 0, parent = 0;
   uint32_t key = 0;
-  std::memcpy(&key, Key4Ptr(), 4);
+  std::memcpy(&key, key4, 4);
   return ParseNameId(node.ownId, name, parent) && enS::Equal(name, key);
 }
 
@@ -235,9 +220,9 @@ bool CValStreamReader::ReadValue(CJValue& value) const {
       uint32_t handle = 0;
       if (Key16Ptr()) {
         handle = NodeForIdWith(parent, ownId, nodeKey);
-      } else {
+      } else if (const uint8_t* key4 = Key4Ptr()) {
         uint32_t name = 0;
-        std::memcpy(&name, Key4Ptr(), 4);
+        std::memcpy(&name, key4, 4);
         bool found = false;
         if (enS::IsPackedName(name)) handle = store.CreateNode(parent, nodeKey, name, found);
       }

@@ -23,11 +23,12 @@ NodeId IdOfNode(uint32_t handle) {
   return id;
 }
 
-// The code for an explicit kind letter, else the operation's own.
+// The code for an explicit kind letter when it carries the same payload as the operation's
+// own code; else the own code (another payload under that code would misread what follows).
 int CodeFor(uint8_t letter, int own) {
   if (letter == 0) return own;
   const int code = KindTypeCode(KindLower(letter));
-  return code == 255 ? own : code;
+  return code != 255 && ValStreamPayloadSize(code) == ValStreamPayloadSize(own) ? code : own;
 }
 
 bool IsAscii(std::u16string_view text) {
@@ -153,18 +154,28 @@ bool CValStreamWriter::PutKeyRef(uint32_t keyValue, uint32_t key) {
 bool CValStreamWriter::PutIdn(uint32_t handle) { return Put(kValIdn, &handle, 4, 0); }
 
 bool CValStreamWriter::PutText(std::u16string_view text, uint32_t key, uint8_t letter) {
-  if (text.empty()) return PutEmpty(CodeFor(letter, kValSt0), key);
+  const uint8_t kind = letter ? KindLower(letter) : 's';
+  if (kind == 'r') return PutLabel(text.data(), uint32_t(text.size()), key);
+  if (text.empty()) return PutEmpty(kValSt0, key);
+  const bool fileName = kind == 'f';
   if (IsAscii(text)) {
-    std::string bytes(text.begin(), text.end());
-    return Put(CodeFor(letter, kValSta), bytes.data(), uint32_t(bytes.size()), key);
+    const std::string bytes(text.begin(), text.end());
+    return Put(fileName ? kValFna : kValSta, bytes.data(), uint32_t(bytes.size()), key);
   }
-  return Put(CodeFor(letter, kValStw), text.data(), uint32_t(text.size() * 2), key);
+  return Put(fileName ? kValFnw : kValStw, text.data(), uint32_t(text.size() * 2), key);
 }
 
 bool CValStreamWriter::PutText8(const char* text, uint32_t length, uint32_t key,
                                 uint8_t letter) {
-  if (!text || length == 0) return PutEmpty(CodeFor(letter, kValSt0), key);
-  return Put(CodeFor(letter, kValSta), text, length, key);
+  const uint8_t kind = letter ? KindLower(letter) : 's';
+  if (kind == 'r') {
+    // Labels are UTF-16 only.
+    std::u16string wide;
+    WideFromCp1251(text, std::ptrdiff_t(text ? length : 0), wide);
+    return PutLabel(wide.data(), uint32_t(wide.size()), key);
+  }
+  if (!text || length == 0) return PutEmpty(kValSt0, key);
+  return Put(kind == 'f' ? kValFna : kValSta, text, length, key);
 }
 
 bool CValStreamWriter::PutLabel(const char16_t* text, uint32_t length, uint32_t key) {
@@ -197,14 +208,7 @@ bool CValStreamWriter::PutValue(const CJValue& value) {
         const char16_t* units = value.GetTextPtr(length);
         if (units) text.assign(units, size_t(length));
       }
-      const uint8_t kind = value.Kind();
-      if (kind == 'r') return PutLabel(text.data(), uint32_t(text.size()), key);
-      if (text.empty()) return PutEmpty(kValSt0, key);
-      if (IsAscii(text)) {
-        const std::string bytes(text.begin(), text.end());
-        return Put(kind == 'f' ? kValFna : kValSta, bytes.data(), uint32_t(bytes.size()), key);
-      }
-      return Put(kind == 'f' ? kValFnw : kValStw, text.data(), uint32_t(text.size() * 2), key);
+      return PutText(text, key, value.Kind());
     }
     case 'g':
       return PutEmpty(kValRmv, key);

@@ -42,7 +42,9 @@ class CValStreamWriter {
   void AddItem(uint8_t* item);
 
   // The put operations write one item and enter it; false when nothing was written. letter,
-  // when given, is a kind letter whose type code is written instead of the operation's own.
+  // when given, is a kind letter whose type code is written instead of the operation's own
+  // when it carries the same payload; a text letter picks its text codes ('f' FNA or FNW, 'r'
+  // LBL, 's' STA or STW).
   bool PutEmpty(int code, uint32_t key);
   bool PutBool(bool value, uint32_t key);
   // The smallest integer code that holds value (IntStreamCode) with that many low bytes.
@@ -59,7 +61,7 @@ class CValStreamWriter {
   bool PutKeyRef(uint32_t keyValue, uint32_t key);
   // IDN with the 4-byte handle, no key.
   bool PutIdn(uint32_t handle);
-  // ST0 when empty, STA when every unit is below 128, else STW.
+  // ST0 when empty, STA when every unit is below 128, else STW (by letter as above).
   bool PutText(std::u16string_view text, uint32_t key, uint8_t letter = 0);
   // ST0 or STA of 8-bit text.
   bool PutText8(const char* text, uint32_t length, uint32_t key, uint8_t letter = 0);
@@ -105,6 +107,8 @@ class CValStreamWriter {
   size_t ItemCapacity() const { return items_.capacity(); }
   // The chunks: data and the bytes used in each.
   std::span<const stMem> Chunks() const { return chunks_; }
+  // Bytes of all chunks, free ends included.
+  size_t ChunkBytes() const { return chunkBytes_; }
   // Bytes still free at the end of the last chunk.
   size_t FreeBytes() const { return free_; }
   // Open groups.
