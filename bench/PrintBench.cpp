@@ -1,9 +1,9 @@
 // Speed and memory of printing (targets: one page with every block at 600 dpi into a PDF
-// under 2 s with a peak resident memory under 300 MB; printing n open records grows linearly).
+// under 2 s with a peak resident memory under 300 MB; printing n open records grows linearly,
+// at the same pages per second).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QPrinter>
 #include <filesystem>
 #include <memory>
@@ -63,22 +63,16 @@ void PrintOpenRecords(benchmark::State& state, int records) {
       SetDialogProvider(std::make_shared<AcceptingDialogs>());
   {
     CMainFrame frame({}, std::make_shared<PdfPrinter>());
-    frame.Create();
-    SetMainFrame(&frame);
-    frame.resize(1200, 900);
-    frame.show();
-    QApplication::processEvents();
-    while (OpenViewCount() < records) {
-      frame.Dispatch(kCmdNewRecord);
-      QApplication::processEvents();
-    }
+    ShowFrameWithViews(frame, records);
     const int command = records == 1 ? kCmdPrint : kCmdPrintAllOpen;
     for (auto _ : state) {
       frame.Dispatch(command);
       benchmark::ClobberMemory();
     }
     state.counters["peak_MB"] = PeakResidentMegabytes();
-    state.counters["records"] = records;
+    // Pages per second: the same for every count when printing grows linearly.
+    state.counters["pages"] =
+        benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
     SetMainFrame(nullptr);
   }
   SetDialogProvider(previous);
@@ -89,6 +83,7 @@ void BM_PrintOnePage(benchmark::State& state) { PrintOpenRecords(state, 1); }
 BENCHMARK(BM_PrintOnePage)->Unit(benchmark::kMillisecond);
 
 void BM_PrintAllOpen(benchmark::State& state) { PrintOpenRecords(state, int(state.range(0))); }
-BENCHMARK(BM_PrintAllOpen)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+// Short enough for the one-iteration smoke run; add ->Arg(20) for the full comparison.
+BENCHMARK(BM_PrintAllOpen)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

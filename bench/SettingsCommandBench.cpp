@@ -2,7 +2,7 @@
 // under 300 ms, one refresh per view).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QPrinter>
 #include <memory>
 
 #include "astro/records/CRecordBase.h"
@@ -28,15 +28,7 @@ void BM_FormulaTypeOverOpenViews(benchmark::State& state) {
   CRecordBase::SetGlobal(&history);
   {
     CMainFrame frame({}, std::make_shared<NoPrinter>());
-    frame.Create();
-    SetMainFrame(&frame);
-    frame.resize(1200, 900);
-    frame.show();
-    QApplication::processEvents();
-    while (OpenViewCount() < int(state.range(0))) {
-      frame.Dispatch(kCmdNewRecord);
-      QApplication::processEvents();
-    }
+    ShowFrameWithViews(frame, int(state.range(0)));
     bool fall = false;
     for (auto _ : state) {
       fall = !fall;
