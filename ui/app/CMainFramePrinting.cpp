@@ -99,6 +99,20 @@ void DrawBlock(CQFView& view, const stPageBlock& block, QPainter& painter, int w
   }
 }
 
+CBlockWindow& BlockWindow(CQFView& view, const stPageBlock& block) {
+  switch (block.kind) {
+    case PageBlock::kFormula:
+      return view.FormulaWindow();
+    case PageBlock::kCosmogram:
+      return view.Cosmogram();
+    case PageBlock::kTable:
+      return view.Table(block.index);
+    case PageBlock::kText:
+      break;
+  }
+  return view.TextBlock(block.index);
+}
+
 bool BlockPrinted(CQFView& view, const stPageBlock& block) {
   if (block.flag >= 0) return PrintFlags()[size_t(block.flag)];
   return !view.TextBlock(block.index).Text().empty();
@@ -150,8 +164,9 @@ bool CMainFrame::PrintPage(int page, QPainter& painter) {
   const auto* printer = dynamic_cast<const QPrinter*>(painter.device());
   QPaintDevice& device = *painter.device();
   const QPoint offset = printer != nullptr ? PhysicalOffsets(*printer) : QPoint();
-  const QSize pageSize = printer != nullptr ? printer->paperRect(QPrinter::DevicePixel).size().toSize()
-                                            : QSize(device.width(), device.height());
+  const QSize pageSize = printer != nullptr
+                             ? printer->paperRect(QPrinter::DevicePixel).size().toSize()
+                             : QSize(device.width(), device.height());
   const float pixelsX = float(device.logicalDpiX()) * kMillimetresPerDot;
   const float pixelsY = float(device.logicalDpiY()) * kMillimetresPerDot;
   const float px = pixelsX * 0.1f;
@@ -162,12 +177,7 @@ bool CMainFrame::PrintPage(int page, QPainter& painter) {
   COstrelDC surface;
   for (const stPageBlock& block : kPageBlocks) {
     if (!BlockPrinted(*view, block)) continue;
-    const CBlockWindow* window = block.kind == PageBlock::kFormula     ? &view->FormulaWindow()
-                                 : block.kind == PageBlock::kCosmogram ? &view->Cosmogram()
-                                 : block.kind == PageBlock::kTable
-                                     ? static_cast<CBlockWindow*>(&view->Table(block.index))
-                                     : &view->TextBlock(block.index);
-    const PageRect& rect = window->PageRectangle();
+    const PageRect& rect = BlockWindow(*view, block).PageRectangle();
     const int x = int(float(rect.Left) * px) + left;
     const int y = int(float(rect.Top) * py) + top;
     const int width = int(float(rect.Right - rect.Left) * px);
@@ -231,10 +241,9 @@ void CMainFrame::OnPrintCompatibility() {
                              u"Velmora: печать сводной таблицы", platform::MB_ICONSTOP);
     return;
   }
-  const GroupTablePages pages =
-      PlanGroupTablePages(PaperOf(printer_.mode), margins_,
-                          {group->TableWidth(), group->TableHeight(), group->RowCount(),
-                           group->FirstRowHeight()});
+  const GroupTablePages pages = PlanGroupTablePages(
+      PaperOf(printer_.mode), margins_,
+      {group->TableWidth(), group->TableHeight(), group->RowCount(), group->FirstRowHeight()});
   group->SetPrintScale(pages.scale);
   group->SetRowsPerPage(pages.rowsPerPage);
   pageCount_ = pages.pageCount;

@@ -124,7 +124,8 @@ class CQFView : public QWidget, public CParentView {
   // The texts of "TD", "TP" and "TN" and the record window's caption; nothing without a main
   // frame.
   void UpdateCaption();
-  // The record takes `place` (ApplyPlace), then the atlas button's picture, a refresh, and the record marked modified.
+  // The record takes `place` (ApplyPlace); then the atlas button's picture, a refresh, and
+  // the record marked modified.
   void MoveToPlace(const ChosenPlace& place);
   // A new record: now, the default place and zone of the settings, no name, not modified.
   void ResetToNewRecord();

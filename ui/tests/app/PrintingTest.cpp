@@ -40,7 +40,8 @@ struct GreyPage {
   int Darkest(int x0, int y0, int x1, int y1) const {
     int darkest = 255;
     for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
-      for (int x = std::max(0, x0); x < std::min(width, x1); ++x) darkest = std::min(darkest, At(x, y));
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+        darkest = std::min(darkest, At(x, y));
     }
     return darkest;
   }
@@ -245,10 +246,11 @@ TEST_F(PrintingTest, OneRecordPrintsOnePageWithItsFrameAndBlocks) {
   // The outer and inner frame lines, light grey, left and top; the right edge at the page
   // width less the right margin's 239 pixels.
   EXPECT_NEAR(page.Darkest(At150(origin) - 2, middle, At150(origin) + 2, middle + 1), 0xC8, 8);
-  EXPECT_NEAR(page.Darkest(At150(origin + inset) - 1, middle, At150(origin + inset) + 3,
-                           middle + 1), 0xC8, 8);
-  EXPECT_NEAR(page.Darkest(middle / 2, At150(origin) - 2, middle / 2 + 1, At150(origin) + 2),
-              0xC8, 8);
+  EXPECT_NEAR(
+      page.Darkest(At150(origin + inset) - 1, middle, At150(origin + inset) + 3, middle + 1), 0xC8,
+      8);
+  EXPECT_NEAR(page.Darkest(middle / 2, At150(origin) - 2, middle / 2 + 1, At150(origin) + 2), 0xC8,
+              8);
   const int right = 4961 - origin;  // A4 at 600 dpi is 4961 pixels wide
   EXPECT_NEAR(page.Darkest(At150(right) - 2, middle, At150(right) + 2, middle + 1), 0xC8, 8);
   EXPECT_EQ(page.Darkest(At150(right) + 4, middle, page.width, middle + 1), 255);
@@ -257,10 +259,9 @@ TEST_F(PrintingTest, OneRecordPrintsOnePageWithItsFrameAndBlocks) {
   // Each printed block inks inside its rectangle only.
   auto blockRect = [&](std::u16string_view name) {
     const PageRect r = view->Block(name)->PageRectangle();
-    return std::array<int, 4>{At150(int(float(r.Left) * px) + origin),
-                              At150(int(float(r.Top) * px) + origin),
-                              At150(int(float(r.Right) * px) + origin),
-                              At150(int(float(r.Bottom) * px) + origin)};
+    return std::array<int, 4>{
+        At150(int(float(r.Left) * px) + origin), At150(int(float(r.Top) * px) + origin),
+        At150(int(float(r.Right) * px) + origin), At150(int(float(r.Bottom) * px) + origin)};
   };
   const auto formula = blockRect(u"QF");
   EXPECT_LT(page.Darkest(formula[0], formula[1], formula[2], formula[3]), 128);
@@ -354,8 +355,8 @@ TEST_F(PrintingTest, WithoutARecordWindowThePrintAndLayoutCommandsDoNothing) {
   frame.MdiArea()->closeAllSubWindows();
   QApplication::processEvents();
   ASSERT_EQ(OpenViewCount(), 0);
-  for (int id : {kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen, kCmdSaveDefaultLayout,
-                 kCmdResetLayout}) {
+  for (int id :
+       {kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen, kCmdSaveDefaultLayout, kCmdResetLayout}) {
     frame.Dispatch(id);
   }
   EXPECT_TRUE(presenter.Asked().empty());
@@ -379,10 +380,10 @@ TEST_F(PrintingTest, ABlockTooLargeForASurfaceStaysWhiteAndTheRestPrints) {
   EXPECT_NEAR(page.Darkest(At150(239) - 2, middle, At150(239) + 2, middle + 1), 0xC8, 8);
   const PageRect r = view->Block(u"QF")->PageRectangle();
   const float px = 600 * 0.0398406374501992f * 0.1f;
-  EXPECT_LT(page.Darkest(At150(int(float(r.Left) * px) + 239), At150(int(float(r.Top) * px) + 239),
-                         At150(int(float(r.Right) * px) + 239),
-                         At150(int(float(r.Bottom) * px) + 239)),
-            128);
+  EXPECT_LT(
+      page.Darkest(At150(int(float(r.Left) * px) + 239), At150(int(float(r.Top) * px) + 239),
+                   At150(int(float(r.Right) * px) + 239), At150(int(float(r.Bottom) * px) + 239)),
+      128);
   EXPECT_FALSE(view->PrintMode());
 }
 
@@ -607,9 +608,9 @@ TEST_F(PrintingTest, SaveResetAndDeleteTheDefaultLayout) {
 TEST_F(PrintingTest, EveryPrintingCommandIsRoutedOnAFrameWithARecord) {
   CMainFrame& frame = MakePrintingFrame();
   ASSERT_NE(CurrentView(), nullptr);
-  for (int id : {kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen,
-                 kCmdPrintCompatibility, kCmdSaveDefaultLayout, kCmdResetDefaultLayout,
-                 kCmdResetLayout}) {
+  for (int id :
+       {kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen, kCmdPrintCompatibility,
+        kCmdSaveDefaultLayout, kCmdResetDefaultLayout, kCmdResetLayout}) {
     EXPECT_TRUE(frame.IsCommandEnabled(id)) << id;
     EXPECT_NE(FindCommandHandler(id), nullptr) << id;
   }

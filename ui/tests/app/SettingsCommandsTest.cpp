@@ -99,9 +99,15 @@ TEST_F(SettingsCommandsTest, EachCommandWritesItsValueSetsItsChecksAndNoRecordIs
       {kCmdConsizeTable, "Consize Table", "1", {kCmdConsizeTable}, {}},
       {kCmdToolBar, "Show TBar", "0", {}, {kCmdToolBar}},
       {kCmdToolBar, "Show TBar", "1", {kCmdToolBar}, {}},
-      {kCmdTypeFall, "", "", {kCmdTypeFall},
+      {kCmdTypeFall,
+       "",
+       "",
+       {kCmdTypeFall},
        {kCmdTypeOwnership, kCmdTypeSeptener, kCmdTypeExile, kCmdTypeExaltation}},
-      {kCmdTypeOwnership, "", "", {kCmdTypeOwnership},
+      {kCmdTypeOwnership,
+       "",
+       "",
+       {kCmdTypeOwnership},
        {kCmdTypeFall, kCmdTypeSeptener, kCmdTypeExile, kCmdTypeExaltation}},
       {kCmdControls, "", "", {}, {kCmdControls}},
       {kCmdControls, "", "", {kCmdControls}, {}},
@@ -313,8 +319,8 @@ TEST_F(SettingsCommandsTest, DefaultPlaceIsWrittenInItsForms) {
   const struct {
     double offset;
     const char* text;
-  } cases[] = {{-3.5 / 24, "-03:30:00"}, {5.0 / 24, "+05:00:00"}, {1.5, "+12:00:00"},
-               {0.0, "+00:00:00"}};
+  } cases[] = {
+      {-3.5 / 24, "-03:30:00"}, {5.0 / 24, "+05:00:00"}, {1.5, "+12:00:00"}, {0.0, "+00:00:00"}};
   for (const auto& c : cases) {
     WriteDefaultPlace({u"Казань, Татарстан, Россия", 55.79, 49.12, 7, c.offset});
     std::map<std::string, std::string> values = SettingsAsPythonReadsThem();
