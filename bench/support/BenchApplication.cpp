@@ -2,8 +2,11 @@
 
 #include <QApplication>
 
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CommandTable.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFonts.h"
+#include "ui/views/OpenViews.h"
 
 void EnsureBenchApplication(bool drawingReady) {
   // Left to the end of the process: destroyed among the static objects, the application would
@@ -19,4 +22,16 @@ void EnsureBenchApplication(bool drawingReady) {
     return made;
   }();
   if (drawingReady) SetDrawingReady(true);
+}
+
+void ShowFrameWithViews(CMainFrame& frame, int views) {
+  frame.Create();
+  SetMainFrame(&frame);
+  frame.resize(1200, 900);
+  frame.show();
+  QApplication::processEvents();
+  while (OpenViewCount() < views) {
+    frame.Dispatch(kCmdNewRecord);
+    QApplication::processEvents();
+  }
 }

@@ -172,10 +172,7 @@ bool CMainFrame::Create(std::shared_ptr<SymbolFontSource> fonts) {
   if (!fonts) fonts = EmbeddedSymbolFontSource();
   LoadSymbolFont(*fonts);
   LoadHistory();
-  if (!toolBarShown_) {
-    toolBar_->hide();
-    SetCommandCheck(kCmdToolBar, kUnchecked);
-  }
+  if (!toolBarShown_) ShowToolbarBand(false);
   if (Settings().autoUpdate && !UpdateCheckPending()) StartUpdateCheck();
   QTimer::singleShot(0, this, [this] { Dispatch(kCmdNewRecord); });
   return true;
@@ -184,12 +181,8 @@ bool CMainFrame::Create(std::shared_ptr<SymbolFontSource> fonts) {
 void CMainFrame::SetMenuStatesFromSettings() {
   const ProgramSettings& s = Settings();
   const PrintFlagSet& print = PrintFlags();
-  constexpr int kPrintCommands[kPrintFlagCount] = {
-      kCmdPrintFormula,   kCmdPrintFormulaTime,    kCmdPrintScores, kCmdPrintDate,
-      kCmdPrintCosmogram, kCmdPrintCosmogramYears, kCmdPrintAngles, kCmdPrintLunarDay,
-      kCmdPrintFrame,     kCmdPrintPlace};
   for (int i = 0; i < kPrintFlagCount; ++i) {
-    SetCommandCheck(kPrintCommands[i], print[size_t(i)] ? kChecked : kUnchecked);
+    SetCommandCheck(kPrintFlagCommands[i], print[size_t(i)] ? kChecked : kUnchecked);
   }
   auto check = [this](int id, bool on) { SetCommandCheck(id, on ? kChecked : kUnchecked); };
   check(kCmdAutoUpdate, s.autoUpdate);
@@ -250,6 +243,7 @@ void CMainFrame::OnDestroy() {
   menuBar()->clear();
   if (groupWidget_) delete groupWidget_.data();
   groupWindow_ = nullptr;
+  groupPrinting_ = nullptr;
   QCoreApplication::exit(1);
 }
 
@@ -334,9 +328,11 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   if (set != shownSet_) ShowMenuSet(set);
 }
 
-void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget) {
+void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget,
+                                GroupTablePrinting* printing) {
   groupWindow_ = window;
   groupWidget_ = widget;
+  groupPrinting_ = printing;
 }
 
 void CMainFrame::ImportHistory(const std::u16string& path) { ImportZetBase(path, u"", false); }

@@ -19,10 +19,14 @@ class QCloseEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPainter;
+class QPrinter;
+class QPrintPreviewWidget;
 class QStackedWidget;
 class QToolBar;
 class CPersonRecord;
 class CQFView;
+class GroupTablePrinting;
 class ICommonWnd;
 class SymbolFontSource;
 
@@ -79,6 +83,53 @@ class CMainFrame : public QMainWindow {
   void OnCopyFormulaBitmap();
   // "О программе..." (57664): the about box.
   void OnAbout();
+  // "Параметры печати..." (57606): paper, orientation and margins from the page setup dialog.
+  void OnPageSetup();
+  // "Печать..." (57607): the active record on one page, after the print dialog.
+  void OnFilePrint();
+  // 57609: switches the print preview (TogglePrintPreview).
+  void OnPrintPreview();
+  // Shows the print preview of the active record in place of the record area, or back.
+  void TogglePrintPreview();
+  // "Печать всех открытых записей..." (32838): one page per open record, in opening order.
+  void OnPrintAllOpen();
+  // "Печать Таблицы совместимости" (32837): the group table over as many pages as it needs.
+  void OnPrintCompatibility();
+  // 32801..32809 and 32851: flips print flag `id`, stores the flags, lays out page views.
+  void OnPrintElement(int id);
+  // "Сохранить макет по умолчанию" (32810): the active view stores its page layout.
+  void OnSaveDefaultLayout();
+  // "Сбросить макет по умолчанию" (32863): removes every stored "SZ " layout, then 32811.
+  void OnResetDefaultLayout();
+  // "Сбросить макет" (32811): the active view takes the default layout.
+  void OnResetLayout();
+  // 32781, 32782, 32783: "Format CS" 0, 3 or 2; the cosmograms' labels follow.
+  void OnCosmoFormat(int id);
+  // 32788, 32789: "Format QF" 2 (views refreshed) or 4 (views repainted).
+  void OnFormulaFormat(int id);
+  // 32867, 32871, 32868, 32870, 32869: every open record gets formula type 6, 7, 0, 5 or 1.
+  void OnFormulaType(int id);
+  // "Элементы управления" (32785): the active view's header controls shown or hidden.
+  void OnShowControls();
+  // "Таблицы" (32800): "Show Tables" flipped; every view laid out again.
+  void OnShowTables();
+  // 32821, 32822, 32879: bit 1, 2 or 4 of "Show Aspects" flipped; every view's aspects rebuilt.
+  void OnAspects(int id);
+  // 32880, 32790, 32860, 32861, 32862, 32864, 32857, 32858: flips the command's flag setting and
+  // brings the views up to date as the setting needs.
+  void OnToggleSetting(int id);
+  // "&Панель инструментов" (59392): "Show TBar" flipped, the toolbar shown or hidden.
+  void OnViewToolbar();
+  // "Место программы..." (32859): the default place chosen in the city atlas; a new unnamed
+  // active record moves there too.
+  void OnProgramLocation();
+  // Draws page `page` of the running job into `painter` (on a printer); true.
+  bool PrintPage(int page, QPainter& painter);
+  // True while `page` is below the page count.
+  bool IsValidPage(int page) const { return page < pageCount_; }
+  // Shows or hides the toolbar and sets the check of 59392 to match; ToolBarShown() stays.
+  void ShowToolbarBand(bool shown);
+
   // Hands command `id` to the active record window (nothing when none is open).
   void ForwardToActiveChild(int id);
 
@@ -124,8 +175,11 @@ class CMainFrame : public QMainWindow {
   QPoint& CascadePosition() { return cascade_; }
   // The group table window (a child of the frame; null until it is first opened).
   ICommonWnd* GroupWindow() const { return groupWindow_; }
-  // Keeps the group window; `widget` is the same window as a widget, destroyed with the frame.
-  void SetGroupWindow(ICommonWnd* window, QWidget* widget);
+  // Keeps the group window; `widget` is the same window as a widget, destroyed with the frame,
+  // and `printing` the same window as the group-table print job sees it.
+  void SetGroupWindow(ICommonWnd* window, QWidget* widget, GroupTablePrinting* printing = nullptr);
+  // The group window of the group-table print job (null: no group window).
+  GroupTablePrinting* GroupPrinting() const { return groupWidget_ ? groupPrinting_ : nullptr; }
 
   // The record list changed since it was written.
   bool RecordListChanged() const { return recordListChanged_; }
@@ -172,6 +226,14 @@ class CMainFrame : public QMainWindow {
   void StartUpdateCheck();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void RefreshEnabled(int id);
+  // The message of a print command without a printer; true when there is a printer.
+  bool CheckPrinterPresent() const;
+  // Prints the pages from 0 while they are valid onto `printer`, titled `title`.
+  void RunPrintJob(QPrinter& printer, const QString& title);
+  // 57607 and 32838: the print dialog, then the job of `pages` pages titled `title`.
+  void PrintRecords(bool all, int pages, const QString& title);
+  // Lays out and repaints every open view in page-layout mode.
+  void RelayoutPageViews();
 
   StartupHooks hooks_;
   QStackedWidget* pages_ = nullptr;
@@ -194,6 +256,8 @@ class CMainFrame : public QMainWindow {
   CQFView* newestView_ = nullptr;
   ICommonWnd* groupWindow_ = nullptr;
   QPointer<QWidget> groupWidget_;
+  GroupTablePrinting* groupPrinting_ = nullptr;
+  QPrintPreviewWidget* preview_ = nullptr;  // a page of the central stack while shown
   int pageCount_ = 1;
   bool printGroupTable_ = false;
   bool printAll_ = false;

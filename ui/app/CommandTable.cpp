@@ -132,6 +132,49 @@ const stCommandRoute kRoutes[] = {
     {kCmdExportCosmogram, [](CMainFrame& frame, int) { frame.OnExportCosmoPicture(); }},
     {kCmdCopyFormulaBitmap, [](CMainFrame& frame, int) { frame.OnCopyFormulaBitmap(); }},
     {kCmdAbout, [](CMainFrame& frame, int) { frame.OnAbout(); }},
+    {kCmdPageSetup, [](CMainFrame& frame, int) { frame.OnPageSetup(); }},
+    {kCmdPrint, [](CMainFrame& frame, int) { frame.OnFilePrint(); }},
+    {kCmdPrintPreview, [](CMainFrame& frame, int) { frame.OnPrintPreview(); }},
+    {kCmdPrintAllOpen, [](CMainFrame& frame, int) { frame.OnPrintAllOpen(); }},
+    {kCmdPrintCompatibility, [](CMainFrame& frame, int) { frame.OnPrintCompatibility(); }},
+    {kCmdPrintFormula, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintFormulaTime, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintScores, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintDate, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintCosmogram, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintCosmogramYears, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintAngles, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintLunarDay, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintFrame, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdPrintPlace, [](CMainFrame& frame, int id) { frame.OnPrintElement(id); }},
+    {kCmdSaveDefaultLayout, [](CMainFrame& frame, int) { frame.OnSaveDefaultLayout(); }},
+    {kCmdResetDefaultLayout, [](CMainFrame& frame, int) { frame.OnResetDefaultLayout(); }},
+    {kCmdResetLayout, [](CMainFrame& frame, int) { frame.OnResetLayout(); }},
+    {kCmdFormatAngle, [](CMainFrame& frame, int id) { frame.OnCosmoFormat(id); }},
+    {kCmdFormatAge, [](CMainFrame& frame, int id) { frame.OnCosmoFormat(id); }},
+    {kCmdFormatOrbit, [](CMainFrame& frame, int id) { frame.OnCosmoFormat(id); }},
+    {kCmdFormulaOrbital, [](CMainFrame& frame, int id) { frame.OnFormulaFormat(id); }},
+    {kCmdFormulaClassic, [](CMainFrame& frame, int id) { frame.OnFormulaFormat(id); }},
+    {kCmdTypeOwnership, [](CMainFrame& frame, int id) { frame.OnFormulaType(id); }},
+    {kCmdTypeSeptener, [](CMainFrame& frame, int id) { frame.OnFormulaType(id); }},
+    {kCmdTypeExile, [](CMainFrame& frame, int id) { frame.OnFormulaType(id); }},
+    {kCmdTypeExaltation, [](CMainFrame& frame, int id) { frame.OnFormulaType(id); }},
+    {kCmdTypeFall, [](CMainFrame& frame, int id) { frame.OnFormulaType(id); }},
+    {kCmdControls, [](CMainFrame& frame, int) { frame.OnShowControls(); }},
+    {kCmdShowTables, [](CMainFrame& frame, int) { frame.OnShowTables(); }},
+    {kCmdAspectsMajor, [](CMainFrame& frame, int id) { frame.OnAspects(id); }},
+    {kCmdAspectsMinor, [](CMainFrame& frame, int id) { frame.OnAspects(id); }},
+    {kCmdAspectsLifePoint, [](CMainFrame& frame, int id) { frame.OnAspects(id); }},
+    {kCmdSecondRuler, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdFullCalc, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdMoonRetro, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdSyncMove, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdSolarTime, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdDateAD, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdTransitTown, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdConsizeTable, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
+    {kCmdToolBar, [](CMainFrame& frame, int) { frame.OnViewToolbar(); }},
+    {kCmdDefaultPlace, [](CMainFrame& frame, int) { frame.OnProgramLocation(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);
@@ -157,5 +200,6 @@ bool CommandAvailable(int id) {
   // The record view that shows the planet menu answers its marks itself.
   if (id >= kCmdMarkNone && id <= kCmdMarkMinusPlus) return true;
   if (FindCommandHandler(id) == nullptr) return false;
-  return id != kCmdAtlas || InstalledPlaceChooser() != nullptr;
+  if (id == kCmdAtlas || id == kCmdDefaultPlace) return InstalledPlaceChooser() != nullptr;
+  return true;
 }

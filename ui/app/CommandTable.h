@@ -92,6 +92,12 @@ enum CommandId : int {
   kCmdSecondRuler = 32880,
 };
 
+// The commands of the ten print flags, in flag order (PrintFlag).
+inline constexpr int kPrintFlagCommands[] = {
+    kCmdPrintFormula,   kCmdPrintFormulaTime,    kCmdPrintScores, kCmdPrintDate,
+    kCmdPrintCosmogram, kCmdPrintCosmogramYears, kCmdPrintAngles, kCmdPrintLunarDay,
+    kCmdPrintFrame,     kCmdPrintPlace};
+
 // Every command id the program knows, in rising order.
 std::span<const int> AllCommandIds();
 
@@ -105,6 +111,7 @@ using CommandHandler = void (*)(CMainFrame& frame, int id);
 // stays disabled).
 CommandHandler FindCommandHandler(int id);
 
-// The command can run: its handler is built and what it needs is there (the atlas command
-// needs a place chooser), or, for the planet marks, the record view handles it.
+// The command can run: its handler is built and what it needs is there (the atlas command and
+// the default place need a place chooser), or, for the planet marks, the record view handles
+// it.
 bool CommandAvailable(int id);

@@ -40,6 +40,14 @@ PrintFlagSet PrintFlagsFromText(std::u16string_view text) {
 
 void LoadPrintFlags() { PrintFlags() = PrintFlagsFromText(RegReadString(kRegPrintFlags, u"")); }
 
+std::u16string PrintFlagsText(const PrintFlagSet& flags) {
+  std::u16string text;
+  for (bool on : flags) text += on ? u'1' : u'0';
+  return text;
+}
+
+void SavePrintFlags() { RegWriteString(kRegPrintFlags, PrintFlagsText(PrintFlags())); }
+
 std::u16string FormatRectText(int a, int b, int c, int d) {
   return FormatText(u"%d|%d|%d|%d", a, b, c, d);
 }

@@ -38,6 +38,12 @@ PrintFlagSet PrintFlagsFromText(std::u16string_view text);
 // Reads the setting "Print Flags" (default empty) into PrintFlags().
 void LoadPrintFlags();
 
+// The "Print Flags" text of `flags`: "1" or "0" per flag, in flag order.
+std::u16string PrintFlagsText(const PrintFlagSet& flags);
+
+// Writes PrintFlags() as the setting "Print Flags".
+void SavePrintFlags();
+
 // A rectangle: left, top, right, bottom.
 struct stRect {
   int32_t left = 0;

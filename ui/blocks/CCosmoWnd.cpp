@@ -480,13 +480,15 @@ void CCosmoWnd::DrawTo(QPainter& painter, int width, int height) {
   for (CBtPlanetQF& button : buttons_) button.SetSize(cosmogram::ButtonPixels(side));
   LayoutPlanets(side);
   Draw(painter, side, height);
-  if (!PrintMode()) {
-    for (CBtPlanetQF& button : buttons_) button.SetSize(cosmogram::ButtonPixels(side_));
-    LayoutPlanets(-1);
-  }
+  if (!PrintMode()) LayoutForScreen();
   tips_ = savedTips;
   aspects_ = savedAspects;
   lifePoint_ = savedLifePoint;
+}
+
+void CCosmoWnd::LayoutForScreen() {
+  for (CBtPlanetQF& button : buttons_) button.SetSize(cosmogram::ButtonPixels(side_));
+  LayoutPlanets(-1);
 }
 
 void CCosmoWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int, int) {

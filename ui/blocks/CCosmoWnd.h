@@ -83,6 +83,8 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   void Draw(QPainter& painter, int side, int height);
   // Draws the whole cosmogram into `painter` at `width` × `height` pixels (printing, pictures).
   void DrawTo(QPainter& painter, int width, int height);
+  // The buttons back to the on-screen wheel's size and places after drawing at another size.
+  void LayoutForScreen();
 
   // The line records in use (the print set in print mode), by body 0..14.
   const std::array<LineRecord, kButtonCount>& Lines() const;

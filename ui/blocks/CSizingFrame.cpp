@@ -16,6 +16,7 @@
 #include "ui/blocks/CSizingOwner.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/views/ViewLayout.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ QRect CSizingFrame::ResizedRect(QPoint point) const {
     int kept = int(float(height) * ratio);
     if (kept > width) {
       kept = width;
-      height = ratio != 0 ? int(float(width) / ratio) : 0;
+      height = SizeForRatio(width, ratio).height;
     }
     kept = std::max(kept, kMinimumSide);
     height = std::max(height, kMinimumSide);

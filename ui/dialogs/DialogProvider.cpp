@@ -26,3 +26,17 @@ std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQu
   if (!provider) return std::nullopt;
   return provider->ChooseSaveFile(parent, question);
 }
+
+bool DialogProvider::RunPrintDialog(QWidget*, QPrinter&) { return false; }
+
+bool DialogProvider::RunPageSetupDialog(QWidget*, QPrinter&) { return false; }
+
+bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  return provider && provider->RunPrintDialog(parent, printer);
+}
+
+bool RunPageSetupDialog(QWidget* parent, QPrinter& printer) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  return provider && provider->RunPageSetupDialog(parent, printer);
+}

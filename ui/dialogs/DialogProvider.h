@@ -6,6 +6,7 @@
 #include <vector>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // What a save-file chooser asks.
@@ -25,6 +26,12 @@ class DialogProvider {
   // The file the user names to save into, over `parent`; nothing when cancelled.
   virtual std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
                                                        const stSaveFileQuestion& question) = 0;
+  // The print dialog over `parent` for `printer` (all pages, page 1 to 1, no selection and no
+  // current page); true when confirmed, with the choices in `printer`. Without one: cancelled.
+  virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer);
+  // The page setup dialog over `parent` for `printer` (paper, orientation, margins); true when
+  // confirmed, with the choices in `printer`. Without one: cancelled.
+  virtual bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);
 };
 
 // The code of a dialog that was not shown: every dialog counts as cancelled (IDCANCEL).
@@ -40,3 +47,10 @@ int RunModal(QDialog& dialog);
 // Asks the installed provider for a file to save into; without one nothing is asked and the
 // answer is a cancel.
 std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question);
+
+// Runs the print dialog through the installed provider; without one the answer is a cancel.
+bool RunPrintDialog(QWidget* parent, QPrinter& printer);
+
+// Runs the page setup dialog through the installed provider; without one the answer is a
+// cancel.
+bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);

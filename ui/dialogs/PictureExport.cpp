@@ -14,7 +14,6 @@
 #include "platform/OsPath.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/blocks/CQFWnd.h"
-#include "ui/blocks/CosmogramGeometry.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IScaleDlg.h"
 #include "ui/drawing/COstrelDC.h"
@@ -97,10 +96,7 @@ void ExportCosmoPicture(CCosmoWnd& window) {
                   window.DrawTo(painter, width, height);
                 });
   // Drawing at the picture's size moved the buttons: back to the screen's.
-  for (int planet = 0; planet < CCosmoWnd::kButtonCount; ++planet) {
-    window.Button(planet).SetSize(cosmogram::ButtonPixels(window.WheelSide()));
-  }
-  window.LayoutPlanets(-1);
+  window.LayoutForScreen();
 }
 
 bool SaveImageAsJpeg(const QImage& image, std::u16string_view path) {

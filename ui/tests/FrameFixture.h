@@ -44,9 +44,12 @@ class FrameTest : public testing::Test {
     EXPECT_EQ(OpenViewCount(), 0);
   }
 
-  // A created and shown frame of `width` × `height` pixels whose posted new-record command ran.
-  CMainFrame& MakeFrame(int width = 1000, int height = 800) {
-    frame_ = std::make_unique<CMainFrame>(StartupHooks{}, std::make_shared<NoPrinters>());
+  // A created and shown frame of `width` × `height` pixels whose posted new-record command ran;
+  // `printers` null: no printer.
+  CMainFrame& MakeFrame(int width = 1000, int height = 800,
+                        std::shared_ptr<PrinterProvider> printers = {}) {
+    if (!printers) printers = std::make_shared<NoPrinters>();
+    frame_ = std::make_unique<CMainFrame>(StartupHooks{}, std::move(printers));
     EXPECT_TRUE(frame_->Create(std::make_shared<FakeFonts>(true, true)));
     SetMainFrame(frame_.get());
     frame_->resize(width, height);

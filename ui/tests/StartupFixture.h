@@ -7,6 +7,7 @@
 
 #include <QPrinter>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/OsPath.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TempHome.h"
 #include "ui/app/PrinterProvider.h"
 #include "ui/app/StartupHooks.h"
@@ -38,6 +40,30 @@ inline fs::path FolderOf(platform::KnownFolder folder) {
 // The settings file of the program.
 inline fs::path SettingsFile() {
   return FolderOf(platform::KnownFolder::kConfig) / "Ostrel" / "Velmora.conf";
+}
+
+// Every value of the settings file as Python's configparser reads it (names unquoted).
+inline std::map<std::string, std::string> SettingsAsPythonReadsThem() {
+  const testsupport::PeerRun run = testsupport::RunPython(
+      "import configparser, sys, urllib.parse\n"
+      "c = configparser.ConfigParser(interpolation=None)\n"
+      "c.optionxform = str\n"
+      "c.read(sys.argv[1], encoding='utf-8')\n"
+      "for k, v in (c['General'].items() if c.has_section('General') else []):\n"
+      "    print(urllib.parse.unquote(k) + '=' + v)\n",
+      {SettingsFile().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  std::map<std::string, std::string> values;
+  size_t at = 0;
+  while (at < run.output.size()) {
+    const size_t end = run.output.find('\n', at);
+    const std::string line = run.output.substr(at, end - at);
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return values;
 }
 
 // Removes the settings file and the program's data and state folders.
@@ -103,12 +129,13 @@ class NoPrinters : public PrinterProvider {
   std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
 };
 
-// A PDF printer on A4 that prints in colour (or grey).
+// A PDF printer on A4 at 600 dots per inch that prints in colour (or grey).
 class PdfPrinters : public PrinterProvider {
  public:
   explicit PdfPrinters(bool grey = false) : grey_(grey) {}
   std::unique_ptr<QPrinter> DefaultPrinter() override {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setResolution(600);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(
         QString::fromStdString((testsupport::MakeScratchFolder("pdf") / "out.pdf").string()));

@@ -17,8 +17,6 @@
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/ephemeris/ChartRefresh.h"
-#include "core/time/CoordinateTexts.h"
-#include "core/time/DateReaders.h"
 #include "core/settings/DisplayScale.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -28,6 +26,7 @@
 #include "ui/app/CommandTable.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/FrameIcons.h"
+#include "ui/views/DefaultPlace.h"
 #include "ui/views/OpenViews.h"
 #include "ui/views/PlaceChooser.h"
 #include "ui/app/PrintFlags.h"
@@ -96,25 +95,6 @@ bool Printed(size_t block) {
 
 QRect ToQRect(const PageRect& r) {
   return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-}
-
-// Degrees of a stored coordinate; 0 gives `fallback`.
-double DefaultCoordinate(std::u16string_view name, double fallback) {
-  std::u16string text = RegReadString(name, u"");
-  const double value = ParseLatLonText(text);
-  return value == 0.0 ? fallback : value;
-}
-
-// The zone offset of "Def Hour Delta", days: the first character is the sign.
-double DefaultZoneOffset() {
-  const std::u16string text = RegReadString(kRegDefHourDelta, u"");
-  if (text.empty()) return 0.0;
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-  ParseTimeText(std::u16string_view(text).substr(1), hours, minutes, seconds);
-  const double days = (hours + minutes / 60.0) / 24.0;
-  return text[0] == u'-' ? -days : days;
 }
 
 constexpr uint32_t kPageGrey = 0xAFAFAF;
@@ -277,12 +257,7 @@ void CQFView::ResetToNewRecord() {
   lastHour_ = HourOf(now);
   doc_.Chart.Name.clear();
   FillRecordCombo();
-  CChart& chart = doc_.Chart;
-  chart.Latitude = DefaultCoordinate(kRegDefLat, kDefaultPlaceLatitude);
-  chart.Longitude = DefaultCoordinate(kRegDefLon, kDefaultPlaceLongitude);
-  chart.Place = RegReadString(kRegDefTown, u"");
-  chart.ZoneMode = RegReadInt(kRegDefTimeIndex, 0);
-  chart.ZoneOffset = DefaultZoneOffset();
+  ApplyPlace(ReadDefaultPlace(), doc_.Chart);
   UpdateAtlasPicture();
   busy_ = false;
   Refresh(true);
@@ -927,13 +902,11 @@ void CQFView::OnAtlas() {
   PlaceChooser* chooser = InstalledPlaceChooser();
   if (chooser == nullptr) return;
   const std::optional<ChosenPlace> chosen = chooser->Choose(this, doc_.Chart);
-  if (!chosen) return;
-  CChart& chart = doc_.Chart;
-  chart.Place = chosen->place;
-  chart.Latitude = chosen->latitude;
-  chart.Longitude = chosen->longitude;
-  chart.ZoneMode = chosen->zoneMode;
-  chart.ZoneOffset = chosen->zoneOffset;
+  if (chosen) MoveToPlace(*chosen);
+}
+
+void CQFView::MoveToPlace(const ChosenPlace& place) {
+  ApplyPlace(place, doc_.Chart);
   UpdateAtlasPicture();
   Refresh(true);
   SetModified(true);

@@ -8,6 +8,7 @@
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/views/CParentView.h"
+#include "ui/views/PlaceChooser.h"
 #include "ui/blocks/CQFWnd.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/blocks/CTextWindow.h"
@@ -123,6 +124,9 @@ class CQFView : public QWidget, public CParentView {
   // The texts of "TD", "TP" and "TN" and the record window's caption; nothing without a main
   // frame.
   void UpdateCaption();
+  // The record takes `place` (ApplyPlace); then the atlas button's picture, a refresh, and
+  // the record marked modified.
+  void MoveToPlace(const ChosenPlace& place);
   // A new record: now, the default place and zone of the settings, no name, not modified.
   void ResetToNewRecord();
   // The name box lists the global records (item data: the index), the view's name selected.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "astro/chart/CChart.h"
+
 namespace {
 
 std::shared_ptr<PlaceChooser>& Installed() {
@@ -14,3 +16,11 @@ std::shared_ptr<PlaceChooser>& Installed() {
 PlaceChooser* InstalledPlaceChooser() { return Installed().get(); }
 
 void SetPlaceChooser(std::shared_ptr<PlaceChooser> chooser) { Installed() = std::move(chooser); }
+
+void ApplyPlace(const ChosenPlace& place, CChart& chart) {
+  chart.Place = place.place;
+  chart.Latitude = place.latitude;
+  chart.Longitude = place.longitude;
+  chart.ZoneMode = place.zoneMode;
+  chart.ZoneOffset = place.zoneOffset;
+}

@@ -16,6 +16,9 @@ struct ChosenPlace {
   double zoneOffset = 0.0;  // days, east positive
 };
 
+// The chart's place name, latitude, longitude, zone mode and zone offset become `place`'s.
+void ApplyPlace(const ChosenPlace& place, CChart& chart);
+
 // What the record view's atlas button opens: the city atlas, or a test's script.
 class PlaceChooser {
  public:

@@ -23,6 +23,10 @@ void FitWidth(int width, double ratio, int& fw, int& fh) {
 
 }  // namespace
 
+BlockSize SizeForRatio(int value, float ratio) {
+  return {value, ratio != 0 ? int(float(value) / ratio) : 0};
+}
+
 ModeLayout LayoutModes(const ModeLayoutInput& in) {
   ModeLayout out;
   const int h = in.availableHeight;

@@ -23,6 +23,9 @@ struct BlockSize {
   int height = 0;  // pixels
 };
 
+// `value` pixels wide and value / ratio pixels high, truncated (0 high when the ratio is 0).
+BlockSize SizeForRatio(int value, float ratio);
+
 // What the layout of modes 0 to 2 starts from.
 struct ModeLayoutInput {
   int mode = 0;                 // 0 formula and cosmogram, 1 formula, 2 cosmogram

@@ -176,7 +176,22 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               kCmdMarkNone,  kCmdMarkStar,  kCmdMarkStarPlus,  kCmdMarkStarMinus,
                               kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus,
                               kCmdExportFormula, kCmdExportCosmogram, kCmdCopyFormulaBitmap,
-                              kCmdAbout};
+                              kCmdAbout,
+                              // printing and the page layout
+                              kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen,
+                              kCmdPrintCompatibility, kCmdPrintFormula, kCmdPrintFormulaTime,
+                              kCmdPrintScores, kCmdPrintDate, kCmdPrintCosmogram,
+                              kCmdPrintCosmogramYears, kCmdPrintAngles, kCmdPrintLunarDay,
+                              kCmdPrintFrame, kCmdPrintPlace, kCmdSaveDefaultLayout,
+                              kCmdResetDefaultLayout, kCmdResetLayout,
+                              // the settings menu (32859 needs a place chooser)
+                              kCmdFormatAngle, kCmdFormatAge, kCmdFormatOrbit,
+                              kCmdFormulaOrbital, kCmdFormulaClassic, kCmdTypeOwnership,
+                              kCmdTypeSeptener, kCmdTypeExile, kCmdTypeExaltation, kCmdTypeFall,
+                              kCmdControls, kCmdShowTables, kCmdAspectsMajor, kCmdAspectsMinor,
+                              kCmdAspectsLifePoint, kCmdSecondRuler, kCmdFullCalc, kCmdMoonRetro,
+                              kCmdSyncMove, kCmdSolarTime, kCmdDateAD, kCmdTransitTown,
+                              kCmdConsizeTable, kCmdToolBar};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "astro/records/CRecordBase.h"
 #include "astro/codec/ChartLineCodec.h"
 #include "core/settings/Registry.h"
 #include "ui/blocks/CSizingFrame.h"
+#include "ui/tests/StartupFixture.h"
 #include "ui/tests/support/RecordingBlocks.h"
 #include "ui/tests/support/UiHarness.h"
 
@@ -211,10 +210,6 @@ TEST(CSizingFrame, NoDragOutsideLayoutModeZoneZeroOrWithoutOwner) {
   EXPECT_EQ(view.changes, 0);
 }
 
-std::filesystem::path SettingsFile() {
-  return std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Ostrel" / "Velmora.conf";
-}
-
 TEST(CSizingFrame, StoredPageRectangles) {
   BareFrame frame;
   frame.SetKey(u"QF");
@@ -224,16 +219,7 @@ TEST(CSizingFrame, StoredPageRectangles) {
   EXPECT_EQ(RegReadString(u"SZ QF PORT", u""), u"107|1487|1200|2631");
 
   // Another reader of the file: the name and its text (the store writes blanks as %20).
-  const testsupport::PeerRun run = testsupport::RunPython(
-      "import configparser, sys, urllib.parse\n"
-      "c = configparser.ConfigParser(interpolation=None)\n"
-      "c.optionxform = str\n"
-      "c.read(sys.argv[1])\n"
-      "for k, v in c['General'].items():\n"
-      "    print(urllib.parse.unquote(k) + '=' + v)\n",
-      {SettingsFile().string()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_NE(run.output.find("SZ QF PORT=107|1487|1200|2631\n"), std::string::npos) << run.output;
+  EXPECT_EQ(startuptest::SettingsAsPythonReadsThem()["SZ QF PORT"], "107|1487|1200|2631");
 
   BareFrame other;
   other.SetKey(u"QF");

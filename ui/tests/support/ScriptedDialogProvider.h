@@ -5,6 +5,7 @@
 // Installed for its own lifetime; test programs only.
 
 #include <QDialog>
+#include <QPrinter>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -78,12 +79,46 @@ class ScriptedDialogProvider : public DialogProvider {
   // Every save-file question so far, in order.
   const std::vector<stSaveFileQuestion>& SaveQuestions() const { return saveQuestions_; }
 
+  // What a test does with the printer of a print or page setup dialog; true confirms it.
+  using PrinterAnswer = std::function<bool(QPrinter&)>;
+
+  // The answers of the next print dialogs, in order; beyond them every one is cancelled.
+  void ScriptPrintDialogs(std::vector<PrinterAnswer> answers) {
+    printAnswers_.insert(printAnswers_.end(), answers.begin(), answers.end());
+  }
+  // The answers of the next page setup dialogs, in order; beyond them every one is cancelled.
+  void ScriptPageSetups(std::vector<PrinterAnswer> answers) {
+    pageAnswers_.insert(pageAnswers_.end(), answers.begin(), answers.end());
+  }
+
+  bool RunPrintDialog(QWidget*, QPrinter& printer) override {
+    printerCalls_.push_back("print");
+    return Answer(printAnswers_, printer);
+  }
+  bool RunPageSetupDialog(QWidget*, QPrinter& printer) override {
+    printerCalls_.push_back("page setup");
+    return Answer(pageAnswers_, printer);
+  }
+
+  // Every print ("print") and page setup ("page setup") dialog so far, in order.
+  const std::vector<std::string>& PrinterCalls() const { return printerCalls_; }
+
  private:
   struct Step {
     Actions actions;
     std::optional<int> result;
   };
+  static bool Answer(std::deque<PrinterAnswer>& answers, QPrinter& printer) {
+    if (answers.empty()) return false;
+    PrinterAnswer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer && answer(printer);
+  }
+
   std::deque<Step> steps_;
+  std::deque<PrinterAnswer> printAnswers_;
+  std::deque<PrinterAnswer> pageAnswers_;
+  std::vector<std::string> printerCalls_;
   std::vector<ModalRun> runs_;
   std::deque<std::optional<std::u16string>> saveAnswers_;
   std::vector<stSaveFileQuestion> saveQuestions_;

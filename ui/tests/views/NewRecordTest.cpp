@@ -47,6 +47,9 @@ TEST_F(NewRecord, TakesTheDefaultPlaceAndClearsTheFlags) {
   const Case kCases[] = {{u"", u"", 55.75, 37.61666666666667},
                          {u"0", u"0", 55.75, 37.61666666666667},
                          {u"59n57", u"30e19", 59.95, 30.316666666666666},
+                         // the equator and the prime meridian are places of their own
+                         {u"00n00", u"30e19", 0.0, 30.316666666666666},
+                         {u"59n57", u"00e00", 59.95, 0.0},
                          // numbers beyond a double read as no coordinate: the default place
                          {u"5e902n9e902", u"5E902e00", 55.75, 37.61666666666667},
                          {u"00n9e902", u"-5E902w00", 55.75, 37.61666666666667}};
