@@ -79,6 +79,10 @@ class CMainFrame : public QMainWindow {
   void OnCopyFormulaBitmap();
   // "О программе..." (57664): the about box.
   void OnAbout();
+  // "Окно &Информации" (32825): the active record view's information window.
+  void OnInfoWindow();
+  // Ctrl+Shift+I (32835), with "InfoSave" on: the active record's information text to a file.
+  void OnSaveInfoText();
   // Hands command `id` to the active record window (nothing when none is open).
   void ForwardToActiveChild(int id);
 

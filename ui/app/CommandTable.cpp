@@ -132,6 +132,8 @@ const stCommandRoute kRoutes[] = {
     {kCmdExportCosmogram, [](CMainFrame& frame, int) { frame.OnExportCosmoPicture(); }},
     {kCmdCopyFormulaBitmap, [](CMainFrame& frame, int) { frame.OnCopyFormulaBitmap(); }},
     {kCmdAbout, [](CMainFrame& frame, int) { frame.OnAbout(); }},
+    {kCmdInfoWindow, [](CMainFrame& frame, int) { frame.OnInfoWindow(); }},
+    {kCmdSaveInfoText, [](CMainFrame& frame, int) { frame.OnSaveInfoText(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);
@@ -154,8 +156,9 @@ CommandHandler FindCommandHandler(int id) {
 }
 
 bool CommandAvailable(int id) {
-  // The record view that shows the planet menu answers its marks itself.
+  // The record view that shows the planet menu answers its marks and "Инфо..." itself.
   if (id >= kCmdMarkNone && id <= kCmdMarkMinusPlus) return true;
+  if (id == kCmdPlanetInfo) return true;
   if (FindCommandHandler(id) == nullptr) return false;
   return id != kCmdAtlas || InstalledPlaceChooser() != nullptr;
 }

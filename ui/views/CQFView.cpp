@@ -35,6 +35,7 @@
 #include "ui/views/RecordCaption.h"
 #include "ui/views/RecordTables.h"
 #include "ui/blocks/UpDownControl.h"
+#include "ui/windows/IInfoWnd.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ void CQFView::UpdateCaption() {
     if (text.isVisible()) text.repaint();
   }
   if (QWidget* frame = parentWidget()) frame->setWindowTitle(QString::fromStdU16String(caption));
+  if (infoWnd_) infoWnd_->setWindowTitle(QString::fromStdU16String(caption + u" - Информация"));
 }
 
 void CQFView::ResetToNewRecord() {
@@ -619,6 +621,7 @@ void CQFView::SetFrameChecks(CMainFrame& frame, bool controlsShown) {
 void CQFView::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  infoWnd_.reset();
   SaveToBase(true);
   RemoveOpenView(this);
 }
@@ -748,6 +751,13 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   LayoutBlocks();
   UpdateCaption();
   busy_ = false;
+  RefreshInfoWindow();
+}
+
+void CQFView::RefreshInfoWindow() {
+  if (!infoWnd_ || doc_.Chart.Type != kFormulaOwnership) return;
+  infoWnd_->Clear();
+  if (infoWnd_->Shown()) infoWnd_->ShowPlanet(IInfoWnd::kNoPlanet);
 }
 
 RecordTables CQFView::RecordTableSet() {
@@ -900,7 +910,31 @@ void CQFView::OnNameSelected(int index) {
   ShowRecordTexts(record.Text1, record.Text2, !record.Text1.empty(), false);
 }
 
-void CQFView::OnInfoWindow() {}
+void CQFView::OnInfoWindow() { ShowInfoWindow(); }
+
+void CQFView::ShowInfoWindow() {
+  if (doc_.Chart.Type != kFormulaOwnership) {
+    platform::ShowMessageBox(u"Окно информации возможно только для формул по владению!",
+                             u"Нестандартный тип формулы",
+                             platform::MB_OK | platform::MB_ICONINFORMATION);
+    return;
+  }
+  if (!infoWnd_) {
+    QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    infoWnd_ = std::make_unique<IInfoWnd>(doc_.Chart, owner);
+    const std::array<int, 4> r = ParseRectText(RegReadString(kRegInfoView, u"110|25|900|600"));
+    QRect place(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+    if (menuPoint_.x() != 0) place.moveTopLeft(menuPoint_);
+    infoWnd_->setGeometry(place);
+    UpdateCaption();
+  }
+  if (infoWnd_->HasText()) {
+    infoWnd_->SelectPlanet(menuPlanet_);
+  } else {
+    infoWnd_->ShowPlanet(menuPlanet_);
+  }
+  infoWnd_->ShowWindow();
+}
 
 void CQFView::OnPlanetChoice(int id) {
   const int planet = menuPlanet_;
@@ -934,6 +968,7 @@ void CQFView::OnAtlas() {
 
 void CQFView::OnSexChanged(int index) {
   doc_.Chart.Sex = index;
+  RefreshInfoWindow();
   SetModified(true);
   SetManualPositions(false);
 }
