@@ -38,7 +38,9 @@ QFont FontOfSetting(CRegFont& setting) {
 std::vector<uint8_t> Utf16LeWithMark(std::u16string_view text) {
   std::vector<uint8_t> bytes;
   bytes.reserve(2 * text.size() + 2);
-  for (const char16_t c : std::u16string(1, u'\xFEFF').append(text)) {
+  std::u16string marked(1, u'\xFEFF');
+  marked.append(text);
+  for (const char16_t c : marked) {
     bytes.push_back(static_cast<uint8_t>(c & 0xFF));
     bytes.push_back(static_cast<uint8_t>(c >> 8));
   }

@@ -46,15 +46,32 @@ InfoTextLoader Fixtures(std::map<std::string, std::u16string> files) {
   };
 }
 
-// Gagarin stands under Mars; Newton's birthday lies outside the tables.
+// Gagarin stands under Mars; the other date lies beyond the century tables.
 const std::map<std::string, std::u16string> kTexts = {
     {"INFO\\Pln04.txt",
      u"#H О Марсе\nМарс действует.\n#D 09.03.1934 Юрий Гагарин|космонавт\nПервый полёт.\n"
-     u"#D 04.01.0900 Далёкий|человек\n"},
+     u"#D 04.01.3500 Далёкий|человек\n"},
     {"INFO\\Orb1.txt", u"Первая орбита."},
 };
 
 std::u16string Title(const QTreeWidgetItem* item) { return item->text(0).toStdU16String(); }
+
+// Opens the planet menu of `planet` in `view` and chooses "Инфо..." there; `enabled` tells
+// whether the item could be chosen.
+void ChooseInfo(CMainFrame& frame, CQFView& view, int planet, bool* enabled = nullptr) {
+  QTimer answer;
+  answer.setSingleShot(true);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QMenu* menu = frame.PlanetMenu();
+    QAction* info = frame.Action(kCmdPlanetInfo);
+    if (enabled != nullptr) *enabled = info->isEnabled();
+    menu->setActiveAction(info);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+  });
+  answer.start(0);
+  view.OnItemMenu(planet);
+}
 
 class InfoWindowTest : public startuptest::FrameTest {
  protected:
@@ -67,7 +84,11 @@ class InfoWindowTest : public startuptest::FrameTest {
   // Opens the window of the active view with the fixture texts.
   IInfoWnd& Open(int planet = CQFView::kNoMenuPlanet) {
     CQFView& view = View();
-    view.OnItemMenu(planet);
+    if (planet == CQFView::kNoMenuPlanet) {
+      view.OnItemMenu(planet);
+    } else {
+      ChooseInfo(*frame_, view, planet);
+    }
     IInfoWnd* window = view.InfoWindow();
     EXPECT_NE(window, nullptr);
     window->SetLoader(Fixtures(kTexts));
@@ -164,13 +185,14 @@ TEST_F(InfoWindowTest, ClosingHidesAndReopeningSelectsWithoutRebuilding) {
   QTreeWidgetItem* mars = window.Tree()->currentItem();
   ASSERT_NE(mars, nullptr);
   EXPECT_TRUE(Title(mars).starts_with(u"Марс"));
-  EXPECT_EQ(window.Edit()->toPlainText().toStdU16String(),
-            window.Root().FindById(mars->data(0, Qt::UserRole).toInt())->Text);
+  EXPECT_EQ(window.Edit()->toPlainText(),
+            QString::fromStdU16String(window.Root().FindById(mars->data(0, Qt::UserRole).toInt())->Text)
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   window.close();
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.Shown());
   QTreeWidgetItem* top = window.Tree()->topLevelItem(0);
-  View().OnItemMenu(kVenus);
+  ChooseInfo(*frame_, View(), kVenus);
   EXPECT_EQ(View().InfoWindow(), &window);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.Tree()->topLevelItem(0), top);
@@ -293,7 +315,7 @@ TEST_F(InfoWindowTest, TheFrameCommandsReachTheActiveView) {
   ASSERT_NE(view.InfoWindow(), nullptr);
   EXPECT_TRUE(view.InfoWindow()->isVisible());
   EXPECT_EQ(view.MenuPlanet(), CQFView::kNoMenuPlanet);
-  // A body without a node selects nothing.
+  // A body without a node (and without a planet menu) selects nothing.
   view.OnItemMenu(kFortune);
   view.OnCommand(kCmdPlanetInfo);
   EXPECT_EQ(view.InfoWindow()->Tree()->currentItem(), nullptr);
@@ -308,19 +330,10 @@ TEST_F(InfoWindowTest, ThePlanetMenusInfoItemOpensTheWindowOnce) {
   int dispatched = 0;
   QObject::connect(frame_.get(), &CMainFrame::CommandDispatched,
                    [&dispatched](int id) { dispatched += id == kCmdPlanetInfo; });
-  QTimer answer;
-  answer.setSingleShot(true);
   bool enabled = false;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QMenu* menu = frame_->PlanetMenu();
-    QAction* info = frame_->Action(kCmdPlanetInfo);
-    enabled = info->isEnabled();
-    menu->setActiveAction(info);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(menu, &press);
-  });
-  answer.start(0);
-  view.OnItemMenu(QPoint(40, 50), kSaturn);
+  view.OnItemMenu(QPoint(40, 50), CQFView::kNoMenuPlanet);
+  view.InfoWindow()->close();
+  ChooseInfo(*frame_, view, kSaturn, &enabled);
   EXPECT_TRUE(enabled);
   ASSERT_NE(view.InfoWindow(), nullptr);
   EXPECT_TRUE(view.InfoWindow()->isVisible());
