@@ -1,5 +1,6 @@
 #include "ui/windows/IInfoWnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -98,6 +99,9 @@ void IInfoWnd::ApplyFont(const QFont& font) {
   edit_->setFont(font);
   tree_->setFont(font);
   setFont(font);
+  // The menu bar keeps the menus' own font.
+  menuBar_->setFont(QApplication::font(menuBar_));
+  PlaceMenuBar(size());
 }
 
 void IInfoWnd::OnFontCommand() {
@@ -114,9 +118,10 @@ bool IInfoWnd::eventFilter(QObject* watched, QEvent* event) {
 
 void IInfoWnd::focusInEvent(QFocusEvent*) { tree_->setFocus(); }
 
-void IInfoWnd::resizeEvent(QResizeEvent* event) {
+void IInfoWnd::resizeEvent(QResizeEvent* event) { PlaceMenuBar(event->size()); }
+
+void IInfoWnd::PlaceMenuBar(QSize size) {
   const int bar = menuBar_->sizeHint().height();
-  const QSize size = event->size();
   menuBar_->setGeometry(0, 0, size.width(), bar);
   client_->setGeometry(0, bar, size.width(), std::max(0, size.height() - bar));
 }

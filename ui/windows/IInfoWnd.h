@@ -90,10 +90,11 @@ class IInfoWnd : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  // The menu bar across the top, the client below it.
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The menu bar across the top of a window of `size`, the client below it.
+  void PlaceMenuBar(QSize size);
   void OnSelectionChanged();
   void SelectNode(int planet);
   void AddTreeItems(CInfoItem& node, QTreeWidgetItem* parent);

@@ -10,6 +10,7 @@
 #include "astro/chart/AstroIds.h"
 #include "astro/formula/CChartDoc.h"
 #include "astro/sky/SkyCenturies.h"
+#include "astro/tests/viewdata/InfoFixtures.h"
 #include "astro/viewdata/InfoTexts.h"
 #include "core/text/CTextSplitter.h"
 #include "platform/KnownFolders.h"
@@ -111,14 +112,8 @@ TEST(InfoData, EveryFileLoadsBalancedWithNoSkippedDirective) {
 // The century tables committed with the sources.
 class InfoPeople : public testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetProgramFolder((fs::path(VELMORA_SOURCE_DIR) / "data").u16string() + u"/");
-    ASSERT_TRUE(LoadSkyCenturies());
-  }
-  void TearDown() override {
-    SkyCenturies() = SkyCenturyIndex{};
-    platform::SetProgramFolder(u"/");
-  }
+  void SetUp() override { ASSERT_TRUE(centuries_.Loaded()); }
+  infotest::CommittedCenturies centuries_;
 };
 
 // Every famous person has a real date, stands under no condition on the sex, and appears when

@@ -5,23 +5,17 @@
 #include <map>
 #include <string>
 
+#include "astro/aspects/VoidMoonQueries.h"
 #include "astro/chart/AstroIds.h"
 #include "astro/chart/CChart.h"
 #include "astro/sky/SkyCenturies.h"
+#include "astro/tests/viewdata/InfoFixtures.h"
 #include "astro/viewdata/InfoTexts.h"
 #include "platform/KnownFolders.h"
 
 namespace {
 
-// A loader over fixtures, each given without the byte-order mark it gets here.
-InfoTextLoader Fixtures(std::map<std::string, std::u16string> files) {
-  return [files = std::move(files)](std::string_view path, std::u16string& text) {
-    const auto found = files.find(std::string(path));
-    if (found == files.end()) return false;
-    text = u"\xFEFF" + found->second;
-    return true;
-  };
-}
+using infotest::Fixtures;
 
 constexpr char kPath[] = "INFO\\Pln04.txt";
 
@@ -235,15 +229,8 @@ TEST(InfoTexts, StatusTexts) {
 // The century tables committed with the sources.
 class CenturyStatus : public testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetProgramFolder(
-        (std::filesystem::path(VELMORA_SOURCE_DIR) / "data").u16string() + u"/");
-    ASSERT_TRUE(LoadSkyCenturies());
-  }
-  void TearDown() override {
-    SkyCenturies() = SkyCenturyIndex{};
-    platform::SetProgramFolder(u"/");
-  }
+  void SetUp() override { ASSERT_TRUE(centuries_.Loaded()); }
+  infotest::CommittedCenturies centuries_;
 };
 
 TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
@@ -265,6 +252,23 @@ TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
             u"Марс, в обители, угол - 28°, возраст - 76 лет\r\nВ центре, без внешних планет"
             u"\r\nВ Водолее с 26.11.1999 по 04.01.2000"
             u"\r\nПериод директности с 04.06.1999 по 11.05.2001");
+}
+
+TEST(InfoTexts, WithMoonRetroTheMoonTellsItsCoursePeriod) {
+  CChart chart = PlainChart();
+  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
+  chart.ZoneOffset = 3.0 / 24;
+  CDateTime start(0);
+  CDateTime end(0);
+  const bool voidOfCourse = IsMoonVoidOfCourse(chart.LocalMoment, chart.ZoneOffset, start, end);
+  const std::u16string text = PlanetStatusText(chart, kMoon, true);
+  const std::u16string period = std::u16string(voidOfCourse ? u"\r\nЛуна без курса с "
+                                                             : u"\r\nЭффективная Луна с ") +
+                                start.Format(true, false) + u" по " + end.Format(true, false);
+  EXPECT_TRUE(text.ends_with(period));
+  EXPECT_EQ(text.find(u"Луна без курса"), voidOfCourse ? text.size() - period.size() + 2
+                                                       : std::u16string::npos);
+  EXPECT_EQ(PlanetStatusText(chart, kSun, true), PlanetStatusText(chart, kSun, false));
 }
 
 // Two bodies in the centre, Mars the richer; Venus and the Moon on orbit 1, Saturn on orbit 2,

@@ -16,6 +16,7 @@
 
 #include "astro/chart/AstroIds.h"
 #include "astro/sky/SkyCenturies.h"
+#include "astro/tests/viewdata/InfoFixtures.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/tests/FileTestSupport.h"
@@ -37,14 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using startuptest::U16;
 
-InfoTextLoader Fixtures(std::map<std::string, std::u16string> files) {
-  return [files = std::move(files)](std::string_view path, std::u16string& text) {
-    const auto found = files.find(std::string(path));
-    if (found == files.end()) return false;
-    text = u"\xFEFF" + found->second;
-    return true;
-  };
-}
+using infotest::Fixtures;
 
 // Gagarin stands under Mars; the other date lies beyond the century tables.
 const std::map<std::string, std::u16string> kTexts = {
@@ -95,18 +89,6 @@ class InfoWindowTest : public startuptest::FrameTest {
     window->Clear();
     window->ShowPlanet(planet);
     return *window;
-  }
-  // Loads the committed century tables.
-  void LoadCenturies() {
-    const std::u16string program = platform::ProgramFolder();
-    platform::SetProgramFolder(
-        (std::filesystem::path(VELMORA_SOURCE_DIR) / "data").u16string() + u"/");
-    ASSERT_TRUE(LoadSkyCenturies());
-    platform::SetProgramFolder(program);
-  }
-  void TearDown() override {
-    SkyCenturies() = SkyCenturyIndex{};
-    startuptest::FrameTest::TearDown();
   }
   QTreeWidgetItem* Find(IInfoWnd& window, std::u16string_view title) {
     const QList<QTreeWidgetItem*> found = window.Tree()->findItems(
@@ -241,7 +223,8 @@ TEST_F(InfoWindowTest, ASexChangeRebuildsTheShownWindow) {
 }
 
 TEST_F(InfoWindowTest, TheLayoutFollowsTheSelectedNode) {
-  LoadCenturies();
+  const infotest::CommittedCenturies centuries;
+  ASSERT_TRUE(centuries.Loaded());
   IInfoWnd& window = Open(kMars);
   window.Layout(800, 600);
   EXPECT_EQ(window.Tree()->geometry(), QRect(0, 0, 300, 600));
@@ -293,6 +276,9 @@ TEST_F(InfoWindowTest, TheFontCommandSetsTheChosenFont) {
     EXPECT_EQ(font.pointSize(), 14);
   }
   EXPECT_EQ(RegReadString(u"InfoView_Face", u""), u"DejaVu Sans");
+  // The menu bar keeps its own font and the client starts below it.
+  EXPECT_NE(window.MenuBar()->font().pointSize(), 14);
+  EXPECT_EQ(window.Client()->y(), window.MenuBar()->height());
 }
 
 TEST_F(InfoWindowTest, TheWindowGoesWithItsViewAndStoresItsPlace) {
