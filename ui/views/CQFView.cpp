@@ -922,10 +922,7 @@ void CQFView::ShowInfoWindow() {
   if (!infoWnd_) {
     QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
     infoWnd_ = std::make_unique<IInfoWnd>(doc_.Chart, owner);
-    const std::array<int, 4> r = ParseRectText(RegReadString(kRegInfoView, u"110|25|900|600"));
-    QRect place(r[0], r[1], r[2] - r[0], r[3] - r[1]);
-    if (menuPoint_.x() != 0) place.moveTopLeft(menuPoint_);
-    infoWnd_->setGeometry(place);
+    infoWnd_->Place(menuPoint_);
     UpdateCaption();
   }
   if (infoWnd_->HasText()) {

@@ -94,6 +94,13 @@ IInfoWnd::~IInfoWnd() {
   formula_.SetDocument(nullptr);
 }
 
+void IInfoWnd::Place(QPoint menuPoint) {
+  const std::array<int, 4> r = ParseRectText(RegReadString(kRegInfoView, kDefaultPlacement));
+  QRect place(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+  if (menuPoint.x() != 0) place.moveTopLeft(menuPoint);
+  setGeometry(place);
+}
+
 void IInfoWnd::ApplyFont(const QFont& font) {
   font_ = font;
   edit_->setFont(font);

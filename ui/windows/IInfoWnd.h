@@ -57,6 +57,9 @@ class IInfoWnd : public QDialog {
   // when nothing was written.
   bool SaveText(std::u16string_view name);
 
+  // Places the window by "InfoView" (left, top, right, bottom; default 110|25|900|600), or
+  // with that size at `menuPoint` (global pixels) when its x is not 0.
+  void Place(QPoint menuPoint);
   // Places the children for a client of `width` × `height` pixels below the menu bar.
   void Layout(int width, int height);
   // Sets the font on the text field, the tree and the window.
