@@ -39,6 +39,9 @@ function(velmora_pack_program target manifest)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${manifest} ${sources} ${VELMORA_PACKER})
   add_dependencies(${target} velmora-pack ${PACK_DEPENDS})
+  if(manifest STREQUAL VELMORA_SHIPPED_MANIFEST)
+    add_dependencies(${target} velmora-info-texts)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${VELMORA_PACKER} $<TARGET_FILE:${target}> ${manifest} $<TARGET_FILE:${target}>
     COMMENT "Appending the archive to ${target}"
@@ -87,6 +90,10 @@ foreach(file IN LISTS mdc_files)
   get_filename_component(name ${file} NAME)
   string(APPEND VELMORA_MDC_ENTRIES "gzip\tMDC\\${name}\t${file}\n")
 endforeach()
+# The interpretation texts, UTF-8 sources under data/INFO written as UTF-16 by tools/infotext.
+set(VELMORA_INFO_DIR ${CMAKE_BINARY_DIR}/info)
+file(GLOB VELMORA_INFO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/INFO/*.txt)
+list(SORT VELMORA_INFO_SOURCES)
 set(VELMORA_SHIPPED_MANIFEST ${CMAKE_BINARY_DIR}/archive/velmora.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/data/archive/velmora.manifest.in ${VELMORA_SHIPPED_MANIFEST}
   @ONLY)

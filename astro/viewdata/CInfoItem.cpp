@@ -2,7 +2,7 @@
 
 void CInfoItem::Clear() {
   HasDate = 0;
-  Date = 0.0;
+  Date = CDateTime(0);
   Children.clear();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/time/CDateTime.h"
+
 // A node of the information-text tree; it owns its children.
 class CInfoItem {
  public:
@@ -12,6 +14,8 @@ class CInfoItem {
   CInfoItem() = default;
   CInfoItem(const CInfoItem&) = delete;
   CInfoItem& operator=(const CInfoItem&) = delete;
+  CInfoItem(CInfoItem&&) = default;
+  CInfoItem& operator=(CInfoItem&&) = default;
 
   // Clears HasDate and Date and deletes all children.
   void Clear();
@@ -23,7 +27,7 @@ class CInfoItem {
   std::u16string Title;                              // title text
   std::u16string Text;                               // body text
   std::vector<std::unique_ptr<CInfoItem>> Children;  // child nodes in order
-  double Date = 0.0;                                 // the date, days
+  CDateTime Date{0};                                 // the date (0: none)
   int32_t First = 0;                                 // values kept with the node
   int32_t Second = 0;
   uint8_t Marked = 0;  // flag kept with the node

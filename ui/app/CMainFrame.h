@@ -130,6 +130,10 @@ class CMainFrame : public QMainWindow {
   // Shows or hides the toolbar and sets the check of 59392 to match; ToolBarShown() stays.
   void ShowToolbarBand(bool shown);
 
+  // "Окно &Информации" (32825): the active record view's information window.
+  void OnInfoWindow();
+  // Ctrl+Shift+I (32835), with "InfoSave" on: the active record's information text to a file.
+  void OnSaveInfoText();
   // Hands command `id` to the active record window (nothing when none is open).
   void ForwardToActiveChild(int id);
 

@@ -175,6 +175,8 @@ const stCommandRoute kRoutes[] = {
     {kCmdConsizeTable, [](CMainFrame& frame, int id) { frame.OnToggleSetting(id); }},
     {kCmdToolBar, [](CMainFrame& frame, int) { frame.OnViewToolbar(); }},
     {kCmdDefaultPlace, [](CMainFrame& frame, int) { frame.OnProgramLocation(); }},
+    {kCmdInfoWindow, [](CMainFrame& frame, int) { frame.OnInfoWindow(); }},
+    {kCmdSaveInfoText, [](CMainFrame& frame, int) { frame.OnSaveInfoText(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);
@@ -197,8 +199,9 @@ CommandHandler FindCommandHandler(int id) {
 }
 
 bool CommandAvailable(int id) {
-  // The record view that shows the planet menu answers its marks itself.
+  // The record view that shows the planet menu answers its marks and "Инфо..." itself.
   if (id >= kCmdMarkNone && id <= kCmdMarkMinusPlus) return true;
+  if (id == kCmdPlanetInfo) return true;
   if (FindCommandHandler(id) == nullptr) return false;
   if (id == kCmdAtlas || id == kCmdDefaultPlace) return InstalledPlaceChooser() != nullptr;
   return true;

@@ -128,6 +128,8 @@ class ExecDialogProvider : public DialogProvider {
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdU16String(question.defaultSuffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.overwritePrompt);
+    if (!question.folder.empty()) dialog.setDirectory(QString::fromStdU16String(question.folder));
+    if (!question.fileName.empty()) dialog.selectFile(QString::fromStdU16String(question.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;
     }

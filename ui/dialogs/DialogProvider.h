@@ -14,6 +14,8 @@ struct stSaveFileQuestion {
   std::vector<std::u16string> filters;  // "JPEG Files (*.jpg)", … in the order offered
   std::u16string defaultSuffix;         // added to a name typed without one ("jpg")
   bool overwritePrompt = true;          // an existing file is replaced only when confirmed
+  std::u16string folder;                // the folder shown first (empty: the chooser's own)
+  std::u16string fileName;              // the name proposed (empty: none)
 };
 
 // The one way the program shows a modal dialog: the program installs the Qt form, the tests a

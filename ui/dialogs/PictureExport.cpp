@@ -69,7 +69,9 @@ void ExportPicture(QWidget& window, const stPictureSettingNames& names, const CC
       &window, {{u"JPEG Files (*.jpg)", u"GIF Files (*.gif)", u"PNG Files (*.png)",
                  u"BMP Files (*.bmp)", u"All Files (*)"},
                 u"jpg",
-                true});
+                true,
+                {},
+                {}});
   if (!path) return;
   COstrelDC surface;
   if (!ComposePicture(surface, settings, chart, draw)) {

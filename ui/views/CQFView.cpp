@@ -35,6 +35,7 @@
 #include "ui/views/RecordTables.h"
 #include "ui/blocks/CTableUpdateGuard.h"
 #include "ui/blocks/UpDownControl.h"
+#include "ui/windows/IInfoWnd.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ void CQFView::UpdateCaption() {
     if (text.isVisible()) text.repaint();
   }
   if (QWidget* frame = parentWidget()) frame->setWindowTitle(QString::fromStdU16String(caption));
+  if (infoWnd_) infoWnd_->setWindowTitle(QString::fromStdU16String(caption + u" - Информация"));
 }
 
 void CQFView::ResetToNewRecord() {
@@ -598,6 +600,7 @@ void CQFView::SetFrameChecks(CMainFrame& frame, bool controlsShown) {
 void CQFView::OnDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  infoWnd_.reset();
   SaveToBase(true);
   RemoveOpenView(this);
 }
@@ -730,6 +733,13 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   LayoutBlocks();
   UpdateCaption();
   busy_ = false;
+  RefreshInfoWindow();
+}
+
+void CQFView::RefreshInfoWindow() {
+  if (!infoWnd_ || doc_.Chart.Type != kFormulaOwnership) return;
+  infoWnd_->Clear();
+  if (infoWnd_->Shown()) infoWnd_->ShowPlanet(IInfoWnd::kNoPlanet);
 }
 
 RecordTables CQFView::RecordTableSet() {
@@ -882,7 +892,28 @@ void CQFView::OnNameSelected(int index) {
   ShowRecordTexts(record.Text1, record.Text2, !record.Text1.empty(), false);
 }
 
-void CQFView::OnInfoWindow() {}
+void CQFView::OnInfoWindow() { ShowInfoWindow(); }
+
+void CQFView::ShowInfoWindow() {
+  if (doc_.Chart.Type != kFormulaOwnership) {
+    platform::ShowMessageBox(u"Окно информации возможно только для формул по владению!",
+                             u"Нестандартный тип формулы",
+                             platform::MB_OK | platform::MB_ICONINFORMATION);
+    return;
+  }
+  if (!infoWnd_) {
+    QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    infoWnd_ = std::make_unique<IInfoWnd>(doc_.Chart, owner);
+    infoWnd_->Place(menuPoint_);
+    UpdateCaption();
+  }
+  if (infoWnd_->HasText()) {
+    infoWnd_->SelectPlanet(menuPlanet_);
+  } else {
+    infoWnd_->ShowPlanet(menuPlanet_);
+  }
+  infoWnd_->ShowWindow();
+}
 
 void CQFView::OnPlanetChoice(int id) {
   const int planet = menuPlanet_;
@@ -914,6 +945,7 @@ void CQFView::MoveToPlace(const ChosenPlace& place) {
 
 void CQFView::OnSexChanged(int index) {
   doc_.Chart.Sex = index;
+  RefreshInfoWindow();
   SetModified(true);
   SetManualPositions(false);
 }

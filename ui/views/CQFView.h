@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "astro/formula/CChartDoc.h"
@@ -16,6 +17,7 @@
 #include "ui/views/ViewLayout.h"
 
 class CMainFrame;
+class IInfoWnd;
 class CPersonRecord;
 class CRecordBase;
 class QComboBox;
@@ -173,6 +175,12 @@ class CQFView : public QWidget, public CParentView {
   // Recomputes the chart and redraws.
   void OnRefresh() override;
 
+  // Opens the information window on the body of the last item menu: only for an ownership
+  // formula; made and placed on first use ("InfoView", or at the menu's point).
+  void ShowInfoWindow();
+  // The information window (null until first use).
+  IInfoWnd* InfoWindow() const { return infoWnd_.get(); }
+
  protected:
   // The dialog's initialisation: the child windows, the tabs and the pending record.
   virtual void OnInitDialog();
@@ -217,6 +225,9 @@ class CQFView : public QWidget, public CParentView {
   void SetDateQuietly(const CDateTime& moment);
   // Adds `name` to the name box and selects it.
   void ShowPendingName(std::u16string_view name);
+  // An ownership record's information window is emptied and, while shown, filled again on
+  // its body.
+  void RefreshInfoWindow();
   void LayoutPage(int width, int height);
   static int HourOf(const CDateTime& moment);
   // The blocks in the order of the layout text.
@@ -247,4 +258,5 @@ class CQFView : public QWidget, public CParentView {
   QToolButton* atlasButton_ = nullptr;
   QTabBar* tabBar_ = nullptr;
   UpDownControl* formulaStep_ = nullptr;
+  std::unique_ptr<IInfoWnd> infoWnd_;
 };

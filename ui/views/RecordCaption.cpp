@@ -25,7 +25,7 @@ std::u16string ZoneOffsetText(double days) {
 
 std::u16string DateLineText(const CChart& chart) {
   return FormatDateTimeText(chart.LocalMoment, false, true, true) + u" GMT(" +
-         ZoneOffsetText(chart.ZoneOffset) + u")";
+         ZoneOffsetText(chart.EffectiveZoneOffset()) + u")";
 }
 
 std::u16string PlaceLineText(const CChart& chart) {

@@ -8,7 +8,8 @@ class CChart;
 
 // "+3:00", "-0:30": the zone offset (days) in hours and minutes, 60 minutes carried.
 std::u16string ZoneOffsetText(double days);
-// "14 мая 1950 г. 10:00:00 GMT(+3:00)": the chart's moment and zone.
+// "14 мая 1950 г. 10:00:00 GMT(+3:00)": the chart's moment and its effective zone offset
+// (the zone mode's rules, not only the stated offset).
 std::u16string DateLineText(const CChart& chart);
 // "Москва (55n45, 37e37)": the chart's place and coordinates.
 std::u16string PlaceLineText(const CChart& chart);

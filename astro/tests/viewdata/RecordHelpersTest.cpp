@@ -61,7 +61,7 @@ TEST(CInfoItem, StartsEmpty) {
   EXPECT_TRUE(item.Title.empty());
   EXPECT_TRUE(item.Text.empty());
   EXPECT_TRUE(item.Children.empty());
-  EXPECT_EQ(item.Date, 0.0);
+  EXPECT_EQ(item.Date.GetRaw(), 0);
   EXPECT_EQ(item.First + item.Second + item.Marked, 0);
 }
 
@@ -95,13 +95,13 @@ TEST(CInfoItem, ClearDropsChildrenDateAndFlag) {
   root.Id = 9;
   root.Title = u"Заголовок";
   root.HasDate = 1;
-  root.Date = 12345.5;
+  root.Date.Set(2019, 12, 11, 12, 0, 0, true, false);
   root.Children.push_back(Item(10));
   root.Children[0]->Children.push_back(Item(11));
   root.Clear();
   EXPECT_TRUE(root.Children.empty());
   EXPECT_EQ(root.HasDate, 0);
-  EXPECT_EQ(root.Date, 0.0);
+  EXPECT_EQ(root.Date.GetRaw(), 0);
   EXPECT_EQ(root.Id, 9);
   EXPECT_EQ(root.Title, u"Заголовок");
   EXPECT_EQ(root.FindById(10), nullptr);

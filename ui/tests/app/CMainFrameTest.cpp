@@ -191,7 +191,9 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               kCmdControls, kCmdShowTables, kCmdAspectsMajor, kCmdAspectsMinor,
                               kCmdAspectsLifePoint, kCmdSecondRuler, kCmdFullCalc, kCmdMoonRetro,
                               kCmdSyncMove, kCmdSolarTime, kCmdDateAD, kCmdTransitTown,
-                              kCmdConsizeTable, kCmdToolBar};
+                              kCmdConsizeTable, kCmdToolBar,
+                              // the information window
+                              kCmdInfoWindow, kCmdSaveInfoText, kCmdPlanetInfo};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

@@ -178,7 +178,7 @@ TEST(DialogSeams, DialogsRunModallyAndTheAtlasChoosesPlaces) {
 
 TEST(DialogSeams, TheSaveFileChooserIsAFileDialog) {
   std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
-  EXPECT_FALSE(ChooseSaveFile(nullptr, {{u"PNG Files (*.png)"}, u"png", true}).has_value());
+  EXPECT_FALSE(ChooseSaveFile(nullptr, {{u"PNG Files (*.png)"}, u"png", true, {}, {}}).has_value());
   InstallDialogSeams();
   const QString folder = QString::fromStdString(testsupport::MakeScratchFolder("save").string());
   QStringList filters;
@@ -194,7 +194,7 @@ TEST(DialogSeams, TheSaveFileChooserIsAFileDialog) {
     static_cast<QDialog*>(dialog)->accept();
   });
   const std::optional<std::u16string> chosen = ChooseSaveFile(
-      nullptr, {{u"JPEG Files (*.jpg)", u"All Files (*)"}, u"jpg", true});
+      nullptr, {{u"JPEG Files (*.jpg)", u"All Files (*)"}, u"jpg", true, {}, {}});
   EXPECT_EQ(filters, (QStringList{QStringLiteral("JPEG Files (*.jpg)"), QStringLiteral("All Files (*)")}));
   EXPECT_EQ(suffix, QStringLiteral("jpg"));
   EXPECT_TRUE(confirms);

@@ -29,6 +29,18 @@ TEST(RecordCaption, DateAndPlaceLines) {
   EXPECT_EQ(PlaceLineText(chart), u"Москва (55n45, 37e37)");
 }
 
+// A town whose zone comes from rules states no offset of its own: the line shows the offset the
+// rules give at the moment.
+TEST(RecordCaption, TheDateLineShowsTheEffectiveOffset) {
+  CChart chart;
+  chart.LocalMoment.Set(2000, 7, 1, 12, 0, 0, true, false);
+  chart.ZoneMode = -1;
+  chart.ZoneOffset = 3.0 / 24;
+  EXPECT_EQ(DateLineText(chart), u"1 июля 2000 г. 12:00:00 GMT(+4:00)");
+  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
+  EXPECT_EQ(DateLineText(chart), u"1 января 2000 г. 12:00:00 GMT(+3:00)");
+}
+
 TEST(RecordCaption, WithoutAMainFrameNothingChanges) {
   QWidget host;
   host.setWindowTitle(QStringLiteral("host"));
