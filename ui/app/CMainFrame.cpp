@@ -27,6 +27,7 @@
 #include "ui/app/Menus.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/dialogs/IDbViewDlg.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFontSource.h"
 #include "ui/views/CQFView.h"
@@ -248,6 +249,7 @@ bool CMainFrame::OnClose() {
 void CMainFrame::OnDestroy() {
   mdiArea_->closeAllSubWindows();
   menuBar()->clear();
+  recordBaseDialog_.reset();
   if (groupWidget_) delete groupWidget_.data();
   groupWindow_ = nullptr;
   QCoreApplication::exit(1);
@@ -332,6 +334,10 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   const bool record = window != nullptr || mdiArea_->currentSubWindow() != nullptr;
   const MenuSet set = record ? MenuSet::kRecord : MenuSet::kFrame;
   if (set != shownSet_) ShowMenuSet(set);
+}
+
+void CMainFrame::SetRecordBaseDialog(std::unique_ptr<IDbViewDlg> dialog) {
+  recordBaseDialog_ = std::move(dialog);
 }
 
 void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget) {

@@ -24,6 +24,7 @@ class QToolBar;
 class CPersonRecord;
 class CQFView;
 class ICommonWnd;
+class IDbViewDlg;
 class SymbolFontSource;
 
 // The menu sets the menu bar shows: the frame's own (no record window), the record window's,
@@ -122,6 +123,10 @@ class CMainFrame : public QMainWindow {
   void SetNewestView(CQFView* view) { newestView_ = view; }
   // Where the next record window is placed, in pixels of the record area.
   QPoint& CascadePosition() { return cascade_; }
+  // The record base dialog (a top-level child of the frame; null until it is first opened).
+  IDbViewDlg* RecordBaseDialog() const { return recordBaseDialog_.get(); }
+  // Keeps `dialog` until the frame goes.
+  void SetRecordBaseDialog(std::unique_ptr<IDbViewDlg> dialog);
   // The group table window (a child of the frame; null until it is first opened).
   ICommonWnd* GroupWindow() const { return groupWindow_; }
   // Keeps the group window; `widget` is the same window as a widget, destroyed with the frame.
@@ -192,6 +197,7 @@ class CMainFrame : public QMainWindow {
   CPersonRecord* pendingRecord_ = nullptr;
   std::u16string pendingLine_;
   CQFView* newestView_ = nullptr;
+  std::unique_ptr<IDbViewDlg> recordBaseDialog_;
   ICommonWnd* groupWindow_ = nullptr;
   QPointer<QWidget> groupWidget_;
   int pageCount_ = 1;

@@ -130,6 +130,13 @@ class ExecDialogProvider : public DialogProvider {
     }
     return dialog.selectedFiles().front().toStdU16String();
   }
+
+  std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) override {
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringView(title).toString(), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdU16String();
+  }
 };
 
 // Addresses opened by the desktop's handlers.

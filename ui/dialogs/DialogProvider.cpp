@@ -26,3 +26,9 @@ std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQu
   if (!provider) return std::nullopt;
   return provider->ChooseSaveFile(parent, question);
 }
+
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  if (!provider) return std::nullopt;
+  return provider->ChooseFolder(parent, title);
+}

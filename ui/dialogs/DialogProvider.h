@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QDialog;
@@ -25,6 +26,9 @@ class DialogProvider {
   // The file the user names to save into, over `parent`; nothing when cancelled.
   virtual std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
                                                        const stSaveFileQuestion& question) = 0;
+  // The folder the user picks (folders only) under the title `title`, over `parent`, as the
+  // OS names it; nothing when cancelled.
+  virtual std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) = 0;
 };
 
 // The code of a dialog that was not shown: every dialog counts as cancelled (IDCANCEL).
@@ -40,3 +44,7 @@ int RunModal(QDialog& dialog);
 // Asks the installed provider for a file to save into; without one nothing is asked and the
 // answer is a cancel.
 std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question);
+
+// Asks the installed provider for a folder; without one nothing is asked and the answer is a
+// cancel.
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title);
