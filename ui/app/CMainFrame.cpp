@@ -32,6 +32,8 @@
 #include "ui/drawing/SymbolFontSource.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
+#include "ui/windows/CloseFormulaSearch.h"
+#include "ui/windows/ISearchDlg.h"
 
 namespace {
 
@@ -250,6 +252,7 @@ void CMainFrame::OnDestroy() {
   mdiArea_->closeAllSubWindows();
   menuBar()->clear();
   recordBaseDialog_.reset();
+  searchWindow_.reset();
   if (groupWidget_) delete groupWidget_.data();
   groupWindow_ = nullptr;
   QCoreApplication::exit(1);
@@ -338,6 +341,21 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 
 void CMainFrame::SetRecordBaseDialog(std::unique_ptr<IDbViewDlg> dialog) {
   recordBaseDialog_ = std::move(dialog);
+}
+
+void CMainFrame::SetSearchWindow(std::unique_ptr<ISearchDlg> window) {
+  searchWindow_ = std::move(window);
+}
+
+void CMainFrame::OnSearchCloseFormulas() {
+  CQFView* view = CurrentView();
+  if (view == nullptr) return;
+  if (view->Document().Chart.Type != 6) {
+    platform::ShowMessageBox(u"Поиск близких формул возможен только для формул по владению!",
+                             u"Нестандартный тип формулы", platform::MB_ICONINFORMATION);
+    return;
+  }
+  FindCloseFormulas(*view);
 }
 
 void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget) {

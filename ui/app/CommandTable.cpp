@@ -132,6 +132,7 @@ const stCommandRoute kRoutes[] = {
     {kCmdExportCosmogram, [](CMainFrame& frame, int) { frame.OnExportCosmoPicture(); }},
     {kCmdCopyFormulaBitmap, [](CMainFrame& frame, int) { frame.OnCopyFormulaBitmap(); }},
     {kCmdAbout, [](CMainFrame& frame, int) { frame.OnAbout(); }},
+    {kCmdSearchCloseFormulas, [](CMainFrame& frame, int) { frame.OnSearchCloseFormulas(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);

@@ -70,9 +70,9 @@ void SplitterButtonDialog::SetTopBar(QWidget* bar) {
 }
 
 std::u16string SplitterButtonDialog::PlacementText() const {
-  const QRect place = geometry();
-  return FormatRectText(place.x(), place.y(), place.x() + place.width(),
-                        place.y() + place.height());
+  // The frame's corner, as move() places it, and the client's size, as resize() takes it.
+  const QPoint corner = frameGeometry().topLeft();
+  return FormatRectText(corner.x(), corner.y(), corner.x() + width(), corner.y() + height());
 }
 
 void SplitterButtonDialog::done(int result) {

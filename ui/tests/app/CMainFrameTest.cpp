@@ -176,7 +176,7 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               kCmdMarkNone,  kCmdMarkStar,  kCmdMarkStarPlus,  kCmdMarkStarMinus,
                               kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus,
                               kCmdExportFormula, kCmdExportCosmogram, kCmdCopyFormulaBitmap,
-                              kCmdAbout};
+                              kCmdAbout, kCmdSearchCloseFormulas};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

@@ -437,7 +437,7 @@ TEST_F(RecordBaseDialogTest, CloseHidesAndTheFrameWritesColumnsAndPlaceOnClosing
   QTest::keyClick(dialog.data(), Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
   ASSERT_FALSE(dialog.isNull());
-  const QRect place = dialog->geometry();
+  const QRect place(dialog->frameGeometry().topLeft(), dialog->size());
 
   frame_->close();
   QApplication::processEvents();
