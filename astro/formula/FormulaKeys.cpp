@@ -25,7 +25,7 @@ bool Better(const SearchHit& hit, const SearchHit& other) {
 stFormulaKey FormulaKeyOf(const CChart& chart) {
   stFormulaKey key;
   for (int planet = 0; planet < kComparedBodies; ++planet) {
-    const PlanetRec& body = chart.Planet(planet);
+    const PlanetRec& body = chart.Planets[size_t(planet)];
     key.Owner[size_t(planet)] = int8_t(std::clamp(body.OrbitOwner(planet), -128, 127));
     key.Ruler[size_t(planet)] = body.Ruler;
     key.Sign[size_t(planet)] = body.Sign;
