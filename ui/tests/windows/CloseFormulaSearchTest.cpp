@@ -22,10 +22,14 @@
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "platform/Utf.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/drawing/BmpFiles.h"
@@ -196,6 +200,33 @@ TEST_F(CloseFormulaSearchTest, AMissingBaseIsOfferedAndDownloadedOnYes) {
   EXPECT_EQ(FindCloseFormulas(view), 0);
   EXPECT_EQ(presenter_.Asked().size(), asked);
   EXPECT_EQ(downloads_.size(), 2u);
+}
+
+TEST_F(CloseFormulaSearchTest, TheBaseFetchedOverHttpsGivesTheSameHits) {
+  CQFView& view = FrameWithView();
+  const fs::path served = testsupport::MakeScratchFolder("served");
+  WriteReference(U16(served / "QF.qfb"), 60);
+  testsupport::HttpTestServer server(served);
+  ASSERT_TRUE(server.Running());
+  RegWriteString(kRegDownloadBaseUrl, platform::Utf8ToUtf16(server.Base("normal")));
+  RegWriteString(kRegUpdateCaFile, U16(server.CaFile()));
+  SetDownloadHook(DownloadWithProgress);
+  presenter_.Script({platform::IDYES});
+  EXPECT_EQ(FindCloseFormulas(view), 0);
+  RegWriteString(kRegDownloadBaseUrl, u"");
+  RegWriteString(kRegUpdateCaFile, u"");
+  EXPECT_EQ(server.Requests().back(), "GET /normal/QF.qfb HTTP/1.1");
+  ISearchDlg* window = frame_->SearchWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<SearchHit> expected = Expected(view.Document().Chart);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(window->List().RowCount(), int(expected.size()));
+  CRecordBase base;
+  ASSERT_TRUE(base.LoadReference(ReferenceBasePath()));
+  for (int row = 0; row < window->List().RowCount(); ++row) {
+    EXPECT_EQ(window->List().Row(row)->text(3),
+              QString::fromStdU16String(base.At(expected[size_t(row)][0]).Name(base)));
+  }
 }
 
 TEST_F(CloseFormulaSearchTest, TheBestHundredAreListedBestFirstInAReusedWindow) {
