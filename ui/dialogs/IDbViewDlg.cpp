@@ -13,10 +13,10 @@
 #include "core/WaitCursor.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "ui/app/CMainFrame.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/PaneContainer.h"
 #include "ui/dialogs/ReportList.h"
+#include "ui/views/RecordHandOver.h"
 #include "ui/windows/FormulaStrip.h"
 
 namespace {
@@ -205,18 +205,10 @@ void IDbViewDlg::OnRecordSelected() {
 }
 
 void IDbViewDlg::OnOpenRecord() {
-  CMainFrame* frame = MainFrame();
   CRecordBase* base = SelectedBaseObject();
   const int row = list_->SelectedRow();
-  if (frame == nullptr || base == nullptr || row < 0 || row >= base->Count()) return;
-  // The window takes the name from the history's pool first: the record carries its own name.
-  const CPersonRecord& record = base->At(row);
-  handedOver_.Assign(record);
-  handedOver_.Chart.Name = record.Name(*base);
-  handedOver_.NameIndex = -1;
-  frame->PendingLine().clear();
-  frame->SetPendingRecord(&handedOver_);
-  frame->OnNewRecord();
+  if (base == nullptr || row < 0 || row >= base->Count()) return;
+  OpenInNewRecordWindow(base->At(row), *base, handedOver_);
 }
 
 void IDbViewDlg::OnFont() {

@@ -9,7 +9,6 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
-#include "core/text/PathText.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
@@ -19,14 +18,6 @@
 
 namespace {
 
-std::u16string DataBaseFile(std::u16string_view name) {
-  std::u16string path;
-  GetAppDataFolder(path, false);
-  AddTrailingBackslash(path);
-  path += u"DBase\\";
-  path += name;
-  return path;
-}
 
 bool Exists(const std::u16string& path) {
   std::error_code error;
@@ -75,9 +66,9 @@ stReferenceBase& ReferenceBase() {
 
 void ResetReferenceBase() { HeldReference().reset(); }
 
-std::u16string ReferenceBasePath() { return DataBaseFile(u"QF.qfb"); }
+std::u16string ReferenceBasePath() { return DataBaseFilePath(u"QF.qfb"); }
 
-std::u16string ReferenceStampPath() { return DataBaseFile(u"QF.qfc"); }
+std::u16string ReferenceStampPath() { return DataBaseFilePath(u"QF.qfc"); }
 
 int FindCloseFormulas(CQFView& view) {
   stReferenceBase& reference = ReferenceBase();

@@ -13,8 +13,8 @@
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
-#include "ui/app/CMainFrame.h"
 #include "ui/dialogs/ReportList.h"
+#include "ui/views/RecordHandOver.h"
 #include "ui/windows/CloseFormulaSearch.h"
 
 namespace {
@@ -133,17 +133,9 @@ void ISearchDlg::SetCurrentRecord(const CPersonRecord& record) {
 }
 
 void ISearchDlg::OnOpenRecord() {
-  CMainFrame* frame = MainFrame();
   const int row = list_->SelectedRow();
-  if (frame == nullptr || row < 0 || row >= results_.Count()) return;
-  // The window takes the name from the history's pool first: the record carries its own name.
-  const CPersonRecord& record = results_.At(row);
-  handedOver_.Assign(record);
-  handedOver_.Chart.Name = record.Name(results_);
-  handedOver_.NameIndex = -1;
-  frame->PendingLine().clear();
-  frame->SetPendingRecord(&handedOver_);
-  frame->OnNewRecord();
+  if (row < 0 || row >= results_.Count()) return;
+  OpenInNewRecordWindow(results_.At(row), results_, handedOver_);
 }
 
 void ISearchDlg::ClearResults() {
