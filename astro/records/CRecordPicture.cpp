@@ -5,7 +5,6 @@
 
 #include "core/settings/AppFolders.h"
 #include "core/files/CBinaryFile.h"
-#include "core/text/PathText.h"
 
 namespace {
 
@@ -67,11 +66,7 @@ bool CRecordPicture::IsBareFileName(std::u16string_view name) {
 
 bool CRecordPicture::LoadFromDataFolder(std::u16string_view name, CRecordPicture& picture) {
   if (!IsBareFileName(name)) return false;
-  std::u16string path;
-  GetAppDataFolder(path, false);
-  AddTrailingBackslash(path);
-  path += u"DBase\\";
-  path += name;
+  const std::u16string path = DataBaseFilePath(name);
   CBinaryFile file;
   if (!file.Open(path, true, false)) return false;
   size_t size = 0;

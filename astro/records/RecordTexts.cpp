@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/chart/CChart.h"
 #include "core/time/DateReaders.h"
 #include "core/time/DateTextDetail.h"
 #include "core/time/DateTexts.h"
@@ -105,4 +106,13 @@ void ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateT
   int seconds = 0;
   ParseTimeText(time, hours, minutes, seconds);
   moment.Set(year, month, day, hours, minutes, seconds, ad, true);
+}
+
+std::u16string RecordTimeText(const CChart& chart) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool ad = true;
+  chart.LocalMoment.Get(year, month, day, hour, minute, second, ad);
+  const int hours = int(chart.EffectiveZoneOffset() * 24.0);
+  return FormatText(ad ? u"%02d.%02d.%04d %02d:%02d  %+d" : u"%02d.%02d.%04d %02d:%02d до н.э. %+d",
+                    day, month, year, hour, minute, hours);
 }

@@ -6,6 +6,8 @@
 
 #include "core/time/CDateTime.h"
 
+class CChart;
+
 // Small text operations of the record-base lines.
 
 // Puts `c` in front of `text`.
@@ -52,3 +54,7 @@ std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds);
 // The moment of a date field and a time field: the date when it reads (era included), then the
 // time of day; `moment` is left as it is when the date does not read.
 void ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment);
+
+// The moment of a record's row: "11.12.2019 14:05  +3" (local date and time, two blanks, the
+// effective zone offset in whole hours, truncated); before the era "15.03.0044 12:00 до н.э. +2".
+std::u16string RecordTimeText(const CChart& chart);

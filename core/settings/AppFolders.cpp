@@ -34,6 +34,15 @@ bool GetAppDataFolder(std::u16string& path, bool local) {
       local ? platform::KnownFolder::kLocalData : platform::KnownFolder::kRoamingData, path);
 }
 
+std::u16string DataBaseFilePath(std::u16string_view name) {
+  std::u16string path;
+  GetAppDataFolder(path, false);
+  AddTrailingBackslash(path);
+  path += u"DBase\\";
+  path += name;
+  return path;
+}
+
 bool CheckWritablePath(std::u16string_view folder, std::u16string_view name, bool existingOnly) {
   if (name.empty()) return false;
   std::u16string joined(folder);

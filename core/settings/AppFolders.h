@@ -14,6 +14,10 @@ bool GetDocumentsFolder(std::u16string& path);
 // `local` is set.
 bool GetAppDataFolder(std::u16string& path, bool local);
 
+// The file `name` of the folder "DBase" in the roaming application-data folder (the bases,
+// their stamps and the record pictures), as the system names it: "…\DBase\name".
+std::u16string DataBaseFilePath(std::u16string_view name);
+
 // True when the file `name` in `folder` exists, or, unless `existingOnly` is set, when a new
 // file can be created in `folder` (tried with a scratch file that is removed again). The two
 // are joined with "\" unless the folder already ends with a separator; an empty folder gives

@@ -27,10 +27,13 @@
 #include "ui/app/Menus.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/dialogs/IDbViewDlg.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFontSource.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
+#include "ui/windows/CloseFormulaSearch.h"
+#include "ui/windows/ISearchDlg.h"
 
 namespace {
 
@@ -241,6 +244,8 @@ bool CMainFrame::OnClose() {
 void CMainFrame::OnDestroy() {
   mdiArea_->closeAllSubWindows();
   menuBar()->clear();
+  recordBaseDialog_.reset();
+  searchWindow_.reset();
   if (groupWidget_) delete groupWidget_.data();
   groupWindow_ = nullptr;
   groupPrinting_ = nullptr;
@@ -326,6 +331,25 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
   const bool record = window != nullptr || mdiArea_->currentSubWindow() != nullptr;
   const MenuSet set = record ? MenuSet::kRecord : MenuSet::kFrame;
   if (set != shownSet_) ShowMenuSet(set);
+}
+
+void CMainFrame::SetRecordBaseDialog(std::unique_ptr<IDbViewDlg> dialog) {
+  recordBaseDialog_ = std::move(dialog);
+}
+
+void CMainFrame::SetSearchWindow(std::unique_ptr<ISearchDlg> window) {
+  searchWindow_ = std::move(window);
+}
+
+void CMainFrame::OnSearchCloseFormulas() {
+  CQFView* view = CurrentView();
+  if (view == nullptr) return;
+  if (view->Document().Chart.Type != 6) {
+    platform::ShowMessageBox(u"Поиск близких формул возможен только для формул по владению!",
+                             u"Нестандартный тип формулы", platform::MB_ICONINFORMATION);
+    return;
+  }
+  FindCloseFormulas(*view);
 }
 
 void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget,

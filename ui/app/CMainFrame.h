@@ -28,6 +28,8 @@ class CPersonRecord;
 class CQFView;
 class GroupTablePrinting;
 class ICommonWnd;
+class IDbViewDlg;
+class ISearchDlg;
 class SymbolFontSource;
 
 // The menu sets the menu bar shows: the frame's own (no record window), the record window's,
@@ -81,6 +83,9 @@ class CMainFrame : public QMainWindow {
   void OnExportCosmoPicture();
   // 32793: the active record's formula picture onto the clipboard.
   void OnCopyFormulaBitmap();
+  // "Поиск близких Формул" (32855): the formulas of the reference base close to the active
+  // record's; only for ownership formulas.
+  void OnSearchCloseFormulas();
   // "О программе..." (57664): the about box.
   void OnAbout();
   // "Параметры печати..." (57606): paper, orientation and margins from the page setup dialog.
@@ -177,6 +182,14 @@ class CMainFrame : public QMainWindow {
   void SetNewestView(CQFView* view) { newestView_ = view; }
   // Where the next record window is placed, in pixels of the record area.
   QPoint& CascadePosition() { return cascade_; }
+  // The record base dialog (a top-level child of the frame; null until it is first opened).
+  IDbViewDlg* RecordBaseDialog() const { return recordBaseDialog_.get(); }
+  // Keeps `dialog` until the frame goes.
+  void SetRecordBaseDialog(std::unique_ptr<IDbViewDlg> dialog);
+  // The window of the close-formula search (null until the first search with a hit).
+  ISearchDlg* SearchWindow() const { return searchWindow_.get(); }
+  // Keeps `window` until the frame goes.
+  void SetSearchWindow(std::unique_ptr<ISearchDlg> window);
   // The group table window (a child of the frame; null until it is first opened).
   ICommonWnd* GroupWindow() const { return groupWindow_; }
   // Keeps the group window; `widget` is the same window as a widget, destroyed with the frame,
@@ -258,6 +271,8 @@ class CMainFrame : public QMainWindow {
   CPersonRecord* pendingRecord_ = nullptr;
   std::u16string pendingLine_;
   CQFView* newestView_ = nullptr;
+  std::unique_ptr<IDbViewDlg> recordBaseDialog_;
+  std::unique_ptr<ISearchDlg> searchWindow_;
   ICommonWnd* groupWindow_ = nullptr;
   QPointer<QWidget> groupWidget_;
   GroupTablePrinting* groupPrinting_ = nullptr;

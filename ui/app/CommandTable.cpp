@@ -177,6 +177,7 @@ const stCommandRoute kRoutes[] = {
     {kCmdDefaultPlace, [](CMainFrame& frame, int) { frame.OnProgramLocation(); }},
     {kCmdInfoWindow, [](CMainFrame& frame, int) { frame.OnInfoWindow(); }},
     {kCmdSaveInfoText, [](CMainFrame& frame, int) { frame.OnSaveInfoText(); }},
+    {kCmdSearchCloseFormulas, [](CMainFrame& frame, int) { frame.OnSearchCloseFormulas(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);

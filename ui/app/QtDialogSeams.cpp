@@ -150,6 +150,13 @@ class ExecDialogProvider : public DialogProvider {
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
   }
+
+  std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) override {
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringView(title).toString(), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdU16String();
+  }
 };
 
 // Addresses opened by the desktop's handlers.

@@ -26,6 +26,7 @@
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
 #include "ui/dialogs/DownloadWithProgress.h"
+#include "ui/drawing/RecordPictures.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
@@ -92,6 +93,7 @@ int Run(const StartupContext& context) {
 
   ReadProgramSettings();
   LoadPrintFlags();
+  InstallRecordPictureDecoder();
 
   if (!context.executablePath.empty()) SetModuleFilePath(context.executablePath);
   const std::u16string executable = ModuleFilePath();

@@ -40,3 +40,9 @@ bool RunPageSetupDialog(QWidget* parent, QPrinter& printer) {
   const std::shared_ptr<DialogProvider> provider = Installed();
   return provider && provider->RunPageSetupDialog(parent, printer);
 }
+
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  if (!provider) return std::nullopt;
+  return provider->ChooseFolder(parent, title);
+}

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QDialog;
@@ -34,6 +35,9 @@ class DialogProvider {
   // The page setup dialog over `parent` for `printer` (paper, orientation, margins); true when
   // confirmed, with the choices in `printer`. Without one: cancelled.
   virtual bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);
+  // The folder the user picks (folders only) under the title `title`, over `parent`, as the
+  // OS names it; nothing when cancelled.
+  virtual std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) = 0;
 };
 
 // The code of a dialog that was not shown: every dialog counts as cancelled (IDCANCEL).
@@ -56,3 +60,7 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer);
 // Runs the page setup dialog through the installed provider; without one the answer is a
 // cancel.
 bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);
+
+// Asks the installed provider for a folder; without one nothing is asked and the answer is a
+// cancel.
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title);

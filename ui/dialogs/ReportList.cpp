@@ -36,6 +36,8 @@ ReportList::ReportList(QWidget* parent)
   setAllColumnsShowFocus(true);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
+  // The stored widths hold, however narrow.
+  header()->setMinimumSectionSize(0);
 }
 
 void ReportList::SetColumns(std::initializer_list<const char16_t*> headers,

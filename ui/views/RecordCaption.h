@@ -6,8 +6,6 @@ class CChart;
 
 // Texts of a record view's caption and of its date and place blocks.
 
-// "+3:00", "-0:30": the zone offset (days) in hours and minutes, 60 minutes carried.
-std::u16string ZoneOffsetText(double days);
 // "14 мая 1950 г. 10:00:00 GMT(+3:00)": the chart's moment and its effective zone offset
 // (the zone mode's rules, not only the stated offset).
 std::u16string DateLineText(const CChart& chart);

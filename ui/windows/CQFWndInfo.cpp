@@ -1,6 +1,7 @@
 #include "ui/windows/CQFWndInfo.h"
 
 #include <QPainter>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -9,6 +10,7 @@
 #include "core/settings/DisplayScale.h"
 #include "ui/blocks/ScrollRequests.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/views/RecordCaption.h"
 #include "ui/windows/FormulaStrip.h"
 
 CQFWndInfo::CQFWndInfo() : background_(MenuColour()), font_(MakeFont(u"Tahoma", 8, 0, false)) {
@@ -93,7 +95,58 @@ void CQFWndInfo::OnHScroll(int request, int thumb) {
   repaint();
 }
 
+void CQFWndInfo::PaintStrip() {
+  const int clientWidth = width();
+  const int clientHeight = height();
+  if (!backBuffer_.HasSurface() || backBuffer_.Width() != clientWidth ||
+      backBuffer_.Height() != clientHeight) {
+    backBuffer_.CreateSurface(clientWidth, clientHeight);
+  }
+  backBuffer_.Fill(ArgbFromColorref(ColorrefFromColour(background_)));
+  if (records_.empty() || !backBuffer_.HasSurface()) return;
+  const int header = ScaleDpi(kStripHeader);
+  const int formulaHeight = clientHeight - ScaleDpi(kStripMargins);
+  QPainter painter(&backBuffer_.Image());
+  painter.setFont(font_);
+  int x = -position_;
+  for (size_t index = 0; index < records_.size() && x < clientWidth; ++index) {
+    const CPersonRecord& record = records_[index];
+    const int column = AttachColumn(record, clientHeight);
+    const bool drawn = formula_.Document() != nullptr;
+    // Every two neighbours stand kStripGap apart, whether drawn or not.
+    const int separator = x;
+    if (index > 0) x += kStripGap;
+    if (x + column >= 1) {
+      if (index > 0) {
+        painter.fillRect(separator, 0, 2 * kStripGap, clientHeight, background_);
+        painter.fillRect(separator + 3, 0, 4, clientHeight, TextColour());
+      }
+      painter.fillRect(x, 0, column, header, background_);
+      if (drawn && formulaHeight > 0) {
+        painter.save();
+        painter.setClipRect(x, header, column, formulaHeight);
+        painter.fillRect(x, header, column, formulaHeight, Qt::white);
+        painter.translate(x, header);
+        formula_.DrawTo(painter, column, formulaHeight);
+        painter.restore();
+      }
+      painter.setPen(TextColour());
+      const std::u16string name = base_ != nullptr ? record.Name(*base_) : record.Chart.Name;
+      const std::u16string lines[] = {name.empty() ? record.Chart.Name : name,
+                                      DateLineText(record.Chart), PlaceLineText(record.Chart)};
+      for (int line = 0; line < 3; ++line) {
+        painter.drawText(QRect(x + 5, 15 * line, std::max(column - 5, 0), 15),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdU16String(lines[line]));
+      }
+    }
+    x += column;
+  }
+  DetachColumn();
+}
+
 void CQFWndInfo::OnPaint() {
+  PaintStrip();
   QPainter painter(this);
   backBuffer_.BlitTo(painter, 0, 0);
 }

@@ -63,6 +63,12 @@ class CQFWndInfo : public QWidget {
   // Leaves the formula window without a chart.
   void DetachColumn();
 
+  // Draws the strip into the back buffer from the scroll position: each record's column (its
+  // formula below the 50-pixel caption band, or blank outside the century tables) with its
+  // name, date line and place line at x + 5, y 0, 15 and 30, the separator between neighbours
+  // at x + 3 to x + 7 of their 10-pixel gap; only the background without records.
+  void PaintStrip();
+
   // Follows a scroll request (StripScrollRequest; `thumb` is the thumb requests' position):
   // the position moves, the scroll bar follows and the window is redrawn at once.
   void OnHScroll(int request, int thumb);
@@ -72,7 +78,7 @@ class CQFWndInfo : public QWidget {
   virtual void OnSize(int width, int height);
 
  protected:
-  // Copies the back buffer to the screen.
+  // Draws the strip and copies it to the screen.
   virtual void OnPaint();
 
   void paintEvent(QPaintEvent* event) override;

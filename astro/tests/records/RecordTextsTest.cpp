@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/chart/CChart.h"
 #include "astro/records/RecordTexts.h"
 #include "core/time/CDateTime.h"
 
@@ -90,6 +91,29 @@ TEST(RecordTexts, MomentFields) {
   const CDateTime before = moment;
   ReadMomentFields(u"no date", u"10:00:00", moment);
   EXPECT_EQ(moment, before);
+}
+
+TEST(RecordTexts, RecordTimeTextTruncatesTheOffsetToWholeHours) {
+  struct Case {
+    int year, month, day, hour, minute;
+    bool ad;
+    double hours;
+    std::u16string_view text;
+  } cases[] = {
+      {2019, 12, 11, 14, 5, true, 3.0, u"11.12.2019 14:05  +3"},
+      {44, 3, 15, 12, 0, false, 2.0, u"15.03.0044 12:00 до н.э. +2"},
+      {1990, 1, 2, 0, 0, true, 5.75, u"02.01.1990 00:00  +5"},
+      {1990, 1, 2, 23, 59, true, -0.5, u"02.01.1990 23:59  +0"},
+      {1990, 1, 2, 9, 30, true, -3.5, u"02.01.1990 09:30  -3"},
+  };
+  for (const Case& c : cases) {
+    CDateTime moment(0);
+    moment.Set(c.year, c.month, c.day, c.hour, c.minute, 0, c.ad, false);
+    CChart chart;
+    chart.ZoneMode = 0;
+    chart.SetMoment(moment, c.hours / 24.0);
+    EXPECT_EQ(RecordTimeText(chart), c.text) << c.year << " " << c.hours;
+  }
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               kCmdSyncMove, kCmdSolarTime, kCmdDateAD, kCmdTransitTown,
                               kCmdConsizeTable, kCmdToolBar,
                               // the information window
-                              kCmdInfoWindow, kCmdSaveInfoText, kCmdPlanetInfo};
+                              kCmdInfoWindow, kCmdSaveInfoText, kCmdPlanetInfo,
+                              // the close-formula search
+                              kCmdSearchCloseFormulas};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

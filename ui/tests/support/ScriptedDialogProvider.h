@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/dialogs/DialogProvider.h"
@@ -103,6 +104,23 @@ class ScriptedDialogProvider : public DialogProvider {
   // Every print ("print") and page setup ("page setup") dialog so far, in order.
   const std::vector<std::string>& PrinterCalls() const { return printerCalls_; }
 
+  // The answers of the next folder questions, in order (nothing: cancelled); beyond them every
+  // question is cancelled.
+  void ScriptFolders(std::vector<std::optional<std::u16string>> answers) {
+    folderAnswers_.insert(folderAnswers_.end(), answers.begin(), answers.end());
+  }
+
+  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view title) override {
+    folderTitles_.emplace_back(title);
+    if (folderAnswers_.empty()) return std::nullopt;
+    std::optional<std::u16string> answer = std::move(folderAnswers_.front());
+    folderAnswers_.pop_front();
+    return answer;
+  }
+
+  // The title of every folder question so far, in order.
+  const std::vector<std::u16string>& FolderTitles() const { return folderTitles_; }
+
  private:
   struct Step {
     Actions actions;
@@ -122,6 +140,8 @@ class ScriptedDialogProvider : public DialogProvider {
   std::vector<ModalRun> runs_;
   std::deque<std::optional<std::u16string>> saveAnswers_;
   std::vector<stSaveFileQuestion> saveQuestions_;
+  std::deque<std::optional<std::u16string>> folderAnswers_;
+  std::vector<std::u16string> folderTitles_;
   std::shared_ptr<DialogProvider> previous_;
 };
 

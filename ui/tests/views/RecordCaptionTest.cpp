@@ -1,6 +1,7 @@
 // The caption texts of a record view: zone, date line and place line.
 #include <gtest/gtest.h>
 
+#include "astro/atlas/ZoneRules.h"
 #include "astro/chart/CChart.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/RecordCaption.h"
@@ -15,7 +16,7 @@ TEST(RecordCaption, ZoneOffsetCarriesSixtyMinutes) {
                                                            {0.0, u"+0:00"},
                                                            {5.75 / 24, u"+5:45"},
                                                            {-11.0 / 24, u"-11:00"}};
-  for (const auto& [days, text] : kCases) EXPECT_EQ(ZoneOffsetText(days), text) << days * 24;
+  for (const auto& [days, text] : kCases) EXPECT_EQ(FormatZoneText(days), text) << days * 24;
 }
 
 TEST(RecordCaption, DateAndPlaceLines) {

@@ -1,0 +1,150 @@
+#include "ui/dialogs/IRecordMatchDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <vector>
+
+#include "astro/records/RecordTexts.h"
+#include "core/bits/CBitArray.h"
+#include "core/bits/CWordDict.h"
+#include "core/settings/AppFolders.h"
+#include "core/settings/SettingNames.h"
+#include "ui/dialogs/IAtlasDlg.h"
+#include "ui/dialogs/ReportList.h"
+
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole;  // a row's record index in its base
+constexpr int kButtonGap = 4;             // pixels between and after the two buttons
+constexpr int kButtonTop = 3;             // y of the two buttons
+constexpr int kSplitterGap = 8;           // pixels between the search field and the splitter
+constexpr int kSearchWidth = 200;         // pixels of the search field
+
+QString Text(std::u16string_view text) { return QStringView(text).toString(); }
+
+QTreeWidgetItem* RecordRow(const CRecordBase& base, int index) {
+  const CPersonRecord& record = base.At(index);
+  auto* row = new QTreeWidgetItem(QStringList{Text(record.Name(base)),
+                                              Text(DateFieldText(record.Chart.LocalMoment)),
+                                              Text(record.Chart.Place)});
+  row->setData(0, kIndexRole, index);
+  return row;
+}
+
+void SetUpList(ReportList& list) {
+  list.SetColumns({u"Имя", u"Дата", u"Город"}, kRegCompColumns, u"139|54|58|215|92");
+  list.SetGridLines(true);
+  list.setFocusPolicy(Qt::StrongFocus);
+}
+
+
+}  // namespace
+
+IRecordMatchDlg::IRecordMatchDlg(CRecordBase& reference, CRecordBase left, QWidget* parent)
+    : QDialog(parent),
+      reference_(reference),
+      leftBase_(std::move(left)),
+      search_(new QLineEdit(this)),
+      splitter_(new QSplitter(Qt::Horizontal, this)),
+      left_(new ReportList(splitter_)),
+      right_(new ReportList(splitter_)),
+      ok_(new QPushButton(QStringLiteral("Да"), this)),
+      close_(new QPushButton(QStringLiteral("Закрыть"), this)) {
+  setObjectName(QString::number(kDialog));
+  search_->setObjectName(QString::number(kSearchEdit));
+  ok_->setObjectName(QString::number(kOk));
+  close_->setObjectName(QString::number(kClose));
+  SetUpList(*left_);
+  SetUpList(*right_);
+  splitter_->setChildrenCollapsible(false);
+  std::vector<QTreeWidgetItem*> rows;
+  for (int index = 0; index < leftBase_.Count(); ++index) rows.push_back(RecordRow(leftBase_, index));
+  left_->ReplaceRows(std::move(rows));
+  connect(search_, &QLineEdit::textChanged, this, [this] { OnSearch(); });
+  connect(ok_, &QPushButton::clicked, this, [this] { OnTransfer(); });
+  connect(close_, &QPushButton::clicked, this, [this] { OnClose(); });
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 1);
+  resize(860, 460);
+}
+
+void IRecordMatchDlg::OnSearch() {
+  const auto patterns = IAtlasDlg::SearchPatterns(search_->text().toStdU16String());
+  std::vector<QTreeWidgetItem*> rows;
+  if (patterns) {
+    CBitArray prefixWords, innerWords;
+    const bool prefixFound = reference_.Pool().Match(patterns->first, prefixWords) != 0;
+    const bool innerFound = reference_.Pool().Match(patterns->second, innerWords) != 0;
+    std::vector<int> holding;
+    for (int index = 0; index < reference_.Count(); ++index) {
+      const int32_t word = reference_.At(index).NameIndex;
+      if (word < 0) continue;
+      if (prefixFound && prefixWords.Has(uint32_t(word))) {
+        rows.push_back(RecordRow(reference_, index));
+      } else if (innerFound && innerWords.Has(uint32_t(word))) {
+        holding.push_back(index);
+      }
+    }
+    for (int index : holding) rows.push_back(RecordRow(reference_, index));
+  }
+  right_->ReplaceRows(std::move(rows));
+}
+
+void IRecordMatchDlg::OnTransfer() {
+  const int leftRow = left_->SelectedRow();
+  const int rightRow = right_->SelectedRow();
+  if (leftRow < 0 || rightRow < 0) return;
+  const int leftIndex = left_->Row(leftRow)->data(0, kIndexRole).toInt();
+  const int rightIndex = right_->Row(rightRow)->data(0, kIndexRole).toInt();
+  if (leftIndex >= leftBase_.Count() || rightIndex >= reference_.Count()) return;
+  const CPersonRecord& from = leftBase_.At(leftIndex);
+  CPersonRecord& to = reference_.At(rightIndex);
+  to.Chart.LocalMoment = from.Chart.LocalMoment;
+  to.Chart.ZoneOffset = from.Chart.EffectiveZoneOffset();
+  to.SetName(from.Name(leftBase_), reference_);
+  to.NotesIndex = -1;
+  if (const CRecordNote* note = leftBase_.Note(from.NotesIndex)) {
+    to.NotesIndex = reference_.AddNote(*note);
+  }
+  to.Chart.Latitude = from.Chart.Latitude;
+  to.Chart.Longitude = from.Chart.Longitude;
+  to.Chart.Place = from.Chart.Place;
+  to.Chart.Sex = from.Chart.Sex;
+  to.Chart.UpdateJulianDay();
+  right_->Row(rightRow)->setText(0, Text(to.Name(reference_)));
+  delete left_->takeTopLevelItem(leftRow);
+}
+
+void IRecordMatchDlg::OnClose() {
+  CRecordBase unused;
+  for (int row = 0; row < left_->RowCount(); ++row) {
+    const int index = left_->Row(row)->data(0, kIndexRole).toInt();
+    if (index < leftBase_.Count()) unused.StoreRecord(leftBase_, false, false, false, leftBase_.At(index));
+  }
+  reference_.SetModified(true);
+  reference_.SaveText(DataBaseFilePath(u"QF-all.zbs"), true);
+  unused.SetModified(true);
+  unused.SaveText(DataBaseFilePath(u"QF-unused.zbs"), true);
+  done(kClose);
+}
+
+void IRecordMatchDlg::reject() { OnClose(); }
+
+void IRecordMatchDlg::OnSize(int width, int height) {
+  const int fieldHeight = search_->sizeHint().height();
+  search_->setGeometry(kButtonGap, kButtonTop, kSearchWidth, fieldHeight);
+  const int top = fieldHeight + kSplitterGap;
+  splitter_->setGeometry(0, top, width, std::max(height - top, 0));
+  const QSize closeSize = close_->sizeHint();
+  const QSize okSize = ok_->sizeHint();
+  const int closeX = width - kButtonGap - closeSize.width();
+  close_->setGeometry(closeX, kButtonTop, closeSize.width(), closeSize.height());
+  ok_->setGeometry(closeX - kButtonGap - okSize.width(), kButtonTop, okSize.width(),
+                   okSize.height());
+}
+
+void IRecordMatchDlg::resizeEvent(QResizeEvent* event) {
+  OnSize(event->size().width(), event->size().height());
+}

@@ -1,0 +1,101 @@
+#include "ui/windows/CloseFormulaSearch.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/DownloadHook.h"
+#include "core/WaitCursor.h"
+#include "core/settings/AppFolders.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/PrintFlags.h"
+#include "ui/views/CQFView.h"
+#include "ui/windows/ISearchDlg.h"
+
+namespace {
+
+
+bool Exists(const std::u16string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(platform::ToOsPath(path), error);
+}
+
+// Reads the reference base on first use; false when it is missing and not obtained.
+bool EnsureReferenceBase(stReferenceBase& reference) {
+  if (reference.Loaded) return true;
+  const std::u16string path = ReferenceBasePath();
+  if (!Exists(path)) {
+    const int answer = platform::ShowMessageBox(
+        FormatText(u"База данных %s не найдена!\nЗагрузить его с сайта Velmora?", path),
+        u"Ошибка поиска близких Формул", platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::IDYES) return false;
+    std::error_code error;
+    std::filesystem::create_directories(
+        std::filesystem::path(platform::ToOsPath(path)).parent_path(), error);
+    DownloadFile(u"QF.qfb", path, 0);
+    if (!Exists(path)) return false;
+  }
+  CWaitCursor wait;
+  if (reference.Base.LoadReference(path)) {
+    reference.Keys = BuildFormulaKeys(reference.Base);
+    reference.Loaded = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<stReferenceBase>& HeldReference() {
+  static std::unique_ptr<stReferenceBase> reference;
+  return reference;
+}
+
+}  // namespace
+
+stReferenceBase& ReferenceBase() {
+  std::unique_ptr<stReferenceBase>& reference = HeldReference();
+  if (!reference) reference = std::make_unique<stReferenceBase>();
+  return *reference;
+}
+
+void ResetReferenceBase() { HeldReference().reset(); }
+
+std::u16string ReferenceBasePath() { return DataBaseFilePath(u"QF.qfb"); }
+
+std::u16string ReferenceStampPath() { return DataBaseFilePath(u"QF.qfc"); }
+
+int FindCloseFormulas(CQFView& view) {
+  stReferenceBase& reference = ReferenceBase();
+  if (!EnsureReferenceBase(reference)) return -1;
+  const CChart& chart = view.Document().Chart;
+  const std::vector<SearchHit> hits =
+      BestCloseFormulas(chart, reference.Keys, ISearchDlg::kMaxResults);
+  CMainFrame* frame = MainFrame();
+  if (hits.empty() || frame == nullptr) return 0;
+  ISearchDlg* window = frame->SearchWindow();
+  if (window == nullptr) {
+    auto made = std::make_unique<ISearchDlg>(frame);
+    const std::array<int, 4> place = ParseRectText(RegReadString(kRegSearchView, u"110|25|900|600"));
+    made->move(place[0], place[1]);
+    made->resize(place[2] - place[0], place[3] - place[1]);
+    window = made.get();
+    frame->SetSearchWindow(std::move(made));
+  } else {
+    window->ClearResults();
+  }
+  window->SetCurrentRecord(CPersonRecord(chart));
+  for (const SearchHit& hit : hits) {
+    window->AddResult(reference.Base, reference.Base.At(hit[0]), hit[1], hit[2], hit[3]);
+  }
+  window->SetResultsShown(true);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return 0;
+}
