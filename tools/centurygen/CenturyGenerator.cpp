@@ -137,17 +137,19 @@ bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& err
   std::vector<Year> years(kYears);
   std::atomic<int> next{0};
   // The library keeps its state per thread, so each worker sets up its own and takes the next
-  // year not yet taken; the years do not depend on one another.
-  auto work = [&] {
+  // year not yet taken; the years do not depend on one another. A worker closes its own state
+  // of the library before it ends, since the thread's end would leave it allocated.
+  auto work = [&](bool worker) {
     if (setUpThread) setUpThread();
     for (int y = next++; y < kYears; y = next++) {
       GenerateYearEvents(code + y, years[y].start, years[y].events);
     }
+    if (worker) swe_close();
   };
   {
     std::vector<std::jthread> workers;
-    for (int t = 1; t < std::min(threads, kYears); ++t) workers.emplace_back(work);
-    work();
+    for (int t = 1; t < std::min(threads, kYears); ++t) workers.emplace_back(work, true);
+    work(false);
   }
   bytes.assign(kCenturyFileSize, 0);
   bytes[0] = static_cast<uint8_t>(code & 0xFF);
