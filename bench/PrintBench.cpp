@@ -41,6 +41,9 @@ class AcceptingDialogs : public DialogProvider {
   std::optional<std::u16string> ChooseSaveFile(QWidget*, const stSaveFileQuestion&) override {
     return std::nullopt;
   }
+  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view) override {
+    return std::nullopt;
+  }
   bool RunPrintDialog(QWidget*, QPrinter&) override { return true; }
 };
 
