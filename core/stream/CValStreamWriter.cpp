@@ -39,6 +39,7 @@ bool IsAscii(std::u16string_view text) {
 
 void CValStreamWriter::Clear() {
   items_ = {};
+  itemCapacity_ = 0;
   groups_.clear();
   chunks_.clear();
   blocks_.clear();
@@ -98,7 +99,12 @@ uint8_t* CValStreamWriter::PutItem(int code, const void* payload, uint32_t lengt
 }
 
 void CValStreamWriter::AddItem(uint8_t* item) {
-  ReserveOneMore(items_);
+  if (items_.size() >= itemCapacity_) {
+    itemCapacity_ = items_.size() + GrowthStep(items_.size());
+    if (itemCapacity_ > items_.capacity()) {
+      items_.reserve(std::max(itemCapacity_, 2 * items_.capacity()));
+    }
+  }
   items_.push_back(item);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,8 +104,8 @@ class CValStreamWriter {
   // Items in the table and their first bytes (an entry may be empty after SetItemCount).
   int32_t ItemCount() const { return static_cast<int32_t>(items_.size()); }
   uint8_t* const* Items() const { return items_.data(); }
-  // Capacity of the item table, entries.
-  size_t ItemCapacity() const { return items_.capacity(); }
+  // Capacity of the item table by its growth rule, entries (the storage behind it may be larger).
+  size_t ItemCapacity() const { return std::max(itemCapacity_, items_.size()); }
   // The chunks: data and the bytes used in each.
   std::span<const stMem> Chunks() const { return chunks_; }
   // Bytes of all chunks, free ends included.
@@ -144,6 +145,9 @@ class CValStreamWriter {
   static Group GroupFor(uint32_t key, int code, int32_t item);
 
   std::vector<uint8_t*> items_;
+  // Grows by the growth step; the storage at least doubles, so a long stream copies its table
+  // a few times only.
+  size_t itemCapacity_ = 0;
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   std::vector<stMem> chunks_;
   std::vector<Group> groups_;
