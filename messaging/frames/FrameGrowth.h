@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/memory/GrowthStep.h"
+
 // The growth rule of part and poll arrays.
 namespace frame_growth {
 
@@ -16,8 +18,7 @@ constexpr uint32_t NextCapacity(uint32_t capacity, uint32_t n, uint32_t growBy) 
   return std::max(n, capacity + step);
 }
 
-// The grow-by a writer asks for when the array holds `count` entries: 16 up to 256, then a
-// sixteenth of the count.
-constexpr uint32_t WriterGrowBy(uint32_t count) { return count <= 256 ? 16 : count / 16; }
+// The grow-by a writer asks for when the array holds `count` entries: the store's growth step.
+constexpr uint32_t WriterGrowBy(uint32_t count) { return static_cast<uint32_t>(GrowthStep(count)); }
 
 }  // namespace frame_growth
