@@ -41,6 +41,11 @@ class enS {
   static uint32_t FromCode(uint32_t code) {
     return code > 0x3FFFFFFF ? code : (code != 0 ? 0x80000000 : 0);
   }
+  // The key of a 4-byte key word read from outside: either top bit set stays, 0 is the empty
+  // name, any other word gets bit 30 (a node key).
+  static constexpr uint32_t FromWord(uint32_t word) {
+    return word >= kKeyFormBit ? word : (word == 0 ? kEmpty : word | kKeyFormBit);
+  }
   // Bytes of the key's id: 0 for low 30 bits zero, 16 for a node key, 4 otherwise.
   static int IdSize(uint32_t key);
   // Writes the key's id (IdSize bytes): the key's 4 bytes little-endian, or a node key's 16 id

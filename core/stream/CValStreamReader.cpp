@@ -64,8 +64,29 @@ bool CValStreamReader::Next() {
   return ReadHeader(item_ + size, end_);
 }
 
+bool CValStreamReader::ReadFrame(const uint8_t* part, size_t size) {
+  valid_ = false;
+  item_ = part;
+  end_ = part ? part + size : nullptr;
+  if (!part || size == 0) return false;
+  const uint8_t header = part[0];
+  code_ = header & kValCodeMask;
+  const uint8_t keyForm = (header & kValKey4) ? kForm4ByteKey : (header & kValKey16) ? kForm16ByteKey : 0;
+  form_ = static_cast<uint8_t>(keyForm | 1);
+  const size_t keySize = keyForm == kForm4ByteKey ? 4 : keyForm == kForm16ByteKey ? 16 : 0;
+  if (size < 1 + keySize || size - 1 - keySize > size_t(std::numeric_limits<int32_t>::max())) {
+    return false;
+  }
+  storedLength_ = static_cast<uint32_t>(size - 1 - keySize);
+  length_ = static_cast<int32_t>(storedLength_);
+  valid_ = true;
+  return true;
+}
+
+int CValStreamReader::LengthFieldSize() const { return (form_ & 2) ? 2 : (form_ & 4) ? 4 : 0; }
+
 int CValStreamReader::HeaderSize() const {
-  const int lengthField = ValLengthFieldSize(code_);
+  const int lengthField = LengthFieldSize();
   const int keySize = (form_ & kForm4ByteKey) ? 4 : (form_ & kForm16ByteKey) ? 16 : 0;
   return 1 + lengthField + keySize;
 }
@@ -74,7 +95,7 @@ size_t CValStreamReader::StoredSize() const { return size_t(HeaderSize()) + stor
 
 const uint8_t* CValStreamReader::KeyPtr() const {
   if (!valid_ || (form_ & (kForm4ByteKey | kForm16ByteKey)) == 0) return nullptr;
-  return item_ + 1 + ValLengthFieldSize(code_);
+  return item_ + 1 + LengthFieldSize();
 }
 
 const uint8_t* CValStreamReader::PayloadPtr() const {
@@ -98,7 +119,7 @@ bool CValStreamReader::ReadKey(uint32_t& key) const {
     key = enS::FromGuid(id);
   } else if (const uint8_t* bytes4 = Key4Ptr()) {
     std::memcpy(&key, bytes4, 4);
-    if (key < enS::kKeyFormBit) key = key == 0 ? enS::kEmpty : key | enS::kKeyFormBit;
+    key = enS::FromWord(key);
   }
   return true;
 }

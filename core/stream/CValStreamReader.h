@@ -25,6 +25,10 @@ class CValStreamReader {
   // Decodes the header of the item at item; with an end the item must fit before it (the
   // payload cut to it); without one the item is trusted (this process's writer made it).
   bool ReadHeader(const uint8_t* item, const uint8_t* end);
+  // Decodes one message frame of size bytes at part: an item without a length field whose
+  // payload is the rest of the part. False for an empty part or one shorter than its header
+  // and key.
+  bool ReadFrame(const uint8_t* part, size_t size);
   // Steps over the current item to the next one (decoded with the same end); false when no
   // item is current or the next one is invalid.
   bool Next();
@@ -83,6 +87,9 @@ class CValStreamReader {
   void ItemTextA(std::string& text) const;
 
  private:
+  // Bytes of the length field by the form bits (none for fixed payloads and frames).
+  int LengthFieldSize() const;
+
   const uint8_t* item_ = nullptr;
   const uint8_t* end_ = nullptr;
   uint8_t code_ = 0;

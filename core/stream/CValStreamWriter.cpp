@@ -64,7 +64,7 @@ uint8_t* CValStreamWriter::Reserve(size_t size) {
 
 uint8_t* CValStreamWriter::Write(int code, const void* payload, uint32_t length,
                                  const uint8_t* keyBytes, int keySize) {
-  if (length >= 0x10000 && code >= kValSta && code <= kValStu) code += kValSha - kValSta;
+  code = ValLongFormFor(code, length);
   const int lengthField = ValLengthFieldSize(code);
   // A u16 length field cannot carry the payload: the item would corrupt what follows.
   if (lengthField == 2 && length >= 0x10000) return nullptr;

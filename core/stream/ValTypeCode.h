@@ -80,3 +80,9 @@ int ValLengthFieldSize(int code);
 int IntStreamCode(int64_t value);
 // True when an item of code b may stand where code a is expected.
 bool SameValueFamily(int a, int b);
+// The code an item of code carries for payloadBytes: STA, STW and STU become SHA, SHW and SHU
+// from 65,536 bytes on; other codes stay.
+constexpr int ValLongFormFor(int code, uint64_t payloadBytes) {
+  return payloadBytes >= 0x10000 && code >= kValSta && code <= kValStu ? code + (kValSha - kValSta)
+                                                                      : code;
+}

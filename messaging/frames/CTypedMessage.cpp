@@ -10,14 +10,15 @@
 #include "astro/archive/SxPaths.h"
 #include "core/CResultException.h"
 #include "core/files/CBinaryFile.h"
+#include "core/store/enS.h"
+#include "core/stream/CValStreamReader.h"
+#include "core/stream/ValTypeCode.h"
 #include "core/text/CodePage1251.h"
-#include "messaging/frames/FrameCode.h"
 #include "messaging/frames/FrameGrowth.h"
 #include "messaging/frames/FrameSeams.h"
+#include "messaging/frames/StoredItem.h"
 #include "messaging/peers/stMsgItem.h"
 #include "messaging/protocol/UpdateProtocol.h"
-
-namespace fc = frame_code;
 
 namespace {
 
@@ -36,19 +37,19 @@ void WriteU32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint8_t TagBits(int tagSize) { return tagSize == 4 ? fc::kTag4 : (tagSize == 16 ? fc::kTag16 : 0); }
+uint8_t TagBits(int tagSize) { return tagSize == 4 ? kValKey4 : (tagSize == 16 ? kValKey16 : 0); }
 
 // Makes `part` a new frame part of header, tag and `length` payload bytes; false when it
 // cannot (the part stays initialised and empty).
 bool MakeFramePart(zmq_msg_t& part, uint8_t code, uint32_t tag, size_t length) {
-  const int tagSize = frame_key::IdSize(tag);
+  const int tagSize = enS::IdSize(tag);
   if (zmq_msg_init_size(&part, 1 + tagSize + length) != 0) {
     zmq_msg_init(&part);
     return false;
   }
   auto* bytes = static_cast<uint8_t*>(zmq_msg_data(&part));
   bytes[0] = static_cast<uint8_t>(code | TagBits(tagSize));
-  frame_key::WriteTag(bytes + 1, tag);
+  stored_item::WriteTag(bytes + 1, tag);
   return true;
 }
 
@@ -70,12 +71,12 @@ std::u16string WideFromPayload(std::span<const uint8_t> payload) {
   return text;
 }
 
-bool IsNarrowText(uint8_t code) { return code == fc::kSta || code == fc::kFna || code == fc::kSha; }
-bool IsWideText(uint8_t code) { return code == fc::kStw || code == fc::kFnw || code == fc::kShw; }
+bool IsNarrowText(uint8_t code) { return code == kValSta || code == kValFna || code == kValSha; }
+bool IsWideText(uint8_t code) { return code == kValStw || code == kValFnw || code == kValShw; }
 bool IsIntegerWithPayload(uint8_t code) {
   switch (code) {
-    case fc::kUn1: case fc::kIn1: case fc::kUn2: case fc::kIn2:
-    case fc::kUn4: case fc::kIn4: case fc::kUn8: case fc::kIn8:
+    case kValUn1: case kValIn1: case kValUn2: case kValIn2:
+    case kValUn4: case kValIn4: case kValUn8: case kValIn8:
       return true;
     default:
       return false;
@@ -234,7 +235,7 @@ zmq_msg_t* CTypedMessage::NewFramePart(uint8_t code, uint32_t tag, size_t length
 }
 
 int CTypedMessage::AddFrame(uint8_t code, const void* data, size_t length, uint32_t tag) {
-  zmq_msg_t* part = NewFramePart(fc::LongFormFor(code, length), tag, length);
+  zmq_msg_t* part = NewFramePart(ValLongFormFor(code, length), tag, length);
   if (!part) return -1;
   if (length > 0) {
     auto* bytes = static_cast<uint8_t*>(zmq_msg_data(part));
@@ -246,13 +247,13 @@ int CTypedMessage::AddFrame(uint8_t code, const void* data, size_t length, uint3
 int CTypedMessage::AddCode(uint32_t code, uint32_t tag) {
   uint8_t bytes[4];
   WriteU32(bytes, code);
-  return AddFrame(fc::kEns, bytes, sizeof bytes, tag);
+  return AddFrame(kValEns, bytes, sizeof bytes, tag);
 }
 
 int CTypedMessage::AddCode(const uint32_t* code, uint32_t tag) { return AddCode(*code, tag); }
 
 int CTypedMessage::AddGuid(const Guid& id, uint32_t tag) {
-  return AddFrame(fc::kUid, id.bytes.data(), id.bytes.size(), tag);
+  return AddFrame(kValUid, id.bytes.data(), id.bytes.size(), tag);
 }
 
 int CTypedMessage::AddProgramFileId(uint32_t tag) {
@@ -260,46 +261,33 @@ int CTypedMessage::AddProgramFileId(uint32_t tag) {
 }
 
 int CTypedMessage::AddBytes(const void* data, size_t length, uint32_t tag) {
-  if (length == 0) return AddFrame(fc::kSt0, nullptr, 0, tag);
-  return AddFrame(fc::kSta, data, length, tag);
+  if (length == 0) return AddFrame(kValSt0, nullptr, 0, tag);
+  return AddFrame(kValSta, data, length, tag);
 }
 
 int CTypedMessage::AddProgramPath(uint32_t tag) { return AddPathText(ModuleFilePath(), tag); }
 
 int CTypedMessage::AddPathText(std::u16string_view path, uint32_t tag) {
-  if (path.empty()) return AddFrame(fc::kSt0, nullptr, 0, tag);
+  if (path.empty()) return AddFrame(kValSt0, nullptr, 0, tag);
   std::vector<uint8_t> bytes(path.size() * 2);
   for (size_t i = 0; i < path.size(); ++i) {
     bytes[2 * i] = static_cast<uint8_t>(path[i]);
     bytes[2 * i + 1] = static_cast<uint8_t>(path[i] >> 8);
   }
-  return AddFrame(fc::kStw, bytes.data(), bytes.size(), tag);
+  return AddFrame(kValStw, bytes.data(), bytes.size(), tag);
 }
 
 int CTypedMessage::AddInteger(int64_t value, uint32_t tag) {
-  if (value == 0) return AddFrame(fc::kIn0, nullptr, 0, tag);
-  const auto bits = static_cast<uint64_t>(value);
-  uint8_t code = fc::kIn1;
-  size_t size = 1;
-  if ((bits >> 32) != 0) {
-    code = fc::kIn8;
-    size = 8;
-  } else if ((bits >> 16) != 0) {
-    code = fc::kIn4;
-    size = 4;
-  } else if ((bits >> 8) != 0) {
-    code = fc::kIn2;
-    size = 2;
-  }
+  const int code = IntStreamCode(value);
   uint8_t bytes[8];
-  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-  return AddFrame(code, bytes, size, tag);
+  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+  return AddFrame(static_cast<uint8_t>(code), bytes, static_cast<size_t>(ValStreamPayloadSize(code)), tag);
 }
 
 void CTypedMessage::SetPeer(const Guid& id, uint32_t tag) {
   LoosePart peer;
   zmq_msg_close(&peer.part);
-  if (!MakeFramePart(peer.part, fc::kUid, tag, id.bytes.size())) {
+  if (!MakeFramePart(peer.part, kValUid, tag, id.bytes.size())) {
     throw CResultException(E_OUTOFMEMORY);
   }
   auto* bytes = static_cast<uint8_t*>(zmq_msg_data(&peer.part));
@@ -309,19 +297,19 @@ void CTypedMessage::SetPeer(const Guid& id, uint32_t tag) {
 
 bool CTypedMessage::SetCommand(uint32_t code, uint32_t tag) {
   if (count_ < 3) return false;
-  const int tagSize = frame_key::IdSize(tag);
+  const int tagSize = enS::IdSize(tag);
   const size_t size = 1 + tagSize + 4;
   zmq_msg_t& current = parts_[2];
   if (zmq_msg_size(&current) == size) {
     auto* bytes = static_cast<uint8_t*>(zmq_msg_data(&current));
-    bytes[0] = static_cast<uint8_t>(fc::kEns | TagBits(tagSize));
-    frame_key::WriteTag(bytes + 1, tag);
+    bytes[0] = static_cast<uint8_t>(kValEns | TagBits(tagSize));
+    stored_item::WriteTag(bytes + 1, tag);
     WriteU32(bytes + 1 + tagSize, code);
     return true;
   }
   LoosePart command;
   zmq_msg_close(&command.part);
-  if (!MakeFramePart(command.part, fc::kEns, tag, 4)) return false;
+  if (!MakeFramePart(command.part, kValEns, tag, 4)) return false;
   WriteU32(static_cast<uint8_t*>(zmq_msg_data(&command.part)) + 1 + tagSize, code);
   ReplacePart2(command.part);
   return true;
@@ -385,20 +373,19 @@ bool CTypedMessage::ReadFrameHeader(int index, FrameView& view) const {
   if (index < 0 || static_cast<uint32_t>(index) >= count_) return false;
   const std::span<const uint8_t> bytes = FrameBytes(index);
   if (bytes.empty()) return true;
-  const uint8_t header = bytes[0];
-  size_t tagSize = (header & fc::kTag4) ? 4 : ((header & fc::kTag16) ? 16 : 0);
-  if (bytes.size() < 1 + tagSize) return false;
-  view.code = header & fc::kCodeMask;
-  if (tagSize == 4) {
-    view.tag = frame_key::FromReceived(ReadU32(bytes.data() + 1));
-  } else if (tagSize == 16) {
-    Guid id;
-    std::memcpy(id.bytes.data(), bytes.data() + 1, 16);
-    NodeKeyResolver* resolver = CurrentNodeKeyResolver();
-    view.tag = resolver ? resolver->KeyOfId(id) : frame_key::kEmpty;
-  }
-  view.payload = bytes.subspan(1 + tagSize);
+  CValStreamReader reader;
+  if (!reader.ReadFrame(bytes.data(), bytes.size())) return false;
+  view.code = static_cast<uint8_t>(reader.Code());
+  reader.ReadKey(view.tag);
+  view.payload = {reader.PayloadPtr(), static_cast<size_t>(reader.PayloadLength())};
   return true;
+}
+
+bool CTypedMessage::ReadAsStreamItem(int index, CValStreamReader& reader) const {
+  reader.Invalidate();
+  if (index < 0 || static_cast<uint32_t>(index) >= count_) return false;
+  const std::span<const uint8_t> bytes = FrameBytes(index);
+  return reader.ReadFrame(bytes.data(), bytes.size());
 }
 
 namespace {
@@ -406,7 +393,7 @@ namespace {
 // The shared start of the readers: the part's frame, or false with the tag cleared.
 bool ReadPart(const CTypedMessage& message, int index, FrameView& view, uint32_t& tag) {
   if (message.ReadFrameHeader(index, view)) return true;
-  tag = frame_key::kEmpty;
+  tag = enS::kEmpty;
   return false;
 }
 
@@ -416,13 +403,13 @@ bool ReadSized(const CTypedMessage& message, int index, uint8_t code, size_t siz
                FrameView& view, uint32_t& tag) {
   if (!ReadPart(message, index, view, tag)) return false;
   if (view.code == code && view.payload.size() == size) return true;
-  tag = frame_key::kEmpty;
+  tag = enS::kEmpty;
   return false;
 }
 
 // The end of a reader whose part has another code or size.
 bool Mismatch(uint32_t& tag) {
-  tag = frame_key::kEmpty;
+  tag = enS::kEmpty;
   return false;
 }
 
@@ -433,7 +420,7 @@ bool CTypedMessage::GetText(int index, std::u16string& text, uint32_t& tag) cons
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
   tag = view.tag;
-  if (view.code == fc::kSt0) return true;
+  if (view.code == kValSt0) return true;
   if (IsNarrowText(view.code)) {
     WideFromCp1251(reinterpret_cast<const char*>(view.payload.data()),
                    static_cast<std::ptrdiff_t>(view.payload.size()), text);
@@ -459,7 +446,7 @@ bool CTypedMessage::GetFileName(int index, std::u16string& text, uint32_t& tag) 
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
   tag = view.tag;
-  if (view.code != fc::kFna && view.code != fc::kFnw) return false;
+  if (view.code != kValFna && view.code != kValFnw) return false;
   return GetText(index, text, tag);
 }
 
@@ -474,7 +461,7 @@ bool CTypedMessage::GetInt64(int index, int64_t& value, uint32_t& tag) const {
   value = 0;
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code == fc::kUn0 || view.code == fc::kIn0) {
+  if (view.code == kValUn0 || view.code == kValIn0) {
     tag = view.tag;
     return true;
   }
@@ -497,12 +484,12 @@ bool CTypedMessage::GetDouble(int index, double& value, uint32_t& tag) const {
   value = 0.0;
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code == fc::kFl0) {
-  } else if (view.code == fc::kFl4 && view.payload.size() == 4) {
+  if (view.code == kValFl0) {
+  } else if (view.code == kValFl4 && view.payload.size() == 4) {
     float f;
     std::memcpy(&f, view.payload.data(), 4);
     value = f;
-  } else if (view.code == fc::kFl8 && view.payload.size() == 8) {
+  } else if (view.code == kValFl8 && view.payload.size() == 8) {
     std::memcpy(&value, view.payload.data(), 8);
   } else {
     return Mismatch(tag);
@@ -521,8 +508,8 @@ bool CTypedMessage::GetFloat(int index, float& value, uint32_t& tag) const {
 bool CTypedMessage::GetBool(int index, bool& value, uint32_t& tag) const {
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
-  if (view.code != fc::kTru && view.code != fc::kFls) return Mismatch(tag);
-  value = view.code == fc::kTru;
+  if (view.code != kValTru && view.code != kValFls) return Mismatch(tag);
+  value = view.code == kValTru;
   tag = view.tag;
   return true;
 }
@@ -531,7 +518,7 @@ bool CTypedMessage::GetByte(int index, uint8_t& value, uint32_t& tag) const {
   value = 0;
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
-  if ((view.code != fc::kUn1 && view.code != fc::kIn1) || view.payload.size() != 1) {
+  if ((view.code != kValUn1 && view.code != kValIn1) || view.payload.size() != 1) {
     return Mismatch(tag);
   }
   value = view.payload[0];
@@ -542,7 +529,7 @@ bool CTypedMessage::GetByte(int index, uint8_t& value, uint32_t& tag) const {
 bool CTypedMessage::GetDateTime(int index, CDateTime& value, uint32_t& tag) const {
   value = CDateTime();
   FrameView view;
-  if (!ReadSized(*this, index, fc::kDte, 8, view, tag)) return false;
+  if (!ReadSized(*this, index, kValDte, 8, view, tag)) return false;
   value.SetRaw(static_cast<int64_t>(ReadLittleEndian(view.payload)));
   tag = view.tag;
   return true;
@@ -551,7 +538,7 @@ bool CTypedMessage::GetDateTime(int index, CDateTime& value, uint32_t& tag) cons
 bool CTypedMessage::GetCurrency(int index, int64_t& value, uint32_t& tag) const {
   value = 0;
   FrameView view;
-  if (!ReadSized(*this, index, fc::kCur, 8, view, tag)) return false;
+  if (!ReadSized(*this, index, kValCur, 8, view, tag)) return false;
   value = static_cast<int64_t>(ReadLittleEndian(view.payload));
   tag = view.tag;
   return true;
@@ -560,18 +547,18 @@ bool CTypedMessage::GetCurrency(int index, int64_t& value, uint32_t& tag) const 
 bool CTypedMessage::GetGuid(int index, Guid& id, uint32_t& tag) const {
   id = Guid{};
   FrameView view;
-  if (!ReadSized(*this, index, fc::kUid, 16, view, tag)) return false;
+  if (!ReadSized(*this, index, kValUid, 16, view, tag)) return false;
   std::memcpy(id.bytes.data(), view.payload.data(), 16);
   tag = view.tag;
   return true;
 }
 
 bool CTypedMessage::GetCommand(uint32_t& command) const {
-  command = frame_key::kEmpty;
+  command = enS::kEmpty;
   FrameView view;
   if (!ReadFrameHeader(update_protocol::kPartCommand, view)) return false;
-  if ((view.code != fc::kEns && view.code != fc::kIdn) || view.payload.size() != 4) return false;
-  command = frame_key::FromReceived(ReadU32(view.payload.data()));
+  if ((view.code != kValEns && view.code != kValIdn) || view.payload.size() != 4) return false;
+  command = enS::FromWord(ReadU32(view.payload.data()));
   return true;
 }
 
@@ -587,7 +574,7 @@ bool CTypedMessage::GetBlob(int index, std::vector<uint8_t>& bytes, uint32_t& ta
 bool CTypedMessage::GetRaw(int index, std::span<const uint8_t>& payload, uint32_t& tag,
                            uint8_t& code) const {
   payload = {};
-  code = fc::kNil;
+  code = kValNil;
   FrameView view;
   if (!ReadPart(*this, index, view, tag)) return false;
   payload = view.payload;
@@ -603,7 +590,7 @@ bool CTypedMessage::GetItem(int index, stMsgItem& item) const {
   Guid id;
   FrameView nested;
   if (!GetDateTime(index, stamp, tag) || !GetGuid(index + 1, id, tag) ||
-      !ReadFrameHeader(index + 2, nested) || nested.code != fc::kMrm) {
+      !ReadFrameHeader(index + 2, nested) || nested.code != kValMrm) {
     return false;
   }
   item.stamp = stamp;
@@ -621,19 +608,19 @@ bool CTypedMessage::SaveToFile(std::u16string_view path, int first, bool append)
     const std::span<const uint8_t> bytes = FrameBytes(static_cast<int>(i));
     if (bytes.empty()) continue;
     const uint8_t header = bytes[0];
-    const uint8_t code = header & fc::kCodeMask;
-    if (code <= fc::kAdr) {
+    const uint8_t code = header & kValCodeMask;
+    if (code <= kValAdr) {
       if (!file.Write(bytes.data(), bytes.size())) return false;
       continue;
     }
-    const size_t tagSize = (header & fc::kTag4) ? 4 : ((header & fc::kTag16) ? 16 : 0);
+    const size_t tagSize = (header & kValKey4) ? 4 : ((header & kValKey16) ? 16 : 0);
     if (bytes.size() < 1 + tagSize) return false;
     const size_t length = bytes.size() - 1 - tagSize;
-    const uint8_t stored = fc::LongFormFor(code, length);
-    const int lengthSize = fc::LengthFieldSize(stored);
+    const uint8_t stored = ValLongFormFor(code, length);
+    const int lengthSize = ValLengthFieldSize(stored);
     // A length that its field cannot hold would corrupt every later item.
     if ((lengthSize == 2 && length > 0xFFFF) || length > 0xFFFFFFFFu) return false;
-    const uint8_t storedHeader = static_cast<uint8_t>((header & ~fc::kCodeMask) | stored);
+    const uint8_t storedHeader = static_cast<uint8_t>((header & ~kValCodeMask) | stored);
     bool ok = file.Write(&storedHeader, 1);
     ok = ok && (lengthSize == 2 ? file.WriteU16(static_cast<uint16_t>(length))
                                 : file.WriteU32(static_cast<uint32_t>(length)));

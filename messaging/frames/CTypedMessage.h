@@ -10,16 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/enS.h"
 #include "core/time/CDateTime.h"
-#include "messaging/frames/FrameKey.h"
 #include "messaging/frames/Guid.h"
 
+class CJValue;
+class CValStreamReader;
+struct CJPath;
 struct stMsgItem;
 
 // One part read as a typed frame: its code, its tag as a key and its payload inside the part.
 struct FrameView {
   uint8_t code = 10;                     // type code, bits 0-5 of the header
-  uint32_t tag = frame_key::kEmpty;      // name key of the tag
+  uint32_t tag = enS::kEmpty;            // name key of the tag
   std::span<const uint8_t> payload;      // bytes after header and tag
 };
 
@@ -71,31 +74,40 @@ class CTypedMessage {
   // Writers: each returns the index of the new part, -1 when it cannot be made.
   // A frame of `code` with `length` bytes of `data` and `tag`; text codes 47-49 take their
   // long form (56-58) from 0x10000 bytes.
-  int AddFrame(uint8_t code, const void* data, size_t length, uint32_t tag = frame_key::kEmpty);
+  int AddFrame(uint8_t code, const void* data, size_t length, uint32_t tag = enS::kEmpty);
   // A code-23 frame of the 4-byte `code`.
-  int AddCode(uint32_t code, uint32_t tag = frame_key::kEmpty);
+  int AddCode(uint32_t code, uint32_t tag = enS::kEmpty);
   // The same, the code taken through a pointer.
-  int AddCode(const uint32_t* code, uint32_t tag = frame_key::kEmpty);
+  int AddCode(const uint32_t* code, uint32_t tag = enS::kEmpty);
   // A code-42 frame of the 16-byte `id`.
-  int AddGuid(const Guid& id, uint32_t tag = frame_key::kEmpty);
+  int AddGuid(const Guid& id, uint32_t tag = enS::kEmpty);
   // AddGuid of the main program's file id on the update service.
-  int AddProgramFileId(uint32_t tag = frame_key::kEmpty);
+  int AddProgramFileId(uint32_t tag = enS::kEmpty);
   // A code-47 frame of the bytes; code 14 with no payload for `length` 0.
-  int AddBytes(const void* data, size_t length, uint32_t tag = frame_key::kEmpty);
+  int AddBytes(const void* data, size_t length, uint32_t tag = enS::kEmpty);
   // The running program's full path as a UTF-16 frame (AddPathText of ModuleFilePath()).
-  int AddProgramPath(uint32_t tag = frame_key::kEmpty);
+  int AddProgramPath(uint32_t tag = enS::kEmpty);
   // `path` as a code-48 frame of 2 x length bytes; code 14 when it is empty.
-  int AddPathText(std::u16string_view path, uint32_t tag = frame_key::kEmpty);
+  int AddPathText(std::u16string_view path, uint32_t tag = enS::kEmpty);
   // An integer frame of the smallest code holding `value`: 16 for 0; else, sign-extended, 39
   // with 8 bytes when an upper byte is set, 30 with 4, 22 with 2, or 19 with 1.
-  int AddInteger(int64_t value, uint32_t tag = frame_key::kEmpty);
+  int AddInteger(int64_t value, uint32_t tag = enS::kEmpty);
+  // One frame of a value of the store by its kind, tagged with the value's key when
+  // `withKeys` is set; -1 for kinds that write none (a member path without keys, node kinds).
+  int AddValue(const CJValue& value, bool withKeys);
+  // The node of `handle` as frames: a removed or deleted node one frame (11, 6); else, unless
+  // it has neither members nor children, a group frame (1, 2 for arrays), its members, its
+  // children that are not empty and an END frame. `withKeys` tags the node's own frames with
+  // its key; members and children always carry theirs. The index of the first frame, -1 when
+  // none was written.
+  int AddObject(uint32_t handle, bool withKeys);
 
   // Replies.
   // Puts a code-42 part of `id` (the routing identity with the empty tag) in front.
-  void SetPeer(const Guid& id, uint32_t tag = frame_key::kEmpty);
+  void SetPeer(const Guid& id, uint32_t tag = enS::kEmpty);
   // Makes part 2 a code-23 frame of `code`, in place when the size fits; false with fewer than
   // 3 parts (nothing changes).
-  bool SetCommand(uint32_t code, uint32_t tag = frame_key::kEmpty);
+  bool SetCommand(uint32_t code, uint32_t tag = enS::kEmpty);
 
   // Sockets.
   // Sends every part; true when all went, the message then empty with grow-by 4. On a failure
@@ -145,6 +157,13 @@ class CTypedMessage {
   bool GetBlob(int index, std::vector<uint8_t>& bytes, uint32_t& tag) const;
   // The payload inside the part, its code and tag; an empty span and code 10 on failure.
   bool GetRaw(int index, std::span<const uint8_t>& payload, uint32_t& tag, uint8_t& code) const;
+
+  // A code-43 part of exactly 20 bytes as a member path: the node of the 16-byte id (made
+  // when missing, 0 for zeros) and the index word; the path cleared on failure.
+  bool GetReference(int index, CJPath& path, uint32_t& tag) const;
+  // `reader` set over a non-empty part (code, tag form, the rest of the part as payload);
+  // false with the reader invalid otherwise.
+  bool ReadAsStreamItem(int index, CValStreamReader& reader) const;
 
   // Parts `index` (code 32, the stamp), `index`+1 (code 42, the id) and `index`+2 (code 60,
   // a nested message, copied) as an item; false with `item` reset when any does not fit.

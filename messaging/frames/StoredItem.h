@@ -5,11 +5,12 @@
 #include <span>
 
 // Stored items: a typed frame with a length field, as files and the message log hold them
-// (header, 0/2/4-byte payload length, tag, payload; integers little-endian).
+// (header, 0/2/4-byte payload length, tag, payload; integers little-endian), the items of the
+// binary value stream.
 namespace stored_item {
 
-// The fixed payload bytes of `code` (0-43), or -1 for the codes with a length field (44-63).
-int FixedPayloadSize(uint8_t code);
+// Writes the enS::IdSize(key) tag bytes of key at out; their count.
+int WriteTag(uint8_t* out, uint32_t key);
 
 // Bytes of the item of `code` (in its long form when the payload needs it), `tag` and
 // `length` payload bytes.

@@ -1,7 +1,7 @@
 #include "messaging/log/CLogBuffer.h"
 
 #include "core/files/CBinaryFile.h"
-#include "messaging/frames/FrameCode.h"
+#include "core/stream/ValTypeCode.h"
 #include "messaging/frames/StoredItem.h"
 
 void CLogBuffer::Append(uint8_t code, const void* data, size_t length, uint32_t tag) {
@@ -29,7 +29,7 @@ void CLogBuffer::AppendDateTime(const CDateTime& when, uint32_t tag) {
 void CLogBuffer::AppendDateTime(const int64_t* packed, uint32_t tag) {
   uint8_t bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(*packed) >> (8 * i));
-  Append(frame_code::kDte, bytes, sizeof bytes, tag);
+  Append(kValDte, bytes, sizeof bytes, tag);
 }
 
 bool CLogBuffer::WriteTo(CBinaryFile& file) const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/time/CDateTime.h"
-#include "messaging/frames/FrameKey.h"
+#include "core/store/enS.h"
 
 class CBinaryFile;
 
@@ -25,7 +25,7 @@ class CLogBuffer {
 
   // Adds one record of `code` (text codes in their long form from 0x10000 bytes) with `tag`
   // and `length` bytes of `data`.
-  void Append(uint8_t code, const void* data, size_t length, uint32_t tag = frame_key::kEmpty);
+  void Append(uint8_t code, const void* data, size_t length, uint32_t tag = enS::kEmpty);
   // Adds a date-time record (code 32, 8 bytes) with `tag`.
   void AppendDateTime(const CDateTime& when, uint32_t tag);
   // The same from a packed date-time.

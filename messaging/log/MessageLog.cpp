@@ -5,7 +5,7 @@
 
 #include "core/text/CodePage1251.h"
 #include "core/time/CDateTime.h"
-#include "messaging/frames/FrameCode.h"
+#include "core/stream/ValTypeCode.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "platform/KnownFolders.h"
 
@@ -28,7 +28,7 @@ void FlushLocked(MessageLog& log) {
   CDateTime now;
   now.SetNow();
   log.buffer.AppendDateTime(now, update_protocol::kTagLogStamp);
-  log.buffer.Append(frame_code::kEnd, nullptr, 0);
+  log.buffer.Append(kValEnd, nullptr, 0);
   log.pending = false;
   const CDateTime::Parts today = now.GetParts();
   if (log.file.IsOpen() &&

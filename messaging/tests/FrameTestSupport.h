@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "core/store/NodeIds.h"
+#include "core/store/enS.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
 
 namespace frametest {
 
 using Bytes = std::vector<uint8_t>;
+
+// The key of the store's node with `id`, made when missing.
+inline uint32_t NodeKeyOf(const Guid& id) { return enS::FromHandle(NodeHandleForId(id.bytes)); }
 
 // Bytes of a hex text such as "17 00 80 E5 EC" (blanks ignored).
 inline Bytes Hex(const std::string& text) {

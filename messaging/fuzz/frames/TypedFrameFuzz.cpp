@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/store/CJPath.h"
+#include "core/store/CJValue.h"
+#include "core/stream/CValStreamReader.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/tests/FrameTestSupport.h"
 #include "tests/support/FuzzSupport.h"
@@ -62,6 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> raw;
     uint8_t code;
     message.GetRaw(i, raw, tag, code);
+    CJPath path;
+    message.GetReference(i, path, tag);
+    CValStreamReader reader;
+    if (message.ReadAsStreamItem(i, reader)) {
+      const auto part = message.FrameBytes(i);
+      testsupport::Require(reader.PayloadPtr() + reader.PayloadLength() == part.data() + part.size(),
+                           "stream item past its part");
+      CJValue value;
+      reader.ReadValue(value);
+      std::u16string itemText;
+      reader.ItemText(itemText);
+      testsupport::Require(!reader.Next(), "a second item inside one part");
+    }
   }
   uint32_t command;
   message.GetCommand(command);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -29,26 +28,10 @@ using frametest::Parts;
 using frametest::Repeat;
 namespace up = update_protocol;
 
-constexpr uint32_t kEmpty = frame_key::kEmpty;
+constexpr uint32_t kEmpty = enS::kEmpty;
 const Guid kNodeId = Guid::FromFields(0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16});
-constexpr uint32_t kNodeKey = 0x40000123u;
-
-// A value store stand-in with one node.
-class OneNodeResolver : public NodeKeyResolver {
- public:
-  OneNodeResolver() { previous_ = SetNodeKeyResolver(this); }
-  ~OneNodeResolver() override { SetNodeKeyResolver(previous_); }
-  Guid IdOfKey(uint32_t key) override { return key == kNodeKey ? kNodeId : Guid{}; }
-  uint32_t KeyOfId(const Guid& id) override {
-    if (id == kNodeId) return kNodeKey;
-    auto [it, made] = made_.emplace(GuidToString(id), 0x40000200u + static_cast<uint32_t>(made_.size()));
-    return it->second;
-  }
-  std::map<std::u16string, uint32_t> made_;
-
- private:
-  NodeKeyResolver* previous_;
-};
+// The key of the store's node of kNodeId.
+uint32_t NodeKey() { return frametest::NodeKeyOf(kNodeId); }
 
 Bytes GuidBytes(const Guid& id) { return Bytes(id.bytes.begin(), id.bytes.end()); }
 
@@ -63,7 +46,7 @@ TEST(CTypedMessageWriterTest, CodeAndGuidFramesAreByteExact) {
 }
 
 TEST(CTypedMessageWriterTest, TagForms) {
-  OneNodeResolver store;
+  const uint32_t kNodeKey = NodeKey();
   CTypedMessage m;
   m.AddCode(0x11223344u, 0xAB7CCF52u);
   m.AddCode(0x11223344u, kNodeKey);
@@ -134,7 +117,7 @@ TEST(CTypedMessageWriterTest, IntegersTakeTheSmallestCode) {
 // --- readers ---
 
 TEST(CTypedMessageReaderTest, HeaderAndTags) {
-  OneNodeResolver store;
+  const uint32_t kNodeKey = NodeKey();
   struct Row { const char* hex; bool ok; uint8_t code; uint32_t tag; size_t payload; };
   const Row rows[] = {
       {"", true, 10, kEmpty, 0},
@@ -160,8 +143,10 @@ TEST(CTypedMessageReaderTest, HeaderAndTags) {
   ASSERT_TRUE(node.ReadFrameHeader(0, view));
   EXPECT_EQ(view.tag, kNodeKey);
   ASSERT_TRUE(node.ReadFrameHeader(1, view));
-  EXPECT_EQ(view.tag, 0x40000200u);  // made in the store
-  EXPECT_EQ(store.made_.size(), 1u);
+  // A node is made for an id the store does not know.
+  EXPECT_EQ(view.tag, frametest::NodeKeyOf(Guid{{0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77,
+                                                 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77}}));
+  EXPECT_TRUE(enS::IsNodeKey(view.tag));
 }
 
 TEST(CTypedMessageReaderTest, IntegersAndReals) {
@@ -349,7 +334,7 @@ TEST(CTypedMessageReplyTest, HelloTurnsIntoItsAck) {
 }
 
 TEST(CTypedMessageReplyTest, PeerAndCommandTagForms) {
-  OneNodeResolver store;
+  const uint32_t kNodeKey = NodeKey();
   const Guid a = Guid::FromFields(1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11});
   CTypedMessage m;
   m.SetPeer(a, 0x80000005u);

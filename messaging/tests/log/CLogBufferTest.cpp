@@ -18,17 +18,6 @@ using frametest::Repeat;
 
 const Guid kNodeId = Guid::FromFields(0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16});
 
-class OneNode : public NodeKeyResolver {
- public:
-  OneNode() { previous_ = SetNodeKeyResolver(this); }
-  ~OneNode() override { SetNodeKeyResolver(previous_); }
-  Guid IdOfKey(uint32_t) override { return kNodeId; }
-  uint32_t KeyOfId(const Guid&) override { return 0x40000001u; }
-
- private:
-  NodeKeyResolver* previous_;
-};
-
 Bytes Used(const CLogBuffer::Chunk& chunk) { return Bytes(chunk.data.get(), chunk.data.get() + chunk.used); }
 
 TEST(CLogBufferTest, ChunkSizesAndFilling) {
@@ -55,16 +44,16 @@ TEST(CLogBufferTest, ChunkSizesAndFilling) {
 }
 
 TEST(CLogBufferTest, RecordBytes) {
-  OneNode store;
+  const uint32_t nodeKey = frametest::NodeKeyOf(kNodeId);
   struct Row { uint8_t code; Bytes payload; uint32_t tag; Bytes expected; };
   const Row rows[] = {
-      {23, Hex("01 02 03 04"), frame_key::kEmpty, Hex("17 01 02 03 04")},
-      {43, Repeat(7, 20), frame_key::kEmpty, Join(Hex("2B"), Repeat(7, 20))},
-      {44, Hex("AA"), frame_key::kEmpty, Hex("2C 01 00 AA")},
+      {23, Hex("01 02 03 04"), enS::kEmpty, Hex("17 01 02 03 04")},
+      {43, Repeat(7, 20), enS::kEmpty, Join(Hex("2B"), Repeat(7, 20))},
+      {44, Hex("AA"), enS::kEmpty, Hex("2C 01 00 AA")},
       {51, Hex("41 00"), 0x80000005u, Hex("73 02 00 05 00 00 80 41 00")},
-      {52, Hex("AA"), frame_key::kEmpty, Hex("34 01 00 00 00 AA")},
-      {63, Hex(""), frame_key::kEmpty, Hex("3F 00 00 00 00")},
-      {19, Hex("09"), 0x40000001u, Join(Join(Hex("93"), Bytes(kNodeId.bytes.begin(), kNodeId.bytes.end())), Hex("09"))},
+      {52, Hex("AA"), enS::kEmpty, Hex("34 01 00 00 00 AA")},
+      {63, Hex(""), enS::kEmpty, Hex("3F 00 00 00 00")},
+      {19, Hex("09"), nodeKey, Join(Join(Hex("93"), Bytes(kNodeId.bytes.begin(), kNodeId.bytes.end())), Hex("09"))},
   };
   for (const Row& row : rows) {
     CLogBuffer buffer;
@@ -82,7 +71,7 @@ TEST(CLogBufferTest, UncountedChunkIsCountedByWalkingIt) {
   CLogBuffer buffer;
   for (int i = 0; i < 50; ++i) {
     Bytes payload(static_cast<size_t>(i), static_cast<uint8_t>(i));
-    buffer.Append(i % 2 ? 47 : 63, payload.data(), payload.size(), i % 3 ? frame_key::kEmpty : 0x80000001u);
+    buffer.Append(i % 2 ? 47 : 63, payload.data(), payload.size(), i % 3 ? enS::kEmpty : 0x80000001u);
     buffer.AppendDateTime(CDateTime(i), 0xF38C9A55u);
     buffer.Append(19, "\x01", 1);
   }
