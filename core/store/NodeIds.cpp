@@ -86,6 +86,13 @@ bool NodeIdOf(uint32_t handle, NodeId& id) {
   return true;
 }
 
+NodeId StoredIdOf(uint32_t handle) {
+  NodeId id{};
+  StoreLockGuard lock;
+  if (const stNode* node = ValuePool().NodePtr(handle)) id = node->id;
+  return id;
+}
+
 void IdToText(bool dashed, const NodeId& id, std::u16string& text) {
   if (dashed) {
     text = platform::IdToDashedText(id);

@@ -30,6 +30,8 @@ uint32_t NodeHandleForIdBytes(const uint8_t* bytes, int n);
 uint32_t NodeHandleForIdText(std::u16string_view text);
 // The node's real id into id; false (nothing copied) for a placeholder id or no node.
 bool NodeIdOf(uint32_t handle, NodeId& id);
+// The id the node carries, a placeholder id too; zeros for 0 and handles outside the store.
+NodeId StoredIdOf(uint32_t handle);
 // The id as dashed text or as 32 lower-case hex digits in stored order.
 void IdToText(bool dashed, const NodeId& id, std::u16string& text);
 // IdToText of the node's id, or "" when it has none.

@@ -7,6 +7,7 @@
 #include "core/memory/GrowthStep.h"
 #include "core/memory/StoreLock.h"
 #include "core/store/MemoryPools.h"
+#include "core/store/NodeIds.h"
 #include "core/store/ValueKinds.h"
 #include "core/store/enS.h"
 #include "core/stream/CValStreamReader.h"
@@ -14,14 +15,6 @@
 #include "core/text/CodePage1251.h"
 
 namespace {
-
-// The 16-byte id of the node of handle; zeros for 0 and handles outside the store.
-NodeId IdOfNode(uint32_t handle) {
-  NodeId id{};
-  StoreLockGuard lock;
-  if (const stNode* node = ValuePool().NodePtr(handle)) id = node->id;
-  return id;
-}
 
 // The code for an explicit kind letter when it carries the same payload as the operation's
 // own code; else the own code (another payload under that code would misread what follows).
@@ -147,7 +140,7 @@ bool CValStreamWriter::PutUid(const NodeId& id, uint32_t key) {
 bool CValStreamWriter::PutAddress(uint32_t handle, uint32_t index, uint32_t key,
                                   uint8_t letter) {
   uint8_t payload[20];
-  const NodeId id = handle != 0 ? IdOfNode(handle) : NodeId{};
+  const NodeId id = StoredIdOf(handle);
   std::memcpy(payload, id.data(), 16);
   std::memcpy(payload + 16, &index, 4);
   return Put(CodeFor(letter, kValAdr), payload, 20, key);
@@ -249,7 +242,7 @@ bool CValStreamWriter::PutValue(const CJValue& value) {
 }
 
 bool CValStreamWriter::PutUidOf(uint32_t handle, int code, uint32_t key) {
-  const NodeId id = handle != 0 ? IdOfNode(handle) : NodeId{};
+  const NodeId id = StoredIdOf(handle);
   return Put(code, id.data(), 16, key);
 }
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-// The 16-byte id of the node of handle; zeros for 0 and handles outside the store.
-NodeId IdOfNode(uint32_t handle) {
-  NodeId id{};
-  StoreLockGuard lock;
-  if (const stNode* node = ValuePool().NodePtr(handle)) id = node->id;
-  return id;
-}
-
 // The text of a text value as little-endian UTF-16 bytes.
 std::vector<uint8_t> TextBytes(const CJValue& value) {
   StoreLockGuard lock;
@@ -54,7 +46,7 @@ int CTypedMessage::AddValue(const CJValue& value, bool withKeys) {
       CJPath path;
       if (!path.FromValue(value) || path.IsEmpty()) return -1;
       uint8_t bytes[20];
-      const NodeId id = IdOfNode(path.handle);
+      const NodeId id = StoredIdOf(path.handle);
       std::memcpy(bytes, id.data(), 16);
       std::memcpy(bytes + 16, &path.index, 4);
       return AddFrame(kValAdr, bytes, sizeof bytes, tag);
@@ -82,7 +74,7 @@ int CTypedMessage::AddValue(const CJValue& value, bool withKeys) {
       if (value.Word(1) != 0) return AddCode(value.Word(1), tag);
       [[fallthrough]];
     case 'u': {
-      const NodeId id = IdOfNode(value.Word(0));
+      const NodeId id = StoredIdOf(value.Word(0));
       return AddFrame(kValUid, id.data(), id.size(), tag);
     }
     case 'x':
