@@ -1,0 +1,29 @@
+#include "updater/download/DownloadState.h"
+
+#include <unistd.h>
+
+#include "core/memory/StoreLock.h"
+#include "platform/OsPath.h"
+#include "platform/TickClock.h"
+
+DownloadState& TheDownloadState() {
+  static DownloadState state;
+  return state;
+}
+
+void ResetDownloadState(DownloadState& state) {
+  StoreLockGuard lock;
+  if (state.tempFile.IsOpen()) {
+    state.tempFile.Close();
+    unlink(platform::ToOsPath(state.tempPath).c_str());
+    state.tempPath.clear();
+  }
+  state.transferId = Guid{};
+  state.size = 0;
+  state.chunkCount = 0;
+  state.lastIndex = 0;
+  state.received = 0;
+  state.announcedCrc = 0;
+  state.endReceived = false;
+  state.resetClock = state.activityClock = platform::TickMilliseconds();
+}

@@ -1,0 +1,231 @@
+#include "updater/links/UpdateLinks.h"
+
+#include <sodium.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <zmq.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/MessagingRuntime.h"
+#include "messaging/channel/ServiceKey.h"
+#include "messaging/channel/SocketIdentity.h"
+#include "messaging/frames/CTypedMessage.h"
+#include "messaging/frames/PollItemArray.h"
+#include "messaging/protocol/UpdateProtocol.h"
+#include "platform/OsPath.h"
+
+namespace up = update_protocol;
+
+namespace {
+
+constexpr char kBroadcastEndpoint[] = "inproc://Broadcast";
+constexpr uint32_t kCmdEnd = 1;
+
+void* NewSocket(void* context, int type, int linger) {
+  void* socket = context ? zmq_socket(context, type) : nullptr;
+  if (socket) zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
+  return socket;
+}
+
+void CloseSocket(void*& socket) {
+  if (socket) zmq_close(socket);
+  socket = nullptr;
+}
+
+// [id][code] with empty tags.
+bool SendGreeting(void* socket, const Guid& id, uint32_t code) {
+  CTypedMessage message;
+  message.AddGuid(id);
+  message.AddCode(code);
+  return message.Send(socket);
+}
+
+// The CURVE DEALER to the service, connected and greeted; none without a certificate or a key.
+void* OpenServiceLink(void* context, std::string_view address, bool& identityFailed) {
+  std::optional<CurveKeyPair> certificate = ProgramCertificate();
+  std::array<uint8_t, 32> serverKey;
+  const bool keyOk = ReadServerKey(serverKey);
+  void* socket = nullptr;
+  if (certificate && keyOk) {
+    Guid id;
+    NewSequentialGuid(id);
+    socket = NewSocket(context, ZMQ_DEALER, 0);
+    if (!SetSocketIdentity(socket, id)) {
+      identityFailed = true;
+      CloseSocket(socket);
+    } else if (zmq_setsockopt(socket, ZMQ_CURVE_PUBLICKEY, certificate->publicKey.data(), 32) != 0 ||
+               zmq_setsockopt(socket, ZMQ_CURVE_SECRETKEY, certificate->secretKey.data(), 32) != 0 ||
+               zmq_setsockopt(socket, ZMQ_CURVE_SERVERKEY, serverKey.data(), 32) != 0) {
+      CloseSocket(socket);
+    }
+  }
+  sodium_memzero(serverKey.data(), serverKey.size());
+  if (!socket) return nullptr;
+  const std::string port = platform::ToOsPath(RegReadString(kRegUpdateServicePort, u"5548"));
+  const std::string endpoint = "tcp://" + std::string(address) + ":" + port;
+  // A failed connect is not reported: ZeroMQ keeps the hello until the link is up.
+  zmq_connect(socket, endpoint.c_str());
+  SendGreeting(socket, up::kServiceChannelId, up::kCmdHello);
+  return socket;
+}
+
+void RunTasks(UpdateLinks& links) {
+  std::vector<UpdateLinks::Task> tasks;
+  {
+    std::lock_guard lock(links.taskMutex);
+    tasks.swap(links.tasks);
+  }
+  for (UpdateLinks::Task& task : tasks) task();
+}
+
+}  // namespace
+
+UpdateLinks& TheUpdateLinks() {
+  static UpdateLinks links;
+  return links;
+}
+
+int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view address,
+                     const Guid& sessionId) {
+  UpdateLinks& links = TheUpdateLinks();
+  ShutdownNetwork();
+  links.runtime = &runtime;
+  links.sessionId = sessionId;
+  if (links.wake < 0) links.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  bool identityFailed = false;
+  links.serviceSocket = OpenServiceLink(runtime.SecureContext(), address, identityFailed);
+  if (identityFailed) return 2;
+  Guid localId;
+  NewSequentialGuid(localId);
+  links.localSocket = NewSocket(runtime.LocalContext(), ZMQ_DEALER, 1000);
+  if (!SetSocketIdentity(links.localSocket, localId)) {
+    CloseSocket(links.localSocket);
+    return 2;
+  }
+  char endpoint[64];
+  std::snprintf(endpoint, sizeof endpoint, "tcp://localhost:%04d", port);
+  if (zmq_connect(links.localSocket, endpoint) != 0) {
+    CloseSocket(links.localSocket);
+    return 2;
+  }
+  SendGreeting(links.localSocket, sessionId, up::kCmdHello);
+  links.running = true;
+  links.stopRequested = false;
+  links.polling = true;
+  links.pollThread = std::thread([&links] { LinkPollThread(links); });
+  // Return once the poll thread hears the broadcast, so that no stop sent later is lost.
+  std::unique_lock lock(links.taskMutex);
+  links.listening.wait(lock, [&links] { return links.subscribed; });
+  return 0;
+}
+
+int StopPollThread() {
+  UpdateLinks& links = TheUpdateLinks();
+  if (!links.runtime) return 0;
+  links.runtime->Broadcast(kCmdEnd);
+  links.stopRequested = true;
+  const uint64_t one = 1;
+  if (links.wake >= 0) (void)!write(links.wake, &one, sizeof one);
+  return 0;
+}
+
+bool PostToLinks(UpdateLinks::Task task) {
+  UpdateLinks& links = TheUpdateLinks();
+  if (!links.pollThread.joinable() || links.wake < 0) return false;
+  {
+    std::lock_guard lock(links.taskMutex);
+    links.tasks.push_back(std::move(task));
+  }
+  const uint64_t one = 1;
+  (void)!write(links.wake, &one, sizeof one);
+  return true;
+}
+
+void SendBye() {
+  UpdateLinks& links = TheUpdateLinks();
+  // Decided now: a bye queued while running goes out even when the run ends meanwhile.
+  if (!links.running) return;
+  PostToLinks([&links] {
+    if (links.localSocket) SendGreeting(links.localSocket, links.sessionId, up::kCmdBye);
+  });
+}
+
+void ShutdownNetwork() {
+  UpdateLinks& links = TheUpdateLinks();
+  links.running = false;
+  if (links.pollThread.joinable()) {
+    StopPollThread();
+    links.pollThread.join();
+  }
+  CloseSocket(links.localSocket);
+  CloseSocket(links.serviceSocket);
+  std::lock_guard lock(links.taskMutex);
+  links.tasks.clear();
+  links.subscribed = false;
+}
+
+void LinkPollThread(UpdateLinks& links) {
+  void* sub = NewSocket(links.runtime->LocalContext(), ZMQ_SUB, 0);
+  if (sub && zmq_connect(sub, kBroadcastEndpoint) == 0) SubscribeAll(sub);
+  {
+    std::lock_guard lock(links.taskMutex);
+    links.subscribed = true;
+  }
+  links.listening.notify_all();
+  PollItemArray items;
+  items.AddSocket(sub);
+  items.AddDescriptor(links.wake);
+  const int firstChannel = items.Count();
+  if (links.localSocket) items.AddSocket(links.localSocket);
+  if (links.serviceSocket) items.AddSocket(links.serviceSocket);
+  for (;;) {
+    RunTasks(links);
+    if (links.stopRequested) break;
+    const int rc = zmq_poll(items.Items(), items.Count(), -1);
+    if (rc < 0) {
+      if (zmq_errno() == ETERM) break;
+      continue;
+    }
+    if (items.Readable(1)) {
+      uint64_t count;
+      (void)!read(links.wake, &count, sizeof count);
+    }
+    if (items.Readable(0)) {
+      uint8_t bytes[4] = {};
+      int n;
+      do {
+        n = zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT);
+      } while (n < 0 && zmq_errno() == EINTR);
+      if (n < 0 && zmq_errno() == ETERM) break;
+      const uint32_t command = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                               static_cast<uint32_t>(bytes[3]) << 24;
+      if (n == 4 && command == kCmdEnd) break;
+    }
+    for (int i = firstChannel; i < items.Count(); ++i) {
+      if (!items.Readable(i)) continue;
+      void* socket = items.Items()[i].socket;
+      if (links.onLinkMessage) {
+        links.onLinkMessage(socket);
+      } else {
+        CTypedMessage dropped;
+        dropped.Receive(socket);
+      }
+    }
+  }
+  // Sends queued before the end still go out.
+  RunTasks(links);
+  if (sub) zmq_close(sub);
+  // The thread alone used the links; closing them lets the contexts end (the linger of the
+  // local link still delivers a last bye).
+  CloseSocket(links.localSocket);
+  CloseSocket(links.serviceSocket);
+  links.polling = false;
+}

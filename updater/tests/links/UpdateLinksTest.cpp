@@ -1,0 +1,187 @@
+#include "updater/links/UpdateLinks.h"
+
+#include <gtest/gtest.h>
+#include <zmq.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/MessagingRuntime.h"
+#include "messaging/frames/CTypedMessage.h"
+#include "messaging/protocol/UpdateProtocol.h"
+#include "messaging/tests/FakeUpdateService.h"
+#include "messaging/tests/FrameTestSupport.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace up = update_protocol;
+using frametest::Bytes;
+using frametest::HexText;
+
+constexpr char kPeer[] = VELMORA_SOURCE_DIR "/tests/peers/local_peer.py";
+const Guid kSession = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
+
+// Ends the links before the runtime's contexts go.
+struct LinksDown {
+  ~LinksDown() { ShutdownNetwork(); }
+};
+
+// Waits up to 20 s for `done`.
+template <typename Done>
+bool WaitFor(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class UpdateLinksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ProgramCertificate());
+    fs::copy_file(common_ / "QFCert" / "proxy.cert", allowed_ / "proxy.cert");
+  }
+  void TearDown() override {
+    ShutdownNetwork();
+    TheUpdateLinks().onLinkMessage = nullptr;
+  }
+
+  fs::path common_ = testsupport::MakeScratchFolder("common");
+  testsupport::ScopedEnv env_{"VELMORA_COMMON_DIR", common_.string()};
+  fs::path allowed_ = testsupport::MakeScratchFolder("allowed");
+};
+
+TEST_F(UpdateLinksTest, BothHellosReachTheirPeers) {
+  frametest::FakeUpdateService service(allowed_.string(), 1, 20);
+  const std::string key = service.PublicKey();
+  RegWriteString(kRegUpdateServiceKey, std::u16string(key.begin(), key.end()));
+  const std::string port = std::to_string(service.Port());
+  RegWriteString(kRegUpdateServicePort, std::u16string(port.begin(), port.end()));
+  const std::string sessionHex = HexText(Bytes(kSession.bytes.begin(), kSession.bytes.end()));
+  testsupport::BackgroundPeer main({"/usr/bin/python3", kPeer, "--as", "main", sessionHex});
+  ASSERT_TRUE(main.Started());
+
+  std::mutex mutex;
+  std::vector<std::vector<Bytes>> received;
+  TheUpdateLinks().onLinkMessage = [&](void* socket) {
+    CTypedMessage m;
+    if (!m.Receive(socket)) return;
+    std::lock_guard lock(mutex);
+    received.push_back(frametest::Parts(m));
+  };
+  MessagingRuntime runtime;
+  LinksDown down;
+  ASSERT_EQ(StartUpdateLinks(runtime, std::stoi(main.FirstLine()), "127.0.0.1", kSession), 0);
+  EXPECT_TRUE(TheUpdateLinks().running);
+
+  // The main program's peer: [our identity][session][hello]; its hello-ack comes back.
+  const testsupport::PeerRun run = main.Finish(30);
+  EXPECT_NE(run.output.find(" 2a" + sessionHex + " 170080e5ec"), std::string::npos) << run.output;
+  service.Wait();
+  const auto log = service.Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0][1], frametest::Join(frametest::Hex("2A"), Bytes(up::kServiceChannelId.bytes.begin(),
+                                                                  up::kServiceChannelId.bytes.end())));
+  EXPECT_EQ(log[0][2], frametest::Hex("17 00 80 E5 EC"));
+  // Both answers reach the handler: the hello-ack of the main program, the ready of the service.
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard lock(mutex);
+    return received.size() == 2;
+  }));
+  std::lock_guard lock(mutex);
+  bool ack = false, ready = false;
+  for (const auto& parts : received) {
+    CTypedMessage m = frametest::FromParts(parts);
+    uint32_t command;
+    ASSERT_TRUE(m.GetCommand(command));
+    ack = ack || up::IsCommand(command, up::kCmdHelloAck);
+    ready = ready || up::IsCommand(command, up::kCmdReady);
+  }
+  EXPECT_TRUE(ack);
+  EXPECT_TRUE(ready);
+}
+
+TEST_F(UpdateLinksTest, WithoutAKeyOnlyTheLocalLinkOpens) {
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  MessagingRuntime runtime;
+  LinksDown down;
+  // Nothing listens on the port yet: the connect still succeeds.
+  void* router = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
+  ASSERT_EQ(zmq_bind(router, "tcp://127.0.0.1:*"), 0);
+  char endpoint[256];
+  size_t size = sizeof endpoint;
+  zmq_getsockopt(router, ZMQ_LAST_ENDPOINT, endpoint, &size);
+  const int port = std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1));
+  zmq_close(router);
+  ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", kSession), 0);
+  EXPECT_EQ(TheUpdateLinks().serviceSocket, nullptr);
+  EXPECT_NE(TheUpdateLinks().localSocket, nullptr);
+
+  // The hello waits until a peer binds there.
+  void* late = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
+  const int timeout = 20000;
+  zmq_setsockopt(late, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_EQ(zmq_bind(late, endpoint), 0);
+  CTypedMessage hello;
+  ASSERT_TRUE(hello.Receive(late));
+  ASSERT_EQ(hello.Count(), 3u);
+  Guid session;
+  uint32_t tag;
+  ASSERT_TRUE(hello.GetGuid(1, session, tag));
+  EXPECT_EQ(session, kSession);
+  EXPECT_EQ(frametest::Part(hello, 2), frametest::Hex("17 00 80 E5 EC"));
+
+  // A bye queued from another thread goes out before the thread ends.
+  std::thread([] { SendBye(); }).join();
+  StopPollThread();
+  TheUpdateLinks().pollThread.join();
+  EXPECT_FALSE(TheUpdateLinks().polling);
+  CTypedMessage bye;
+  ASSERT_TRUE(bye.Receive(late));
+  EXPECT_EQ(frametest::Part(bye, 2), frametest::Hex("17 00 00 E5 CF"));
+  ShutdownNetwork();
+  zmq_close(late);
+}
+
+TEST_F(UpdateLinksTest, BroadcastsOtherThanOneAreIgnored) {
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  MessagingRuntime runtime;
+  LinksDown down;
+  std::atomic<int> calls{0};
+  TheUpdateLinks().onLinkMessage = [&](void* socket) {
+    ++calls;
+    CTypedMessage m;
+    m.Receive(socket);
+  };
+  ASSERT_EQ(StartUpdateLinks(runtime, 1, "127.0.0.1", kSession), 0);
+  for (int i = 0; i < 50; ++i) {
+    runtime.Broadcast(9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(TheUpdateLinks().polling);
+  EXPECT_EQ(calls, 0);  // no channel socket was readable
+  // The broadcast 1 alone ends it.
+  EXPECT_TRUE(WaitFor([&] {
+    runtime.Broadcast(1);
+    return !TheUpdateLinks().polling;
+  }));
+  TheUpdateLinks().pollThread.join();
+  // A bye after the run needs a running poll thread: nothing is queued.
+  TheUpdateLinks().running = false;
+  SendBye();
+  EXPECT_TRUE(TheUpdateLinks().tasks.empty());
+}
+
+}  // namespace
