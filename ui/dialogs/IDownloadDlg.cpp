@@ -6,20 +6,9 @@
 #include <system_error>
 
 #include "platform/MessageBox.h"
-#include "ui/dialogs/DialogUnits.h"
+#include "ui/common/DialogUnits.h"
 #include "ui/dialogs/DownloadJob.h"
 #include "ui/dialogs/DownloadThread.h"
-
-namespace {
-
-template <typename Control>
-Control* Place(Control* control, int id, const QFont& font, QRect units) {
-  control->setObjectName(QString::number(id));
-  control->setGeometry(DialogUnitsToPixels(font, units));
-  return control;
-}
-
-}  // namespace
 
 IDownloadDlg::IDownloadDlg(DownloadJob& job, const std::u16string& title, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -32,10 +21,10 @@ IDownloadDlg::IDownloadDlg(DownloadJob& job, const std::u16string& title, QWidge
   setWindowTitle(QStringLiteral("Загрузка обновлений"));
   setModal(true);
   setFixedSize(DialogUnitsToPixels(font, QRect(0, 0, 172, 72)).size());
-  title_ = Place(new QLabel(this), kTitle, font, QRect(7, 7, 158, 14));
-  progress_ = Place(new QProgressBar(this), kProgress, font, QRect(7, 25, 158, 14));
+  title_ = PlaceControl(new QLabel(this), kTitle, font, QRect(7, 7, 158, 14));
+  progress_ = PlaceControl(new QProgressBar(this), kProgress, font, QRect(7, 25, 158, 14));
   progress_->setTextVisible(false);
-  cancel_ = Place(new QPushButton(QStringLiteral("Cancel"), this), kCancel, font,
+  cancel_ = PlaceControl(new QPushButton(QStringLiteral("Cancel"), this), kCancel, font,
                   QRect(115, 51, 50, 14));
   cancel_->setDefault(true);
   connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });

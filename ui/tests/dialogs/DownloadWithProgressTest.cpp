@@ -23,7 +23,7 @@
 #include "platform/Utf.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ScriptedPresenter.h"
-#include "ui/dialogs/DialogUnits.h"
+#include "ui/common/DialogUnits.h"
 #include "ui/dialogs/DownloadThread.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/dialogs/IDownloadDlg.h"

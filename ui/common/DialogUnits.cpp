@@ -1,4 +1,4 @@
-#include "ui/dialogs/DialogUnits.h"
+#include "ui/common/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QString>

@@ -1,0 +1,120 @@
+#include "updater/dialogs/CMainDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "core/memory/StoreLock.h"
+#include "platform/OsPath.h"
+#include "platform/TickClock.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TempHome.h"
+#include "ui/common/DialogUnits.h"
+#include "updater/download/DownloadAbort.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CMainDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StoreLockGuard lock;
+    DownloadState& state = TheDownloadState();
+    state.runEnded = false;
+    state.dialog = nullptr;
+    state.tempPath.clear();
+    ResetDownloadState(state);
+  }
+
+  std::atomic<uint32_t> now_{1000};
+  platform::ScopedTickClock clock_{[this] { return now_.load(); }};
+  testsupport::ScriptedPresenter boxes_;
+};
+
+TEST_F(CMainDlgTest, LayoutAndControls) {
+  CMainDlg dialog(u"");
+  ASSERT_TRUE(dialog.OnInitDialog());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Загрузка обновлений"));
+  EXPECT_EQ(dialog.pos(), QPoint(0, 0));
+  const QFont font(QStringLiteral("DejaVu Sans"), 8);
+  EXPECT_EQ(dialog.size(), DialogUnitsToPixels(font, QRect(0, 0, 172, 72)).size());
+  auto* status = dialog.findChild<QLabel*>(QStringLiteral("1001"));
+  auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("1000"));
+  auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("2"));
+  ASSERT_TRUE(status && bar && cancel);
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(bar->geometry(), DialogUnitsToPixels(font, QRect(7, 25, 158, 14)));
+  EXPECT_TRUE(dialog.Watchdog().Running());
+  EXPECT_EQ(TheDownloadState().dialog, &dialog);
+  // Opening the dialog leaves the clocks as the last reset set them.
+  now_ = 5000;
+  CMainDlg second(u"");
+  second.OnInitDialog();
+  EXPECT_EQ(TheDownloadState().resetClock, 1000u);
+}
+
+TEST_F(CMainDlgTest, CancelEscapeAndCloseAbortWithoutABox) {
+  const fs::path folder = testsupport::MakeScratchFolder("cancel");
+  for (int way = 0; way < 3; ++way) {
+    const fs::path temp = folder / ("update" + std::to_string(way) + ".tmp");
+    std::ofstream(temp) << "part";
+    {
+      StoreLockGuard lock;
+      TheDownloadState().runEnded = false;
+      TheDownloadState().tempPath = platform::FromOsPath(temp.string());
+      ASSERT_TRUE(TheDownloadState().tempFile.Open(TheDownloadState().tempPath, false, true));
+    }
+    CMainDlg dialog(u"");
+    QTimer::singleShot(0, &dialog, [&dialog, way] {
+      if (way == 0) dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+      if (way == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
+      if (way == 2) dialog.close();
+    });
+    EXPECT_EQ(dialog.DoModal(), 0) << way;
+    EXPECT_FALSE(fs::exists(temp)) << way;
+    EXPECT_TRUE(boxes_.Asked().empty()) << way;
+  }
+}
+
+TEST_F(CMainDlgTest, AWatchdogAbortShowsTheBoxThenCloses) {
+  CMainDlg dialog(u"");
+  now_ = 1000 + 300001;
+  EXPECT_EQ(dialog.DoModal(), 0);
+  ASSERT_EQ(boxes_.Asked().size(), 1u);
+  EXPECT_EQ(boxes_.Asked()[0].caption, u"Ошибка загрузки");
+}
+
+TEST_F(CMainDlgTest, AnAbortBeforeTheDialogEndsItAtOnceWithoutASecondBox) {
+  AbortDownload(true);
+  ASSERT_EQ(boxes_.Asked().size(), 1u);
+  {
+    CMainDlg dialog(u"");
+    EXPECT_EQ(dialog.DoModal(), 0);
+    EXPECT_FALSE(dialog.Watchdog().Running());
+  }
+  EXPECT_EQ(boxes_.Asked().size(), 1u);
+}
+
+TEST_F(CMainDlgTest, DestructionTakesTheDialogOutOfTheState) {
+  {
+    CMainDlg dialog(u"");
+    dialog.OnInitDialog();
+    EXPECT_EQ(TheDownloadState().dialog, &dialog);
+  }
+  EXPECT_EQ(TheDownloadState().dialog, nullptr);
+  AbortDownload(false);  // no dialog step left to do
+  EXPECT_TRUE(boxes_.Asked().empty());
+}
+
+}  // namespace
