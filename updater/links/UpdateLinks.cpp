@@ -19,6 +19,7 @@
 #include "messaging/channel/SocketIdentity.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/frames/PollItemArray.h"
+#include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "platform/OsPath.h"
 
@@ -170,6 +171,19 @@ void ShutdownNetwork() {
   std::lock_guard lock(links.taskMutex);
   links.tasks.clear();
   links.subscribed = false;
+}
+
+bool PassKeepAlive(const CTypedMessage& message) {
+  uint32_t command = 0;
+  if (!message.GetCommand(command) || !up::IsCommand(command, up::kCmdKeepAlive)) return false;
+  Guid sender;
+  uint32_t tag;
+  if (!message.GetGuid(0, sender, tag)) return false;
+  UpdateLinks& links = TheUpdateLinks();
+  ServiceSend send;
+  if (links.serviceSocket) send = [&links](CTypedMessage& reply) { reply.Send(links.serviceSocket); };
+  KeepAlivePeer(sender, send);
+  return true;
 }
 
 void LinkPollThread(UpdateLinks& links) {

@@ -57,6 +57,11 @@ bool PostToLinks(UpdateLinks::Task task);
 // Ends the poll thread (broadcast, then the contexts if it does not hear it) and closes both
 // sockets.
 void ShutdownNetwork();
+class CTypedMessage;
+// On the poll thread: a CmdKeepAlive of the service goes to the peer table's keep-alive answer
+// with the sender's id of part 0, answers going out on the service socket. False, nothing
+// done, for any other message.
+bool PassKeepAlive(const CTypedMessage& message);
 // The poll thread: waits on the broadcast, the local and the service socket; 1 on the
 // broadcast ends it, other values are ignored; runs the queued tasks; passes each readable
 // channel socket, local first, to the handler. Ends with ETERM too, and closes both links.

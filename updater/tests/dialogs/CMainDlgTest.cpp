@@ -10,7 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include <zmq.h>
+
 #include "core/memory/StoreLock.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "messaging/channel/MessagingRuntime.h"
+#include "messaging/frames/CTypedMessage.h"
+#include "messaging/tests/FrameTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "updater/links/UpdateLinks.h"
 #include "platform/OsPath.h"
 #include "platform/TickClock.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -115,6 +124,38 @@ TEST_F(CMainDlgTest, DestructionTakesTheDialogOutOfTheState) {
   EXPECT_EQ(TheDownloadState().dialog, nullptr);
   AbortDownload(false);  // no dialog step left to do
   EXPECT_TRUE(boxes_.Asked().empty());
+}
+
+TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
+  testsupport::ScopedEnv common("VELMORA_COMMON_DIR", testsupport::MakeScratchFolder("common").string());
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  MessagingRuntime runtime;
+  void* main = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
+  const int timeout = 20000;
+  zmq_setsockopt(main, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_EQ(zmq_bind(main, "tcp://127.0.0.1:*"), 0);
+  char endpoint[256];
+  size_t size = sizeof endpoint;
+  zmq_getsockopt(main, ZMQ_LAST_ENDPOINT, endpoint, &size);
+  const int port = std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1));
+  const Guid session = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", session), 0);
+  CTypedMessage hello;
+  ASSERT_TRUE(hello.Receive(main));
+  {
+    CMainDlg dialog(u"");
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); });
+    EXPECT_EQ(dialog.DoModal(), 0);
+  }
+  CTypedMessage bye;
+  ASSERT_TRUE(bye.Receive(main));
+  ASSERT_EQ(bye.Count(), 3u);
+  EXPECT_EQ(frametest::Part(bye, 0), frametest::Part(hello, 0));
+  EXPECT_EQ(frametest::Part(bye, 1),
+            frametest::Join(frametest::Hex("2A"), frametest::Bytes(session.bytes.begin(), session.bytes.end())));
+  EXPECT_EQ(frametest::Part(bye, 2), frametest::Hex("17 00 00 E5 CF"));
+  ShutdownNetwork();
+  zmq_close(main);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -13,7 +14,9 @@
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/ClientCertificate.h"
 #include "messaging/channel/MessagingRuntime.h"
+#include "messaging/channel/ServiceKey.h"
 #include "messaging/frames/CTypedMessage.h"
+#include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FakeUpdateService.h"
 #include "messaging/tests/FrameTestSupport.h"
@@ -35,6 +38,11 @@ const Guid kSession = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 
 struct LinksDown {
   ~LinksDown() { ShutdownNetwork(); }
 };
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Waits up to 20 s for `done`.
 template <typename Done>
@@ -64,7 +72,8 @@ class UpdateLinksTest : public ::testing::Test {
 };
 
 TEST_F(UpdateLinksTest, BothHellosReachTheirPeers) {
-  frametest::FakeUpdateService service(allowed_.string(), 1, 20);
+  frametest::FakeUpdateService service(allowed_.string(), 2, 20);
+  const std::string certificate = FileText(common_ / "QFCert" / "proxy.cert");
   const std::string key = service.PublicKey();
   RegWriteString(kRegUpdateServiceKey, std::u16string(key.begin(), key.end()));
   const std::string port = std::to_string(service.Port());
@@ -89,9 +98,28 @@ TEST_F(UpdateLinksTest, BothHellosReachTheirPeers) {
   // The main program's peer: [our identity][session][hello]; its hello-ack comes back.
   const testsupport::PeerRun run = main.Finish(30);
   EXPECT_NE(run.output.find(" 2a" + sessionHex + " 170080e5ec"), std::string::npos) << run.output;
+  // A keep-alive of a known peer is answered on the service link.
+  const Guid peer = Guid::FromFields(0xABCD, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10});
+  {
+    PeerTableAccess access;
+    access.Table()->Add(peer);
+  }
+  std::atomic<bool> passed{false};
+  PostToLinks([&] {
+    CTypedMessage keepAlive;
+    keepAlive.AddGuid(peer);
+    keepAlive.AddGuid(up::kServiceChannelId);
+    keepAlive.AddCode(up::kCmdKeepAlive);
+    passed = PassKeepAlive(keepAlive);
+  });
   service.Wait();
+  EXPECT_TRUE(passed);
   const auto log = service.Log();
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1][1], frametest::Join(frametest::Hex("2A"), Bytes(peer.bytes.begin(), peer.bytes.end())));
+  EXPECT_EQ(log[1][2], frametest::Hex("17 00 B0 E9 EA"));
+  // The main program's certificate was used as it is.
+  EXPECT_EQ(FileText(common_ / "QFCert" / "proxy.cert"), certificate);
   EXPECT_EQ(log[0][1], frametest::Join(frametest::Hex("2A"), Bytes(up::kServiceChannelId.bytes.begin(),
                                                                   up::kServiceChannelId.bytes.end())));
   EXPECT_EQ(log[0][2], frametest::Hex("17 00 80 E5 EC"));
@@ -182,6 +210,34 @@ TEST_F(UpdateLinksTest, BroadcastsOtherThanOneAreIgnored) {
   TheUpdateLinks().running = false;
   SendBye();
   EXPECT_TRUE(TheUpdateLinks().tasks.empty());
+}
+
+TEST_F(UpdateLinksTest, WithoutACertificateOneIsMadeThatTheProgramThenUses) {
+  fs::remove_all(common_ / "QFCert");
+  RegWriteString(kRegUpdateServiceKey, kDefaultServiceKey);
+  {
+    MessagingRuntime runtime;
+    LinksDown down;
+    ASSERT_EQ(StartUpdateLinks(runtime, 1, "127.0.0.1", kSession), 0);
+    EXPECT_NE(TheUpdateLinks().serviceSocket, nullptr);
+  }
+  const std::string made = FileText(common_ / "QFCert" / "proxy.cert");
+  ASSERT_FALSE(made.empty());
+  MessagingRuntime program;
+  ASSERT_EQ(program.StartSecureChannel(), 0);
+  program.StopSecureChannel();
+  EXPECT_EQ(FileText(common_ / "QFCert" / "proxy.cert"), made);
+}
+
+TEST_F(UpdateLinksTest, OtherMessagesAreNoKeepAlive) {
+  CTypedMessage hello;
+  hello.AddGuid(up::kServiceChannelId);
+  hello.AddGuid(up::kServiceChannelId);
+  hello.AddCode(up::kCmdHello);
+  EXPECT_FALSE(PassKeepAlive(hello));
+  CTypedMessage shortOne;
+  shortOne.AddCode(up::kCmdKeepAlive);
+  EXPECT_FALSE(PassKeepAlive(shortOne));
 }
 
 }  // namespace
