@@ -229,6 +229,19 @@ TEST_F(UpdateLinksTest, WithoutACertificateOneIsMadeThatTheProgramThenUses) {
   EXPECT_EQ(FileText(common_ / "QFCert" / "proxy.cert"), made);
 }
 
+TEST_F(UpdateLinksTest, AnEndingContextEndsThePollThread) {
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  MessagingRuntime runtime;
+  LinksDown down;
+  ASSERT_EQ(StartUpdateLinks(runtime, 1, "127.0.0.1", kSession), 0);
+  zmq_ctx_shutdown(runtime.LocalContext());
+  EXPECT_TRUE(WaitFor([] { return !TheUpdateLinks().polling; }));
+  const auto start = std::chrono::steady_clock::now();
+  ShutdownNetwork();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(TheUpdateLinks().localSocket, nullptr);
+}
+
 TEST_F(UpdateLinksTest, OtherMessagesAreNoKeepAlive) {
   CTypedMessage hello;
   hello.AddGuid(up::kServiceChannelId);
