@@ -246,14 +246,9 @@ void MessagingRuntime::Listen() {
       (void)!read(wake_, &count, sizeof count);
     }
     if (items.Readable(0)) {
-      uint8_t bytes[4] = {};
-      int n;
-      do {
-        n = zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT);
-      } while (n < 0 && zmq_errno() == EINTR);
+      uint32_t command = 0;
+      const int n = ReceiveBroadcast(sub, command);
       if (n < 0 && zmq_errno() == ETERM) break;
-      const uint32_t command = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                               static_cast<uint32_t>(bytes[3]) << 24;
       if (n == 4 && command == kCmdEnd) break;
       if (n == 4 && command == kCmdPause) paused = true;
       if (n == 4 && command == kCmdResume) paused = false;

@@ -2,6 +2,7 @@
 
 #include <zmq.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/store/NodeIds.h"
@@ -25,3 +26,13 @@ int NewSequentialGuid(Guid& id) {
 }
 
 bool SubscribeAll(void* socket) { return zmq_setsockopt(socket, ZMQ_SUBSCRIBE, "", 0) == 0; }
+
+int ReceiveBroadcast(void* sub, uint32_t& command) {
+  uint8_t bytes[4] = {};
+  int n;
+  do {
+    n = zmq_recv(sub, bytes, sizeof bytes, ZMQ_DONTWAIT);
+  } while (n < 0 && zmq_errno() == EINTR);
+  command = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return n;
+}

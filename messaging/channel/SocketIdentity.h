@@ -19,3 +19,6 @@ bool SetSocketIdentity(void* socket, const Guid& id);
 int NewSequentialGuid(Guid& id);
 // Subscribes `socket` (a SUB) to every message; false when the option fails.
 bool SubscribeAll(void* socket);
+// Reads one waiting broadcast from `sub` without blocking: its bytes as a 4-byte little-endian
+// command into `command`, the byte count as the result (-1 with zmq_errno set on failure).
+int ReceiveBroadcast(void* sub, uint32_t& command);
