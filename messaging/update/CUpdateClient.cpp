@@ -90,12 +90,7 @@ void CUpdateClient::RunCheck() {
   const std::string address = fetch ? FetchServiceAddress(&runtime_.StopRequested()) : "";
   StoreLockGuard lock;
   queued_ = false;
-  if (fetch && !address.empty()) {
-    serviceAddress_ = address;
-    const std::string port =
-        platform::Utf16ToUtf8(RegReadString(kRegUpdateServicePort, u"5548"));
-    serviceEndpoint_ = "tcp://" + serviceAddress_ + ":" + port;
-  }
+  if (fetch && !address.empty()) TakeServiceAddress(address);
   void* dealer = runtime_.Dealer();
   if (serviceAddress_.empty() || dealer == nullptr ||
       zmq_connect(dealer, serviceEndpoint_.c_str()) != 0) {
@@ -109,6 +104,12 @@ void CUpdateClient::RunCheck() {
   if (timeoutTimer_ != 0) runtime_.CancelTimer(timeoutTimer_);
   timeoutTimer_ = runtime_.AddTimer(platform::TickMilliseconds() + kCheckTimeout,
                                     [this, generation] { OnTimeout(generation); });
+}
+
+void CUpdateClient::TakeServiceAddress(const std::string& address) {
+  serviceAddress_ = address;
+  const std::string port = platform::Utf16ToUtf8(RegReadString(kRegUpdateServicePort, u"5548"));
+  serviceEndpoint_ = "tcp://" + serviceAddress_ + ":" + port;
 }
 
 void CUpdateClient::OnTimeout(uint32_t generation) {
@@ -431,4 +432,9 @@ bool CUpdateClient::Watching() const {
 void CUpdateClient::SetLocalBindEndpoint(std::string endpoint) {
   StoreLockGuard lock;
   localBind_ = std::move(endpoint);
+}
+
+void CUpdateClient::SetServiceAddress(std::string address) {
+  StoreLockGuard lock;
+  TakeServiceAddress(address);
 }

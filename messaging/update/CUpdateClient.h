@@ -64,6 +64,8 @@ class CUpdateClient {
   bool Watching() const;
   // Binds the local port to `endpoint` instead of "tcp://127.0.0.1:0" (tests).
   void SetLocalBindEndpoint(std::string endpoint);
+  // Takes `address` as the fetched address of the service (tests that have no web host).
+  void SetServiceAddress(std::string address);
 
  private:
   struct PendingBox {
@@ -73,6 +75,8 @@ class CUpdateClient {
   };
 
   void RunCheck();
+  // The address and the endpoint "tcp://<address>:<Update Service Port>" for the rest of the run.
+  void TakeServiceAddress(const std::string& address);
   void OnTimeout(uint32_t generation);
   // Disconnects the service endpoint, with a bye first when `bye`; false on a failed disconnect.
   bool EndExchange(bool bye);
