@@ -72,7 +72,7 @@ void BM_LocalJobRequests(benchmark::State& state) {
   }
   std::atomic<bool> opened{false};
   runtime.Post([&] { opened = client.OpenLocalPort(); });
-  while (client.LocalPort() == 0 && !opened) usleep(1000);
+  for (int i = 0; i < 5000 && client.LocalPort() == 0 && !opened; ++i) usleep(1000);
   const int port = client.LocalPort();
   if (port == 0 || !LaunchUpdater(static_cast<uint16_t>(port), "127.0.0.1")) {
     state.SkipWithError("no local port or no updater");
@@ -81,7 +81,13 @@ void BM_LocalJobRequests(benchmark::State& state) {
   void* context = zmq_ctx_new();
   void* dealer = zmq_socket(context, ZMQ_DEALER);
   const int linger = 0;
+  const int timeout = 5000;
   zmq_setsockopt(dealer, ZMQ_LINGER, &linger, sizeof linger);
+  zmq_setsockopt(dealer, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+  // The updater's identity: a code-42 part of its id.
+  uint8_t identity[17] = {0x2A};
+  for (int i = 1; i < 17; ++i) identity[i] = static_cast<uint8_t>(i);
+  zmq_setsockopt(dealer, ZMQ_ROUTING_ID, identity, sizeof identity);
   zmq_connect(dealer, ("tcp://127.0.0.1:" + std::to_string(port)).c_str());
   const Guid session = LocalSessionId();
   int64_t trips = 0;
