@@ -17,10 +17,10 @@
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/protocol/UpdateProtocol.h"
+#include "messaging/tests/UpdaterProgram.h"
 #include "messaging/update/CUpdateClient.h"
 #include "messaging/update/UpdateHost.h"
 #include "platform/OsPath.h"
-#include "tools/packer/SxPacker.h"
 #include "support/BenchHome.h"
 
 namespace {
@@ -37,28 +37,11 @@ class QuietHost : public UpdateHost {
   void CloseFrame() override {}
 };
 
-// Packs a program whose archive holds `script` as the updater; its path, empty on failure.
-fs::path PackUpdaterProgram(const fs::path& folder, const std::string& script) {
-  const fs::path stub = folder / "stub.bin";
-  const fs::path source = folder / "updater.sh";
-  std::ofstream(stub, std::ios::binary) << std::string(1000, 'x');
-  std::ofstream(source, std::ios::binary) << script;
-  const fs::path output = folder / "program.bin";
-  std::string error;
-  const std::vector<SxPackItem> items = {
-      {"UPDATE\\marloupdate", platform::FromOsPath(source.string()), true}};
-  if (!PackSxProgram(platform::FromOsPath(stub.string()), items,
-                     platform::FromOsPath(output.string()), error)) {
-    return {};
-  }
-  return output;
-}
-
 void BM_LocalJobRequests(benchmark::State& state) {
   EnsureBenchHome();
   const fs::path folder = fs::temp_directory_path() / ("velmora-update-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  const fs::path packed = PackUpdaterProgram(folder, "#!/bin/sh\nexit 0\n");
+  const fs::path packed = frametest::PackUpdaterProgram(folder, "#!/bin/sh\nexit 0\n");
   if (packed.empty() || CSxArr::OpenOwnImage(platform::FromOsPath(packed.string())) != CSxArr::kOk) {
     state.SkipWithError("no archive");
     return;

@@ -28,10 +28,10 @@
 #include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "messaging/tests/UpdaterProgram.h"
 #include "messaging/update/CUpdateClient.h"
 #include "messaging/update/UpdateHost.h"
 #include "platform/OsPath.h"
-#include "tools/packer/SxPacker.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/TickClock.h"
@@ -59,23 +59,6 @@ class Decline : public platform::MessagePresenter {
  public:
   int Show(std::u16string_view, std::u16string_view, unsigned) override { return platform::IDNO; }
 };
-
-// Packs a program whose archive holds `script` as the updater; its path, empty on failure.
-fs::path PackUpdaterProgram(const fs::path& folder, const std::string& script) {
-  const fs::path stub = folder / "stub.bin";
-  const fs::path source = folder / "updater.sh";
-  std::ofstream(stub, std::ios::binary) << std::string(1000, 'x');
-  std::ofstream(source, std::ios::binary) << script;
-  const fs::path output = folder / "program.bin";
-  std::string error;
-  const std::vector<SxPackItem> items = {
-      {"UPDATE\\marloupdate", platform::FromOsPath(source.string()), true}};
-  if (!PackSxProgram(platform::FromOsPath(stub.string()), items,
-                     platform::FromOsPath(output.string()), error)) {
-    return {};
-  }
-  return output;
-}
 
 Bytes IdPart(const Guid& id) {
   Bytes part = {0x2A};
@@ -129,7 +112,7 @@ struct Harness {
     fs::create_directories(program / "Logs");
     std::ofstream(program / "Logs" / "2026-12-15.txt") << "marker";
     platform::SetProgramFolder(platform::FromOsPath(program.string()) + u"/");
-    const fs::path packed = PackUpdaterProgram(root, "#!/bin/sh\nexit 0\n");
+    const fs::path packed = frametest::PackUpdaterProgram(root, "#!/bin/sh\nexit 0\n");
     testsupport::Require(CSxArr::OpenOwnImage(platform::FromOsPath(packed.string())) == CSxArr::kOk,
                          "archive");
 
@@ -164,6 +147,13 @@ struct Harness {
     zmq_setsockopt(updater, ZMQ_ROUTING_ID, identity.data(), identity.size());
     zmq_setsockopt(updater, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
     zmq_connect(updater, ("tcp://127.0.0.1:" + std::to_string(client->LocalPort())).c_str());
+    // Both links answer what they serve, so that a silent client cannot pass.
+    testsupport::Require(
+        Local({IdPart(LocalSessionId()), CommandPart(up::kCmdHello)}).size() == 1, "local link");
+    testsupport::Require(
+        Service({IdPart(up::kUpdateServiceId), IdPart(up::kServiceChannelId),
+                 CommandPart(up::kCmdReady)}).size() == 1,
+        "service link");
   }
 
   // A check: the service takes the client's hello and keeps its routing id.

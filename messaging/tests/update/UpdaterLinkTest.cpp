@@ -6,6 +6,7 @@
 #include "astro/archive/SxPaths.h"
 #include "core/settings/AppFolders.h"
 #include "core/text/PathText.h"
+#include "messaging/tests/UpdaterProgram.h"
 #include "messaging/tests/update/UpdateClientFixture.h"
 #include "platform/OsPath.h"
 
@@ -16,21 +17,8 @@ using BoxList = std::vector<std::pair<std::u16string, unsigned>>;
 
 constexpr char16_t kUpdaterFailed[] = u"Ошибка программы обновления.\r\nПереустановите Velmora!";
 
-// The identity of a file: its inode and its modification time.
-struct FileStamp {
-  ino_t inode = 0;
-  timespec modified{};
-  friend bool operator==(const FileStamp& a, const FileStamp& b) {
-    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec;
-  }
-};
-
-FileStamp Stamp(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return {info.st_ino, info.st_mtim};
-}
+using frametest::FileStamp;
+using frametest::Stamp;
 
 // True when a plain TCP socket can bind 127.0.0.1:`port` (connections that were accepted on it
 // may linger; no one listens).
