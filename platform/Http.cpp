@@ -120,6 +120,11 @@ int DownloadProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return 0;
 }
 
+int TextProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load() ? 1 : 0;
+}
+
 }  // namespace
 
 void HttpGlobalInit() {
@@ -166,6 +171,11 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
   TextSink sink{&result.body, request.byteLimit};
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteText);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (request.cancel != nullptr) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, TextProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
   const CURLcode code = curl_easy_perform(h);
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && sink.cut)) {
     result.transferred = true;

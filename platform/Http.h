@@ -31,6 +31,7 @@ struct HttpGetRequest {
   size_t byteLimit = 1 << 20;        // bytes of the body kept; the rest is not read
   std::string caFile;                // a PEM file of trusted authorities; empty: the system's
   int timeoutSeconds = 60;           // bound on the whole request
+  const std::atomic<bool>* cancel = nullptr;  // abandons the request once set
 };
 
 // What a text request brought.

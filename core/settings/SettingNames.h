@@ -79,6 +79,9 @@ inline constexpr std::u16string_view kRegSizeSuffix = u"_Size";
 // and its port.
 inline constexpr std::u16string_view kRegUpdateServiceKey = u"Update Service Key";
 inline constexpr std::u16string_view kRegUpdateServicePort = u"Update Service Port";
+// The "https://" address of the text file that names the update service's host (empty: no
+// update check reaches the service).
+inline constexpr std::u16string_view kRegUpdateAddressUrl = u"Update Address URL";
 
 // Base names of the font settings.
 inline constexpr auto kRegFontBaseNames =

@@ -73,6 +73,7 @@ MessagingRuntime::MessagingRuntime() {
 
 MessagingRuntime::~MessagingRuntime() {
   running_ = false;
+  stopRequested_ = true;
   Broadcast(kCmdEnd);
   JoinListener();
   CloseChannelSockets();
@@ -148,6 +149,7 @@ int MessagingRuntime::StartSecureChannel() {
     return 2;
   }
   running_ = true;
+  stopRequested_ = false;
   listening_ = true;
   std::unique_lock lock(broadcastMutex_);
   listener_ = std::thread([this] { Listen(); });
@@ -166,6 +168,7 @@ int MessagingRuntime::StartSecureChannel() {
 
 void MessagingRuntime::StopSecureChannel() {
   running_ = false;
+  stopRequested_ = true;
   Broadcast(kCmdEnd);
   JoinListener();
 }

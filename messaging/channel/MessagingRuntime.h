@@ -71,6 +71,8 @@ class MessagingRuntime {
   const Guid& DealerId() const { return dealerId_; }
   // True while the listener thread runs.
   bool ListenerRunning() const { return listening_; }
+  // Set once a stop was asked, cleared by a start; long work of the listener gives up on it.
+  const std::atomic<bool>& StopRequested() const { return stopRequested_; }
   // The listener thread's id (default when none was started); read it on the thread that
   // starts and stops the channel.
   std::thread::id ListenerId() const { return listener_.get_id(); }
@@ -105,6 +107,7 @@ class MessagingRuntime {
   std::thread listener_;
   std::atomic<bool> listening_{false};
   std::atomic<bool> running_{false};
+  std::atomic<bool> stopRequested_{false};
   std::mutex endMutex_;
   std::condition_variable ended_;
 };

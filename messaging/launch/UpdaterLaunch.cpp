@@ -113,6 +113,11 @@ bool UpdaterRunning() {
   return process.Held() && !process.HasExited();
 }
 
+bool UpdaterHeld() {
+  StoreLockGuard lock;
+  return State().process.Held();
+}
+
 bool TerminateUpdater() {
   StoreLockGuard lock;
   return State().process.Terminate();

@@ -33,6 +33,8 @@ std::u16string UpdaterPath();
 Guid LocalSessionId();
 // True while the started updater is held and has not ended.
 bool UpdaterRunning();
+// True while a started updater is held, ended or not.
+bool UpdaterHeld();
 // Kills the started updater and collects it; true when none is held afterwards.
 bool TerminateUpdater();
 // Hands the started updater to the reaper.

@@ -3,7 +3,8 @@
 // A stand-in update service for the tests: a CURVE ROUTER on 127.0.0.1 with a key pair of its
 // own, admitting the client certificates of one folder through CZMQ's authenticator. It logs
 // every message it receives and answers a hello with [peer][id][ready], using its own frame
-// bytes; after a number of messages or a time limit it stops by itself.
+// bytes; a responder may answer the other messages, and messages may be queued for the last
+// peer. After a number of messages or a time limit it stops by itself.
 
 #include <czmq.h>
 #include <zmq.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +24,8 @@ namespace frametest {
 class FakeUpdateService {
  public:
   using Message = std::vector<std::vector<uint8_t>>;
+  // The answers to one received message (each without the peer part, which is put in front).
+  using Responder = std::function<std::vector<Message>(const Message&)>;
 
   // Serves until `maxMessages` arrived or `seconds` passed.
   FakeUpdateService(const std::string& allowedFolder, int maxMessages, int seconds)
@@ -61,6 +65,18 @@ class FakeUpdateService {
     std::lock_guard lock(mutex_);
     return log_;
   }
+  // Answers every later message other than a hello through `responder`.
+  void SetResponder(Responder responder) {
+    std::lock_guard lock(mutex_);
+    responder_ = std::move(responder);
+  }
+  // A hello gets no ready while `on` is false.
+  void SetAnswerHello(bool on) { answerHello_ = on; }
+  // Sends `message` (without the peer part) to the peer that spoke last, at the next poll.
+  void Push(Message message) {
+    std::lock_guard lock(mutex_);
+    pushed_.push_back(std::move(message));
+  }
 
  private:
   static std::vector<uint8_t> Uid(const uint8_t (&id)[16]) {
@@ -74,6 +90,7 @@ class FakeUpdateService {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
     int count = 0;
     while (!stop_ && count < maxMessages_ && std::chrono::steady_clock::now() < end) {
+      SendPushed(socket);
       zmq_pollitem_t item = {socket, 0, ZMQ_POLLIN, 0};
       if (zmq_poll(&item, 1, 20) <= 0) continue;
       Message message;
@@ -91,16 +108,44 @@ class FakeUpdateService {
         zmq_msg_close(&part);
       }
       ++count;
+      Responder responder;
       {
         std::lock_guard lock(mutex_);
         log_.push_back(message);
+        if (!message.empty()) lastPeer_ = message[0];
+        responder = responder_;
       }
+      bool hello = false;
       if (message.size() >= 3 && message[2].size() == 5 && message[2][0] == 0x17) {
         uint32_t code;
         std::memcpy(&code, message[2].data() + 1, 4);
-        if ((code & 0xBFFFFFFFu) == 0xACE58000u) Answer(socket, message[0]);
+        hello = (code & 0xBFFFFFFFu) == 0xACE58000u;
+      }
+      if (hello && answerHello_) {
+        Answer(socket, message[0]);
+      } else if (!hello && responder && !message.empty()) {
+        for (const Message& answer : responder(message)) SendParts(socket, message[0], answer);
       }
     }
+  }
+
+  static void SendParts(void* socket, const std::vector<uint8_t>& peer, const Message& parts) {
+    zmq_send(socket, peer.data(), peer.size(), ZMQ_SNDMORE);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      zmq_send(socket, parts[i].data(), parts[i].size(), i + 1 < parts.size() ? ZMQ_SNDMORE : 0);
+    }
+  }
+
+  void SendPushed(void* socket) {
+    std::vector<Message> pushed;
+    std::vector<uint8_t> peer;
+    {
+      std::lock_guard lock(mutex_);
+      if (lastPeer_.empty()) return;
+      pushed.swap(pushed_);
+      peer = lastPeer_;
+    }
+    for (const Message& message : pushed) SendParts(socket, peer, message);
   }
 
   void Answer(void* socket, const std::vector<uint8_t>& peer) {
@@ -122,6 +167,10 @@ class FakeUpdateService {
   int maxMessages_;
   int seconds_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> answerHello_{true};
+  Responder responder_;
+  std::vector<Message> pushed_;
+  std::vector<uint8_t> lastPeer_;
   std::thread thread_;
   std::mutex mutex_;
   std::vector<Message> log_;

@@ -5,11 +5,17 @@
       a DEALER connected to 127.0.0.1:PORT: sends hello [channel][hello], prints the hex of
       every part of each answer, answers a hello-ack with [channel][confirm][integer 1], and
       stops after the ready or 20 s.
+  local_peer.py --as updater -p PORT -ip ADDRESS
+      the same as a started updater: the channel from VELMORA_LOCAL_CHANNEL; the lines go to the
+      file VELMORA_UPDATER_LOG (appended, first the line "argv ..." of the arguments) when set;
+      VELMORA_UPDATER_MODE "hold" never confirms (it waits up to 20 s), "quit" ends after the
+      hello-ack.
   local_peer.py --as main CHANNEL_HEX
       a ROUTER on 127.0.0.1 that prints its port, answers one hello with
       [peer][peer][channel][hello-ack], prints the hex of the parts it received and stops.
 CHANNEL_HEX is the 16 bytes of the channel id as 32 hex digits (in storage order).
 """
+import os
 import struct
 import sys
 import uuid
@@ -31,7 +37,16 @@ def code_of(frame):
     return struct.unpack("<I", frame[1:5])[0] & 0xBFFFFFFF if len(frame) == 5 else None
 
 
-def as_updater(port, channel):
+def emit(line):
+    path = os.environ.get("VELMORA_UPDATER_LOG")
+    if path:
+        with open(path, "a") as log:
+            log.write(line + "\n")
+    else:
+        print(line, flush=True)
+
+
+def as_updater(port, channel, mode="confirm"):
     context = zmq.Context()
     dealer = context.socket(zmq.DEALER)
     dealer.linger = 1000
@@ -44,9 +59,11 @@ def as_updater(port, channel):
             parts = dealer.recv_multipart()
         except zmq.Again:
             break
-        print(" ".join(p.hex() for p in parts), flush=True)
+        emit(" ".join(p.hex() for p in parts))
         code = code_of(parts[2]) if len(parts) > 2 else None
-        if code == HELLO_ACK & 0xBFFFFFFF:
+        if code == HELLO_ACK & 0xBFFFFFFF and mode == "quit":
+            break
+        if code == HELLO_ACK & 0xBFFFFFFF and mode != "hold":
             dealer.send_multipart([uid(channel), command(CONFIRM), b"\x13\x01"])
         elif code == READY & 0xBFFFFFFF:
             break
@@ -71,7 +88,11 @@ def as_main(channel):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:3] == ["--as", "updater"]:
+    if sys.argv[1:3] == ["--as", "updater"] and sys.argv[3:4] == ["-p"]:
+        emit("argv " + " ".join(sys.argv[3:]))
+        as_updater(int(sys.argv[4]), bytes.fromhex(os.environ["VELMORA_LOCAL_CHANNEL"]),
+                   os.environ.get("VELMORA_UPDATER_MODE", "confirm"))
+    elif sys.argv[1:3] == ["--as", "updater"]:
         as_updater(int(sys.argv[3]), bytes.fromhex(sys.argv[4]))
     elif sys.argv[1:3] == ["--as", "main"]:
         as_main(bytes.fromhex(sys.argv[3]))

@@ -99,6 +99,7 @@ CMainFrame::~CMainFrame() {
   // The record area outlives this part of the frame while the widgets are torn down.
   disconnect(mdiArea_, nullptr, this, nullptr);
   if (MainFrame() == this) SetMainFrame(nullptr);
+  if (hooks_.updateCheck) hooks_.updateCheck->DetachFrame(this);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -176,7 +177,8 @@ bool CMainFrame::Create(std::shared_ptr<SymbolFontSource> fonts) {
   LoadSymbolFont(*fonts);
   LoadHistory();
   if (!toolBarShown_) ShowToolbarBand(false);
-  if (Settings().autoUpdate && !UpdateCheckPending()) StartUpdateCheck();
+  if (hooks_.updateCheck) hooks_.updateCheck->AttachFrame(this, Settings().autoUpdate);
+  if (Settings().autoUpdate && !UpdateCheckPending()) CheckForUpdates();
   QTimer::singleShot(0, this, [this] { Dispatch(kCmdNewRecord); });
   return true;
 }
@@ -224,12 +226,6 @@ void CMainFrame::LoadHistory() {
   // The program folder is never written: without the local folder there is no history.
   const stLocalFile history = FindLocalWorkingCopy(kHistoryName);
   if (history.writable) ImportHistory(history.path);
-}
-
-void CMainFrame::StartUpdateCheck() {
-  if (!hooks_.updateCheck) return;
-  SetUpdateCheckPending(true);
-  hooks_.updateCheck->ConnectUpdateService();
 }
 
 bool CMainFrame::OnClose() {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,6 +78,13 @@ class CMainFrame : public QMainWindow {
   void OnExit();
   // The commands that do nothing.
   void OnNoAction() {}
+  // "Проверять обновления автоматически" (32814): flips "Auto Update", stores it, checks 32814
+  // and disables 32813 while it is on.
+  void OnAutoUpdate();
+  // "Проверить наличие обновлений..." (32813): a check unless one or a download is under way.
+  void OnCheckUpdates();
+  // Sets the check flag and starts an update check.
+  void CheckForUpdates();
   // "Экспорт формулы в файл..." (32797): the active record's formula as a picture file.
   void OnExportFormulaPicture();
   // "Экспорт космограммы в файл..." (32798): the active record's cosmogram as a picture file.
@@ -201,9 +209,9 @@ class CMainFrame : public QMainWindow {
   // The record list changed since it was written.
   bool RecordListChanged() const { return recordListChanged_; }
   void SetRecordListChanged(bool changed) { recordListChanged_ = changed; }
-  // An update check or a download is under way.
-  bool UpdateCheckPending() const { return updateCheckPending_ != 0; }
-  void SetUpdateCheckPending(bool pending) { updateCheckPending_ = pending ? 1 : 0; }
+  // An update check or a download is under way (read and set from any thread).
+  bool UpdateCheckPending() const { return updateCheckPending_.load(); }
+  void SetUpdateCheckPending(bool pending) { updateCheckPending_.store(pending); }
   // The toolbar is shown (setting "Show TBar").
   bool ToolBarShown() const { return toolBarShown_; }
 
@@ -240,7 +248,6 @@ class CMainFrame : public QMainWindow {
   void LoadHistory();
   void ImportHistory(const std::u16string& path);
   void SaveHistory();
-  void StartUpdateCheck();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void RefreshEnabled(int id);
   // The message of a print command without a printer; true when there is a printer.
@@ -267,7 +274,7 @@ class CMainFrame : public QMainWindow {
   bool previewOn_ = false;
   bool toolBarShown_ = true;
   QPoint cascade_{10, 10};
-  uint8_t updateCheckPending_ = 0;
+  std::atomic<bool> updateCheckPending_{false};
   CPersonRecord* pendingRecord_ = nullptr;
   std::u16string pendingLine_;
   CQFView* newestView_ = nullptr;

@@ -178,6 +178,8 @@ const stCommandRoute kRoutes[] = {
     {kCmdInfoWindow, [](CMainFrame& frame, int) { frame.OnInfoWindow(); }},
     {kCmdSaveInfoText, [](CMainFrame& frame, int) { frame.OnSaveInfoText(); }},
     {kCmdSearchCloseFormulas, [](CMainFrame& frame, int) { frame.OnSearchCloseFormulas(); }},
+    {kCmdCheckUpdates, [](CMainFrame& frame, int) { frame.OnCheckUpdates(); }},
+    {kCmdAutoUpdate, [](CMainFrame& frame, int) { frame.OnAutoUpdate(); }},
     {kCmdAtlas,
      [](CMainFrame&, int) {
        if (CQFView* view = CurrentView()) view->OnCommand(CQFView::kAtlasButton);

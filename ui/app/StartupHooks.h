@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class CMainFrame;
+
 // Steps of start-up and shut-down that the messaging layer provides. Until one is installed,
 // start-up and the frame skip that step. Every call is made on the GUI thread with no lock held.
 
@@ -23,6 +25,12 @@ class UpdateCheckHook {
   virtual ~UpdateCheckHook() = default;
   // Connects to the update service and asks for news; the answer arrives later.
   virtual void ConnectUpdateService() = 0;
+  // `frame` is the window whose check flag the checks clear, "Auto Update" being `autoUpdate`.
+  virtual void AttachFrame(CMainFrame* /*frame*/, bool /*autoUpdate*/) {}
+  // `frame` goes; nothing when another frame is attached.
+  virtual void DetachFrame(CMainFrame* /*frame*/) {}
+  // "Auto Update" became `on`.
+  virtual void SetAutoUpdate(bool /*on*/) {}
 };
 
 // The hooks installed for one run (null: the step is skipped).

@@ -7,6 +7,7 @@
 #include "platform/Http.h"
 #include "platform/PostedMessageBox.h"
 #include "ui/app/DisplayStartGuard.h"
+#include "ui/app/FrameUpdateHooks.h"
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
   MessagingRuntime messaging;
   StartupContext context;
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
+  auto updates = std::make_shared<FrameUpdateHooks>(messaging);
+  context.hooks.updateCheck = updates;
   context.presenter = MakeDialogPresenter();
   return ExitStatus(Run(context));
 }

@@ -16,6 +16,7 @@
 #include "core/text/CodePage1251.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/launch/UpdaterLaunch.h"
+#include "messaging/tests/UpdaterProgram.h"
 #include "platform/KnownFolders.h"
 #include "platform/Process.h"
 #include "tests/support/ChildProbe.h"
@@ -30,21 +31,8 @@ using filetest::Bytes;
 using testsupport::Eventually;
 using testsupport::ProcessState;
 
-// The identity of a file: its inode and its modification time.
-struct FileStamp {
-  ino_t inode = 0;
-  timespec modified{};
-  friend bool operator==(const FileStamp& a, const FileStamp& b) {
-    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec;
-  }
-};
-
-FileStamp Stamp(const fs::path& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return {info.st_ino, info.st_mtim};
-}
+using frametest::FileStamp;
+using frametest::Stamp;
 
 class UpdaterLaunchTest : public ::testing::Test {
  protected:

@@ -195,7 +195,9 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               // the information window
                               kCmdInfoWindow, kCmdSaveInfoText, kCmdPlanetInfo,
                               // the close-formula search
-                              kCmdSearchCloseFormulas};
+                              kCmdSearchCloseFormulas,
+                              // the update commands
+                              kCmdCheckUpdates, kCmdAutoUpdate};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/Run.h"
+#include "ui/app/FrameUpdateHooks.h"
 #include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/tests/StartupFixture.h"
 #include "ui/tests/support/UiHarness.h"
@@ -397,6 +399,28 @@ TEST_F(RunTest, RealMessagingHooksStartTheListenerAndStopJoinsIt) {
   EXPECT_TRUE(std::filesystem::exists(
       std::filesystem::path(platform::Utf16ToUtf8(
           platform::KnownFolderPath(platform::KnownFolder::kCommonData))) / "QFCert" / "proxy.cert"));
+}
+
+TEST_F(RunTest, WithAutoUpdateOnTheStartCheckEndsSilentlyWithoutAnAddress) {
+  testsupport::ScriptedPresenter presenter;
+  platform::SettingsStore().WriteInteger(kRegAutoUpdate, 1);
+  MessagingRuntime runtime;
+  context_.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(runtime);
+  context_.hooks.updateCheck = std::make_shared<FrameUpdateHooks>(runtime);
+  bool cleared = false;
+  EXPECT_EQ(RunProgram(SoundProgram(),
+                       [&](CMainFrame& frame) {
+                         QElapsedTimer waited;
+                         waited.start();
+                         while (frame.UpdateCheckPending() && waited.elapsed() < 20000) {
+                           QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                         }
+                         cleared = !frame.UpdateCheckPending();
+                       }),
+            1);
+  EXPECT_TRUE(cleared);
+  EXPECT_TRUE(presenter.Asked().empty());
+  context_.hooks.updateCheck.reset();
 }
 
 TEST_F(RunTest, NumbersStayInTheCFormUnderACommaLocale) {

@@ -1,0 +1,440 @@
+#include "messaging/update/CUpdateClient.h"
+
+#include <zmq.h>
+
+#include "core/files/CBinaryFile.h"
+#include "core/memory/StoreLock.h"
+#include "core/settings/AppFolders.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
+#include "core/text/PathText.h"
+#include "core/time/CDateTime.h"
+#include "messaging/frames/CTypedMessage.h"
+#include "messaging/launch/UpdaterLaunch.h"
+#include "messaging/peers/PeerTable.h"
+#include "messaging/protocol/UpdateProtocol.h"
+#include "messaging/update/EndpointPort.h"
+#include "messaging/update/ServiceAddress.h"
+#include "messaging/update/UpdateHost.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/PostedMessageBox.h"
+#include "platform/TickClock.h"
+#include "platform/Utf.h"
+
+namespace up = update_protocol;
+
+namespace {
+
+constexpr char16_t kCaption[] = u"Загрузка обновлений Velmora";
+constexpr char16_t kNoNewerVersion[] = u"Новой версии Velmora не обнаружено!";
+constexpr char16_t kNoLocalPort[] = u"Невозможно подключить локальный порт!";
+constexpr char16_t kNoAnswer[] = u"Не удалось проверить наличие обновлений!";
+constexpr char16_t kUpdaterFailed[] = u"Ошибка программы обновления.\r\nПереустановите Velmora!";
+// Milliseconds a send on the service socket may wait for room.
+constexpr int kServiceSendTimeout = 1000;
+
+// Sends `message` on the service socket.
+void SendTo(void* socket, CTypedMessage& message) {
+  if (socket != nullptr) message.Send(socket);
+}
+
+// The command `code` to the service channel: [ServiceChannelId][code].
+void SendServiceCommand(void* socket, uint32_t code) {
+  CTypedMessage message;
+  message.AddGuid(up::kServiceChannelId);
+  message.AddCode(code);
+  SendTo(socket, message);
+}
+
+// Parts 0 and 1 as ids and part 2 as the command; false when any does not read so.
+bool ReadHead(const CTypedMessage& message, Guid& peer, Guid& channel, uint32_t& command) {
+  uint32_t tag;
+  return message.GetGuid(up::kPartPeer, peer, tag) &&
+         message.GetGuid(up::kPartChannel, channel, tag) && message.GetCommand(command);
+}
+
+}  // namespace
+
+CUpdateClient::CUpdateClient(MessagingRuntime& runtime, UpdateHost& host)
+    : runtime_(runtime), host_(host) {
+  runtime_.SetMessageHandler([this](MessagingRuntime::Channel channel, void* socket) {
+    OnMessage(channel, socket);
+  });
+}
+
+CUpdateClient::~CUpdateClient() {
+  runtime_.StopSecureChannel();
+  runtime_.SetMessageHandler({});
+}
+
+bool CUpdateClient::ConnectUpdateService() {
+  StoreLockGuard lock;
+  if (!runtime_.ListenerRunning() || state_ != kIdle || queued_) {
+    host_.SetCheckPending(false);
+    return false;
+  }
+  queued_ = true;
+  runtime_.Post([this] { RunCheck(); });
+  return true;
+}
+
+void CUpdateClient::RunCheck() {
+  bool fetch;
+  {
+    StoreLockGuard lock;
+    fetch = serviceAddress_.empty();
+  }
+  // The network is asked without the lock, so that the other threads go on meanwhile.
+  const std::string address = fetch ? FetchServiceAddress(&runtime_.StopRequested()) : "";
+  StoreLockGuard lock;
+  queued_ = false;
+  if (fetch && !address.empty()) TakeServiceAddress(address);
+  void* dealer = runtime_.Dealer();
+  if (serviceAddress_.empty() || dealer == nullptr ||
+      zmq_connect(dealer, serviceEndpoint_.c_str()) != 0) {
+    host_.SetCheckPending(false);
+    return;
+  }
+  zmq_setsockopt(dealer, ZMQ_SNDTIMEO, &kServiceSendTimeout, sizeof kServiceSendTimeout);
+  SendServiceCommand(dealer, up::kCmdHello);
+  state_ = kHelloSent;
+  const uint32_t generation = ++generation_;
+  if (timeoutTimer_ != 0) runtime_.CancelTimer(timeoutTimer_);
+  timeoutTimer_ = runtime_.AddTimer(platform::TickMilliseconds() + kCheckTimeout,
+                                    [this, generation] { OnTimeout(generation); });
+}
+
+void CUpdateClient::TakeServiceAddress(const std::string& address) {
+  serviceAddress_ = address;
+  const std::string port = platform::Utf16ToUtf8(RegReadString(kRegUpdateServicePort, u"5548"));
+  serviceEndpoint_ = "tcp://" + serviceAddress_ + ":" + port;
+}
+
+void CUpdateClient::OnTimeout(uint32_t generation) {
+  {
+    StoreLockGuard lock;
+    if (generation != generation_) return;
+    timeoutTimer_ = 0;
+    // A connection that never became ready is dropped too, with its queued hello.
+    if (state_ != kIdle) EndExchange(state_ == kReady);
+    if (host_.CheckPending()) {
+      if (!host_.AutoUpdate()) Box(kNoAnswer, platform::MB_ICONERROR);
+      host_.SetCheckPending(false);
+    }
+  }
+  ShowBoxes();
+}
+
+bool CUpdateClient::DisconnectService() {
+  StoreLockGuard lock;
+  if (state_ == kIdle) return false;
+  return EndExchange(true);
+}
+
+bool CUpdateClient::EndExchange(bool bye) {
+  void* dealer = runtime_.Dealer();
+  if (dealer == nullptr) return false;
+  if (bye) SendServiceCommand(dealer, up::kCmdBye);
+  if (zmq_disconnect(dealer, serviceEndpoint_.c_str()) != 0) return false;
+  state_ = kIdle;
+  return true;
+}
+
+bool CUpdateClient::OpenLocalPort() {
+  StoreLockGuard lock;
+  void* router = runtime_.Router();
+  if (router == nullptr || bound_) return false;
+  localPort_ = 0;
+  if (zmq_bind(router, localBind_.c_str()) != 0) return false;
+  char endpoint[32] = {};
+  size_t size = sizeof endpoint;
+  if (zmq_getsockopt(router, ZMQ_LAST_ENDPOINT, endpoint, &size) != 0) endpoint[0] = '\0';
+  endpoint[sizeof endpoint - 1] = '\0';
+  localEndpoint_ = endpoint;
+  const int port = EndpointPort(localEndpoint_);
+  if (port == 0) {
+    // The port cannot be handed on: the socket is not left bound.
+    if (!localEndpoint_.empty()) zmq_unbind(router, localEndpoint_.c_str());
+    localEndpoint_.clear();
+    return false;
+  }
+  localPort_ = port;
+  bound_ = true;
+  return true;
+}
+
+bool CUpdateClient::CloseLocalPort() {
+  StoreLockGuard lock;
+  void* router = runtime_.Router();
+  if (router == nullptr || !bound_) return false;
+  if (zmq_unbind(router, localEndpoint_.c_str()) != 0) return false;
+  bound_ = false;
+  localPort_ = 0;
+  return true;
+}
+
+bool CUpdateClient::OnMessage(MessagingRuntime::Channel channel, void* socket) {
+  CTypedMessage message;
+  if (!message.Receive(socket)) return false;
+  bool handled = false;
+  {
+    StoreLockGuard lock;
+    if (socket == runtime_.Router() && channel == MessagingRuntime::Channel::kLocal) {
+      handled = OnLocalMessage(message, socket);
+    } else if (socket == runtime_.Dealer() && channel == MessagingRuntime::Channel::kService) {
+      handled = OnServiceMessage(message, socket);
+    }
+  }
+  ShowBoxes();
+  return handled;
+}
+
+bool CUpdateClient::OnLocalMessage(CTypedMessage& message, void* socket) {
+  Guid identity;
+  Guid session;
+  uint32_t command;
+  if (!ReadHead(message, identity, session, command)) return false;
+  // Only the updater this run started speaks on the local link.
+  const Guid current = LocalSessionId();
+  if (current == Guid{} || session != current) return false;
+  uint32_t answer;
+  if (up::IsCommand(command, up::kCmdHello)) {
+    answer = up::kCmdHelloAck;
+    StartWatch();
+  } else if (up::IsCommand(command, up::kCmdConfirm)) {
+    int64_t value = 0;
+    uint32_t tag;
+    if (!message.GetInt64(up::kConfirmValue, value, tag) || value <= 0) return false;
+    ReleaseUpdater();
+    StopWatch();
+    answer = up::kCmdReady;
+  } else if (up::IsCommand(command, up::kCmdJobRequest)) {
+    answer = up::kCmdStartDownload;
+  } else if (up::IsCommand(command, up::kCmdRestartNow)) {
+    answer = up::kCmdFinish;
+  } else if (up::IsCommand(command, up::kCmdBye)) {
+    CloseLocalPort();
+    return true;
+  } else {
+    return false;
+  }
+  message.SetCommand(answer);
+  if (answer == up::kCmdStartDownload) {
+    message.AddProgramFileId();
+    message.AddProgramPath(up::kTagTargetPath);
+  }
+  message.SetPeer(identity);
+  message.Send(socket);
+  if (answer == up::kCmdFinish) {
+    runtime_.Broadcast(1);
+    host_.CloseFrame();
+  }
+  return true;
+}
+
+bool CUpdateClient::OnServiceMessage(CTypedMessage& message, void* socket) {
+  Guid peer;
+  Guid channel;
+  uint32_t command;
+  if (!ReadHead(message, peer, channel, command)) return false;
+  if (up::IsCommand(command, up::kCmdReady)) {
+    // Ready counts only for the hello of a running exchange; a late one finds no connection.
+    if (state_ != kHelloSent) return false;
+    state_ = kReady;
+    CTypedMessage query;
+    query.AddGuid(up::kUpdateServiceId);
+    query.AddCode(up::kCmdVersionQuery);
+    query.AddProgramFileId();
+    SendTo(socket, query);
+    return true;
+  }
+  if (up::IsCommand(command, up::kCmdBye)) return DisconnectService();
+  if (up::IsCommand(command, up::kCmdVersionAnswer)) return OnVersionAnswer(message);
+  if (up::IsCommand(command, up::kCmdKeepAlive)) {
+    KeepAlivePeer(peer, [socket](CTypedMessage& answer) { SendTo(socket, answer); });
+    return true;
+  }
+  if (up::IsCommand(command, up::kCmdLogRequest)) return OnLogRequest(message, socket);
+  return false;
+}
+
+bool CUpdateClient::OnVersionAnswer(const CTypedMessage& message) {
+  Guid file;
+  int32_t version = 0;
+  uint32_t tag;
+  if (!message.GetGuid(up::kVersionAnswerFile, file, tag) || file != up::kProgramFileId ||
+      !message.GetInt32(up::kVersionAnswerVersion, version, tag) || version <= 0) {
+    return false;
+  }
+  host_.SetCheckPending(false);
+  // The check has its answer: its time-out is void.
+  ++generation_;
+  if (timeoutTimer_ != 0) runtime_.CancelTimer(timeoutTimer_);
+  timeoutTimer_ = 0;
+  if (up::IsNewerVersion(version)) {
+    // The exchange ends once the user has answered.
+    Box(u"Доступна новая версия Velmora (" + up::VersionText(version) + u")\nУстановить ее?",
+        platform::MB_ICONINFORMATION | platform::MB_YESNO, true);
+    return true;
+  }
+  if (!host_.AutoUpdate()) Box(kNoNewerVersion, platform::MB_ICONINFORMATION);
+  DisconnectService();
+  return true;
+}
+
+bool CUpdateClient::OnLogRequest(const CTypedMessage& message, void* socket) {
+  Guid peer;
+  CDateTime day;
+  uint32_t tag;
+  if (!message.GetGuid(up::kPartPeer, peer, tag) ||
+      !message.GetDateTime(up::kLogRequestDay, day, tag)) {
+    return false;
+  }
+  int year, month, date, hour, minute, second;
+  bool ad;
+  day.Get(year, month, date, hour, minute, second, ad);
+  const std::u16string name =
+      FormatText(u"Logs\\%04d-%02d-%02d.txt", year, month, date);
+  CBinaryFile file;
+  if (!file.Open(FileInFolder(platform::ProgramFolder(), name), true, false)) return false;
+  size_t size = 0;
+  const std::vector<uint8_t> bytes = file.ReadAll(size);
+  if (size == 0) return false;
+  CTypedMessage reply;
+  reply.AddGuid(peer);
+  reply.AddCode(up::kCmdLogReply);
+  reply.AddBytes(bytes.data(), size);
+  SendTo(socket, reply);
+  return true;
+}
+
+void CUpdateClient::OnNewerVersionAnswer(bool yes) {
+  {
+    StoreLockGuard lock;
+    if (yes) {
+      if (localPort_ == 0) OpenLocalPort();
+      if (localPort_ <= 0) {
+        Box(kNoLocalPort, platform::MB_ICONERROR);
+      } else {
+        LaunchUpdater(static_cast<uint16_t>(localPort_), serviceAddress_);
+      }
+    }
+    DisconnectService();
+  }
+  ShowBoxes();
+}
+
+void CUpdateClient::ArmWatch(uint32_t due, void (CUpdateClient::*step)()) {
+  if (watchTimer_ != 0) runtime_.CancelTimer(watchTimer_);
+  watchTimer_ = runtime_.AddTimer(due, [this, step] { (this->*step)(); });
+}
+
+void CUpdateClient::StartWatch() {
+  // One watch: a further hello starts its wait again.
+  watching_ = true;
+  watchStart_ = platform::TickMilliseconds();
+  ArmWatch(watchStart_ + kWatchTick, &CUpdateClient::WatchTick);
+}
+
+void CUpdateClient::StopWatch() {
+  if (watchTimer_ != 0) runtime_.CancelTimer(watchTimer_);
+  watchTimer_ = 0;
+  watching_ = false;
+}
+
+void CUpdateClient::WatchTick() {
+  StoreLockGuard lock;
+  watchTimer_ = 0;
+  const uint32_t now = platform::TickMilliseconds();
+  // A clock below the start (the count wrapped) starts the wait again from there.
+  if (now < watchStart_) watchStart_ = now;
+  if (now - watchStart_ <= kConfirmTime) {
+    ArmWatch(now + kWatchTick, &CUpdateClient::WatchTick);
+    return;
+  }
+  if (!UpdaterHeld()) {
+    watching_ = false;
+    return;
+  }
+  // An updater that ended by itself counts as killed.
+  TerminateUpdater();
+  ArmWatch(now + kKillWait, &CUpdateClient::RestartUpdater);
+}
+
+void CUpdateClient::RestartUpdater() {
+  {
+    StoreLockGuard lock;
+    watchTimer_ = 0;
+    watching_ = false;
+    if (++restarts_ == 1) {
+      // A fresh copy: the data-folder copy is written again, one in the program folder never.
+      const std::u16string path = UpdaterPath();
+      if (!path.empty() && path != FileInFolder(platform::ProgramFolder(), kUpdaterFileName)) {
+        WriteUpdaterCopy(path);
+      }
+      LaunchUpdater(static_cast<uint16_t>(localPort_), serviceAddress_);
+    } else {
+      Box(kUpdaterFailed, platform::MB_ICONERROR);
+    }
+  }
+  ShowBoxes();
+}
+
+void CUpdateClient::Box(std::u16string text, unsigned flags, bool question) {
+  boxes_.push_back({std::move(text), flags, question});
+}
+
+void CUpdateClient::ShowBoxes() {
+  std::vector<PendingBox> boxes;
+  {
+    StoreLockGuard lock;
+    if (StoreLock::Depth() > 1) return;  // an outer caller holds the lock: it shows them
+    boxes.swap(boxes_);
+  }
+  for (PendingBox& box : boxes) {
+    platform::MessageBoxCompletion completion;
+    if (box.question) {
+      completion = [this](int answer) {
+        runtime_.Post([this, answer] { OnNewerVersionAnswer(answer == platform::IDYES); });
+      };
+    }
+    platform::PostMessageBox(std::move(box.text), kCaption, box.flags, std::move(completion));
+  }
+}
+
+int32_t CUpdateClient::ExchangeState() const {
+  StoreLockGuard lock;
+  return state_;
+}
+
+int CUpdateClient::LocalPort() const {
+  StoreLockGuard lock;
+  return localPort_;
+}
+
+std::string CUpdateClient::ServiceAddress() const {
+  StoreLockGuard lock;
+  return serviceAddress_;
+}
+
+std::string CUpdateClient::ServiceEndpoint() const {
+  StoreLockGuard lock;
+  return serviceEndpoint_;
+}
+
+bool CUpdateClient::Watching() const {
+  StoreLockGuard lock;
+  return watching_;
+}
+
+void CUpdateClient::SetLocalBindEndpoint(std::string endpoint) {
+  StoreLockGuard lock;
+  localBind_ = std::move(endpoint);
+}
+
+void CUpdateClient::SetServiceAddress(std::string address) {
+  StoreLockGuard lock;
+  TakeServiceAddress(address);
+}
