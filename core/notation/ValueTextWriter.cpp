@@ -44,20 +44,10 @@ void ValueTextWriter::StartToken(char first) {
 void ValueTextWriter::PutHex(uint64_t value) { PutHex64(buffer_, value); }
 
 void ValueTextWriter::PutKey(uint32_t key, bool inBlock) {
-  if (enS::IsNodeKey(key)) {
-    StartToken('%');
-    const stNode* node = ValuePool().NodePtr(key);
-    NodeId id{};
-    if (node) id = node->id;
-    PutHexId(buffer_, id, dialect_);
-    return;
-  }
-  StartToken('@');
-  char letters[33];
-  const int n = enS::ToText8(key, letters);
-  buffer_.PutChar('@');
-  buffer_.Append(letters, n);
-  pathOpen_ = inBlock;
+  const bool nodeKey = enS::IsNodeKey(key);
+  StartToken(nodeKey ? '%' : '@');
+  enS::WriteKeyText(key, buffer_, dialect_);
+  pathOpen_ = inBlock && !nodeKey;
 }
 
 void ValueTextWriter::PutSeparator(uint8_t kind) {
