@@ -1,0 +1,61 @@
+// The text forms of value trees. Target: a 10 MB "@" notation document, pretty, written at
+// 40 MB/s or more.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/memory/ByteBuffer.h"
+#include "core/notation/ValueTextStoreForm.h"
+#include "core/store/CJValue.h"
+#include "core/store/MemoryPools.h"
+#include "core/store/NodeBuilders.h"
+#include "core/store/NodeIds.h"
+#include "core/store/enS.h"
+
+namespace {
+
+// Children of the root with ids, each with a dozen members of mixed kinds: about 10 MB written
+// pretty.
+uint32_t BuildTree() {
+  static const char16_t* const kTexts[] = {u"Москва", u"Иванов Иван Иванович", u"abc \"q\"",
+                                           u"2000-03-12"};
+  const uint32_t group = enS::FromText(u"PERSON");
+  uint32_t root = 0;
+  SetIntMember(root, 1, enS::FromText(u"COUNT"), false);
+  for (int i = 0; i < 27'500; ++i) {
+    NodeId id;
+    NewGuid(id);
+    uint32_t child = ValuePool().NodeForId(root, group, id);
+    for (int j = 0; j < 4; ++j) {
+      SetIntMember(child, int64_t(i) * 1000 + j, enS::FromText(u"N") + uint32_t(j) * 0x8000,
+                   false);
+    }
+    for (int j = 0; j < 4; ++j) {
+      CJValue text;
+      text.InitText(kTexts[j]);
+      text.SetKey(enS::FromText(u"T") + uint32_t(j) * 0x8000);
+      ValuePool().SetMemberIfLive(child, text, false);
+    }
+    SetRealMember(child, i * 1.25, enS::FromText(u"LON"), false);
+    SetCurrencyMember(child, int64_t(i) * 12345, enS::FromText(u"SUM"), false);
+    for (int j = 0; j < 3; ++j) SetIntMember(child, j, enS::FromText(u"LIST"), true);
+  }
+  return root;
+}
+
+void BM_ValueTextWrite(benchmark::State& state) {
+  ResetMemoryPools();
+  const uint32_t root = BuildTree();
+  ByteBuffer buffer;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    ValueTextWriteFile(buffer, root, true, 100, {});
+    bytes += buffer.Length();
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["document_MB"] = double(buffer.Length()) / 1e6;
+}
+BENCHMARK(BM_ValueTextWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
