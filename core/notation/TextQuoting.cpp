@@ -71,6 +71,13 @@ void PutQuotedText(ByteBuffer& buffer, const char16_t* text, int32_t length,
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
       unit = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
       ++i;
+    } else if (options.escapeControls && (unit < 0x20 || IsHighSurrogate(unit) ||
+                                          IsLowSurrogate(unit))) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      *at++ = '\\';
+      *at++ = 'u';
+      for (int shift = 12; shift >= 0; shift -= 4) *at++ = uint8_t(kHex[(unit >> shift) & 15]);
+      continue;
     }
     at = PutUtf8(at, unit);
   }
@@ -80,4 +87,8 @@ void PutQuotedText(ByteBuffer& buffer, const char16_t* text, int32_t length,
 
 void ValueTextQuoteAt(ByteBuffer& buffer, const char16_t* text, int32_t length) {
   PutQuotedText(buffer, text, length, QuoteOptions{});
+}
+
+void ValueTextQuote(ByteBuffer& buffer, const char16_t* text, int32_t length) {
+  PutQuotedText(buffer, text, length, QuoteOptions{true, true});
 }

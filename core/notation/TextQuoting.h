@@ -8,6 +8,8 @@ class ByteBuffer;
 struct QuoteOptions {
   // A leading "~" is written as "~~" (the JSON form, where "~" starts a typed string).
   bool doubleLeadingTilde = false;
+  // Other control characters as \u00XX and lone surrogates as \uXXXX (JSON).
+  bool escapeControls = false;
 };
 
 // The text of `length` UTF-16 units between double quotes, as UTF-8 (a surrogate pair as one
@@ -19,3 +21,7 @@ void PutQuotedText(ByteBuffer& buffer, const char16_t* text, int32_t length,
 
 // The "@" notation's quoting: no doubling of a leading "~".
 void ValueTextQuoteAt(ByteBuffer& buffer, const char16_t* text, int32_t length);
+
+// The JSON form's quoting: a leading "~" doubled, control characters and lone surrogates as
+// \u escapes.
+void ValueTextQuote(ByteBuffer& buffer, const char16_t* text, int32_t length);

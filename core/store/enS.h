@@ -80,6 +80,9 @@ class enS {
   // A node key's real id into id (false, id untouched, for a placeholder id); 16 zero bytes
   // for every other key.
   static bool ToGuid(uint32_t key, NodeId& id);
+  // The name of the key in the JSON form: ToText (a packed name's letters, a node key's id text,
+  // empty for every other key).
+  static std::u16string FormatKey(uint32_t key) { return ToText(key); }
   // True for keys below 0xCC000000: the empty name, names from "0" to "4", handles, node keys.
   static bool IsSystemKey(uint32_t key) { return key < 0xCC000000; }
   // A node key: bit 31 clear, bit 30 set.
