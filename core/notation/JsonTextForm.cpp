@@ -30,9 +30,13 @@ void PutLayout(JsonWriter& writer, std::string_view pretty, std::string_view com
   Put(writer, writer.pretty ? pretty : compact);
 }
 
-void PutQuoted8(JsonWriter& writer, std::string_view text) {
-  const std::u16string wide(text.begin(), text.end());
-  ValueTextQuote(writer.buffer, wide.data(), int32_t(wide.size()));
+// A typed string: its "~" is not doubled.
+void PutTyped(JsonWriter& writer, std::u16string_view text) {
+  PutQuotedText(writer.buffer, text.data(), int32_t(text.size()), QuoteOptions{false, true});
+}
+
+void PutTyped8(JsonWriter& writer, std::string_view text) {
+  PutTyped(writer, std::u16string(text.begin(), text.end()));
 }
 
 // The name of a key: "@" and a packed name's letters (also for keys without a name), or "%" and
@@ -170,10 +174,10 @@ void JsonWriteValue(JsonWriter& writer, const CJValue& value) {
       PutReal(writer, value.Real());
       return;
     case 'c':
-      PutQuoted8(writer, "~$" + FormatCurrencyA(value.Word64()));
+      PutTyped8(writer, "~$" + FormatCurrencyA(value.Word64()));
       return;
     case 'd':
-      PutQuoted8(writer, DateText(CDateTime(value.Word64())));
+      PutTyped8(writer, DateText(CDateTime(value.Word64())));
       return;
     case 's':
     case 'f': {
@@ -183,12 +187,11 @@ void JsonWriteValue(JsonWriter& writer, const CJValue& value) {
       return;
     }
     case 'u':
-      PutQuoted8(writer, "~%" + IdText(value.Word(0)));
+      PutTyped8(writer, "~%" + IdText(value.Word(0)));
       return;
     case 'n': {
       const uint32_t key = value.Word(0) != 0 ? enS::FromNode(value.Word(0)) : value.Word(1);
-      std::u16string text = u"~@" + enS::FormatKey(key);
-      ValueTextQuote(writer.buffer, text.data(), int32_t(text.size()));
+      PutTyped(writer, u"~@" + enS::FormatKey(key));
       return;
     }
     case 'a': {
@@ -201,7 +204,7 @@ void JsonWriteValue(JsonWriter& writer, const CJValue& value) {
         const std::string id = IdText(path.handle);
         if (!id.empty()) text += "%" + id;
       }
-      PutQuoted8(writer, text + "@" + keys);
+      PutTyped8(writer, text + "@" + keys);
       return;
     }
     case 'g':
