@@ -1,11 +1,13 @@
-// The text forms of value trees. Target: a 10 MB "@" notation document, pretty, written at
-// 40 MB/s or more.
+// The text forms of value trees. Targets: a 10 MB "@" notation document, pretty, written at
+// 40 MB/s or more; a 10 MB JSON document written at 40 MB/s or more and read into a fresh node
+// at 10 MB/s or more.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
 #include "core/memory/ByteBuffer.h"
+#include "core/notation/JsonTextForm.h"
 #include "core/notation/ValueTextStoreForm.h"
 #include "core/store/CJValue.h"
 #include "core/store/MemoryPools.h"
@@ -57,5 +59,39 @@ void BM_ValueTextWrite(benchmark::State& state) {
   state.counters["document_MB"] = double(buffer.Length()) / 1e6;
 }
 BENCHMARK(BM_ValueTextWrite)->Unit(benchmark::kMillisecond);
+
+void BM_JsonWrite(benchmark::State& state) {
+  ResetMemoryPools();
+  const uint32_t root = BuildTree();
+  ByteBuffer buffer;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    JsonWriteDoc(buffer, root, true);
+    bytes += buffer.Length();
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["document_MB"] = double(buffer.Length()) / 1e6;
+}
+BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
+
+void BM_JsonRead(benchmark::State& state) {
+  ResetMemoryPools();
+  ByteBuffer buffer;
+  JsonWriteDoc(buffer, BuildTree(), true);
+  const std::string document(reinterpret_cast<const char*>(buffer.Data()), buffer.Length());
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetMemoryPools();
+    state.ResumeTiming();
+    uint32_t node = 0;
+    JsonRead(reinterpret_cast<const uint8_t*>(document.data()), document.size(), node, nullptr,
+             true);
+    benchmark::DoNotOptimize(node);
+    bytes += int64_t(document.size());
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_JsonRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
