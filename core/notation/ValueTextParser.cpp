@@ -524,7 +524,7 @@ void ValueTextParser::Open(bool list) {
     frame_ = inner;
     memberKey_ = kEmptyKey;
     idKey_ = 0;
-    typeLetter_ = 0;
+    if (!list) typeLetter_ = 0;  // the letter before "[" applies to the list's values
     return;
   }
   if (list) {
