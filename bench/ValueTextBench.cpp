@@ -1,13 +1,16 @@
-// The text forms of value trees. Targets: a 10 MB "@" notation document, pretty, written at
-// 40 MB/s or more; a 10 MB JSON document written at 40 MB/s or more and read into a fresh node
-// at 10 MB/s or more.
+// The text forms of value trees. Targets: a generated 10 MB "@" notation document (100,000
+// records of ten members) loads into the store at 15 MB/s or more; a 10 MB "@" notation
+// document, pretty, is written at 40 MB/s or more; a 10 MB JSON document is written at 40 MB/s
+// or more and read into a fresh node at 10 MB/s or more.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/memory/ByteBuffer.h"
 #include "core/notation/JsonTextForm.h"
+#include "core/notation/ValueTextLoad.h"
 #include "core/notation/ValueTextStoreForm.h"
 #include "core/store/CJValue.h"
 #include "core/store/MemoryPools.h"
@@ -16,6 +19,39 @@
 #include "core/store/enS.h"
 
 namespace {
+
+// 100,000 records of ten members (integers, texts, reals, dates, a flag) under "R".
+std::string MakeDocument() {
+  std::string document = "@100:{@R:{";
+  char line[256];
+  for (int i = 0; i < 100'000; ++i) {
+    std::snprintf(line, sizeof line,
+                  "{@ID:&%x @NAME:\"Иванов Пётр %d\" @CITY:\"Москва\" @LAT:#404bd1eb851eb852 "
+                  "@LON:#4042c00000000000 @DATE:%%%016llx @ZONE:&3 @SEX:+ @NOTE:\"запись номер %d\" "
+                  "@SUM:$%x}\n",
+                  i, i, 0x07D0010100000000ull + unsigned(i), i, i * 100);
+    document += line;
+  }
+  document += "}}";
+  return document;
+}
+
+void BM_ValueTextLoad(benchmark::State& state) {
+  const std::string document = MakeDocument();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetMemoryPools();
+    state.ResumeTiming();
+    ValueTextSource source;
+    uint32_t root = 0;
+    const bool loaded = ValueTextLoad(source, reinterpret_cast<const uint8_t*>(document.data()),
+                                      document.size(), root, {}, nullptr);
+    if (!loaded || root == 0) state.SkipWithError("the document did not load");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
+}
+BENCHMARK(BM_ValueTextLoad)->Unit(benchmark::kMillisecond);
+
 
 // Children of the root with ids, each with a dozen members of mixed kinds: about 10 MB written
 // pretty.
