@@ -71,8 +71,9 @@ void PutQuotedText(ByteBuffer& buffer, const char16_t* text, int32_t length,
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
       unit = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
       ++i;
-    } else if (options.escapeControls && (unit < 0x20 || IsHighSurrogate(unit) ||
-                                          IsLowSurrogate(unit))) {
+    } else if (unit == 0 || (options.escapeControls && (unit < 0x20 || IsHighSurrogate(unit) ||
+                                                         IsLowSurrogate(unit)))) {
+      // A zero byte would end the document for every reader: U+0000 always goes as an escape.
       static constexpr char kHex[] = "0123456789abcdef";
       *at++ = '\\';
       *at++ = 'u';

@@ -14,8 +14,8 @@ struct QuoteOptions {
 
 // The text of `length` UTF-16 units between double quotes, as UTF-8 (a surrogate pair as one
 // 4-byte sequence, a lone surrogate as its 3-byte form), with backspace, tab, line feed, form
-// feed and carriage return as \b \t \n \f \r, and \" and \\ escaped. No text or an empty one
-// gives two double quotes.
+// feed and carriage return as \b \t \n \f \r, \" and \\ escaped, and U+0000 as \u0000 (a zero
+// byte would end the document). No text or an empty one gives two double quotes.
 void PutQuotedText(ByteBuffer& buffer, const char16_t* text, int32_t length,
                    const QuoteOptions& options);
 

@@ -6,6 +6,7 @@
 #include "core/WaitCursor.h"
 #include "core/memory/ByteBuffer.h"
 #include "core/memory/StoreLock.h"
+#include "core/notation/TextQuoting.h"
 #include "core/notation/ValueTextStoreForm.h"
 #include "core/notation/ValueTextWriter.h"
 #include "core/store/CJValue.h"
@@ -56,6 +57,8 @@ class StreamDocument {
       const int code = item.Code();
       if (code == kValEnd) {
         End(item);
+      } else if (code == kValInc) {
+        n = Include(n, item);
       } else if (IsGroupCode(code)) {
         Group(item);
       } else {
@@ -84,10 +87,7 @@ class StreamDocument {
   // A value after a keyed collection of groups belongs to the node around it: the collection's
   // container closes first.
   void CloseOuter() {
-    if (!open_.empty() && open_.back().type == OpenEntry::kOuter) {
-      Close();
-      havePrevious_ = false;
-    }
+    if (!open_.empty() && open_.back().type == OpenEntry::kOuter) Close();
   }
 
   // The value of a value item in kind terms: false for items that write nothing.
@@ -177,27 +177,53 @@ class StreamDocument {
     } else if (code != kValWrp) {
       collection = item.ReadU32();
     }
-    if (!havePrevious_ || collection != previousCollection_) {
-      if (havePrevious_ && !open_.empty() && open_.back().type == OpenEntry::kOuter &&
-          open_.back().key == previousCollection_) {
-        Close();
-      }
-      if (!IsNoKey(collection)) {
-        const bool objects = (collection & enS::kKeyFormBit) != 0;
-        writer_.Indent(Level());
-        writer_.PutName(collection, 0);
-        writer_.PutLayout(objects ? "{\r\n" : "[\r\n", objects ? "{" : "[");
-        open_.push_back({OpenEntry::kOuter, !objects, collection, 0});
-      }
+    // The collection key names the container of a keyed run of groups; the reader also gives it
+    // to a group nested by name in another, whose own group is then that container already.
+    if (!open_.empty() && open_.back().type == OpenEntry::kOuter &&
+        !enS::Equal(open_.back().key, collection)) {
+      Close();
     }
-    havePrevious_ = true;
-    previousCollection_ = collection;
+    const bool inCollection = !open_.empty() && open_.back().type != OpenEntry::kList &&
+                              enS::Equal(open_.back().key, collection);
+    if (!IsNoKey(collection) && !inCollection) {
+      const bool objects = (collection & enS::kKeyFormBit) != 0;
+      writer_.Indent(Level());
+      writer_.PutName(collection, 0);
+      writer_.PutLayout(objects ? "{\r\n" : "[\r\n", objects ? "{" : "[");
+      open_.push_back({OpenEntry::kOuter, !objects, collection, 0});
+    }
     const uint32_t key = HasKey(item) ? KeyOf(item) : enS::kEmpty;
     writer_.Indent(Level());
     if (!IsNoKey(key) && (collection & enS::kKeyFormBit) != 0) writer_.PutName(key, 0);
     const bool array = code == kValArr;
     writer_.PutLayout(array ? "[\r\n" : "{\r\n", array ? "[" : "{");
     open_.push_back({OpenEntry::kGroup, array, key, 0});
+  }
+
+  // An include group is written as its file name, which reads its content again; the items of
+  // the included document are passed over. The number of the group's last item.
+  int32_t Include(int32_t n, const CValStreamReader& item) {
+    CloseOuter();
+    CloseList();
+    CValStreamReader name;
+    if (stream_.ItemAt(n + 1, name) && name.Code() == kValLbl) {
+      const std::u16string text(reinterpret_cast<const char16_t*>(name.PayloadPtr()),
+                                size_t(name.PayloadLength()) / 2);
+      writer_.Indent(Level());
+      writer_.PutName(HasKey(item) ? KeyOf(item) : enS::kEmpty, 'w');
+      writer_.Put("");
+      ValueTextQuoteAt(writer_.Buffer(), text.data(), int32_t(text.size()));
+      writer_.EndLine();
+    }
+    int depth = 1;
+    const int32_t count = stream_.ItemCount();
+    while (n + 1 < count && depth > 0) {
+      CValStreamReader next;
+      if (!stream_.ItemAt(++n, next)) continue;
+      if (next.Code() == kValEnd) --depth;
+      else if (IsGroupCode(next.Code())) ++depth;
+    }
+    return n;
   }
 
   void End(const CValStreamReader& item) {
@@ -217,8 +243,6 @@ class StreamDocument {
   ValueTextWriter& writer_;
   const CValStreamWriter& stream_;
   std::vector<OpenEntry> open_;
-  bool havePrevious_ = false;
-  uint32_t previousCollection_ = enS::kEmpty;
 };
 
 }  // namespace
