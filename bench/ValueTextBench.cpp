@@ -82,38 +82,45 @@ uint32_t BuildTree() {
   return root;
 }
 
-void BM_ValueTextWrite(benchmark::State& state) {
-  ResetMemoryPools();
-  const uint32_t root = BuildTree();
+// The tree, built once for the writing benchmarks.
+uint32_t SharedTree() {
+  static const uint32_t root = [] {
+    ResetMemoryPools();
+    return BuildTree();
+  }();
+  return root;
+}
+
+// Writes the shared tree with `write` (buffer, root) once per iteration.
+template <class Write>
+void MeasureWrite(benchmark::State& state, Write write) {
+  const uint32_t root = SharedTree();
   ByteBuffer buffer;
   int64_t bytes = 0;
   for (auto _ : state) {
-    ValueTextWriteFile(buffer, root, true, 100, {});
+    write(buffer, root);
     bytes += buffer.Length();
   }
   state.SetBytesProcessed(bytes);
   state.counters["document_MB"] = double(buffer.Length()) / 1e6;
+}
+
+void BM_ValueTextWrite(benchmark::State& state) {
+  MeasureWrite(state, [](ByteBuffer& buffer, uint32_t root) {
+    ValueTextWriteFile(buffer, root, true, 100, {});
+  });
 }
 BENCHMARK(BM_ValueTextWrite)->Unit(benchmark::kMillisecond);
 
 void BM_JsonWrite(benchmark::State& state) {
-  ResetMemoryPools();
-  const uint32_t root = BuildTree();
-  ByteBuffer buffer;
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    JsonWriteDoc(buffer, root, true);
-    bytes += buffer.Length();
-  }
-  state.SetBytesProcessed(bytes);
-  state.counters["document_MB"] = double(buffer.Length()) / 1e6;
+  MeasureWrite(state,
+               [](ByteBuffer& buffer, uint32_t root) { JsonWriteDoc(buffer, root, true); });
 }
 BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 
 void BM_JsonRead(benchmark::State& state) {
-  ResetMemoryPools();
   ByteBuffer buffer;
-  JsonWriteDoc(buffer, BuildTree(), true);
+  JsonWriteDoc(buffer, SharedTree(), true);
   const std::string document(reinterpret_cast<const char*>(buffer.Data()), buffer.Length());
   int64_t bytes = 0;
   for (auto _ : state) {

@@ -250,10 +250,8 @@ void JsonWriteNode(JsonWriter& writer, uint32_t node, int level) {
       JsonWriteArray(writer, node, level);
       return;
     case 'g':
-      Put(writer, "\"~^\"");
-      return;
     case 'x':
-      Put(writer, "\"~!\"");
+      JsonWriteValue(writer, record->value);  // "~^" or "~!"
       return;
     default:
       return;
