@@ -7,6 +7,8 @@
 
 #include "core/store/NodeId.h"
 
+class ByteBuffer;
+
 // Letter code of a character in a packed name: 0 for the zero unit, 1 … 10 for the digits,
 // 6 … 31 for the Latin letters of either case, 1 for everything else.
 int NameCharCode(uint32_t character);
@@ -58,6 +60,10 @@ class enS {
   static std::u16string ToText(uint32_t key);
   // The same as 8-bit text into 33 bytes (zero-terminated); its length.
   static int ToText8(uint32_t key, char (&buffer)[33]);
+  // Appends the key in the "@" text notation: "@" and the packed letters ("@" alone for the empty
+  // name); a node key "%" (dialect 100) or "&" (others) and all 32 hex digits of the node's id in
+  // stored order. The bytes written (core/notation/enSKeyText.cpp).
+  static int WriteKeyText(uint32_t key, ByteBuffer& buffer, int dialect);
   // Characters of a packed name; 0 for keys below 0xC0000000.
   static int NameLength(uint32_t key);
   // The key form of a node handle: 0 gives the empty name, a handle below 0x40000000 gets bit 30.
@@ -79,6 +85,9 @@ class enS {
   // A node key's real id into id (false, id untouched, for a placeholder id); 16 zero bytes
   // for every other key.
   static bool ToGuid(uint32_t key, NodeId& id);
+  // The name of the key in the JSON form: ToText (a packed name's letters, a node key's id text,
+  // empty for every other key).
+  static std::u16string FormatKey(uint32_t key) { return ToText(key); }
   // True for keys below 0xCC000000: the empty name, names from "0" to "4", handles, node keys.
   static bool IsSystemKey(uint32_t key) { return key < 0xCC000000; }
   // A node key: bit 31 clear, bit 30 set.

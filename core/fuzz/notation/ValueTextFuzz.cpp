@@ -1,0 +1,78 @@
+// Fuzz target for the "@" text-notation reader: the first byte picks store or writer mode, the
+// rest is the document, read into a fresh store with its base path in the scratch folder (so
+// that includes resolve there).
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/memory/StoreLock.h"
+#include "core/notation/ValueTextLoad.h"
+#include "core/store/MemoryPools.h"
+#include "core/stream/CValStreamCursor.h"
+#include "core/stream/CValStreamWriter.h"
+#include "platform/OsPath.h"
+#include "tests/support/FuzzSupport.h"
+
+namespace {
+
+using testsupport::Require;
+
+// Every node's parent chain ends at the null node.
+void RequireAcyclic() {
+  StoreLockGuard lock;
+  CMMValPool& store = ValuePool();
+  const int32_t count = store.NodeCount();
+  for (int32_t i = 1; i < count; ++i) {
+    uint32_t node = uint32_t(i);
+    int32_t steps = 0;
+    while (node != 0 && steps <= count) {
+      const stNode* record = store.NodePtr(node);
+      if (!record) break;
+      node = record->Parent() & CMMValPool::kNumberMask;
+      ++steps;
+    }
+    Require(steps <= count, "a parent cycle");
+  }
+}
+
+void LoadOne(const uint8_t* data, size_t size, bool writerMode, const std::u16string& base) {
+  // A fresh store now and then: resetting the pools costs more than most inputs.
+  static int calls = 0;
+  if (++calls % 64 == 1 || ValuePool().NodeCount() > 20000) ResetMemoryPools();
+  ValueTextSource source;
+  uint32_t root = 0;
+  if (writerMode) {
+    CValStreamWriter writer;
+    ValueTextLoad(source, data, size, root, base, &writer);
+    Require(root == 0, "writer mode made a root");
+    // The chunks hold every item of the table (and those a deletion took out of it).
+    CValStreamCursor cursor;
+    cursor.InitChunks(writer.Chunks());
+    int32_t items = 0;
+    for (bool more = cursor.First(); more; more = cursor.Next()) ++items;
+    Require(items >= writer.ItemCount(), "the chunks hold fewer items than the table");
+    return;
+  }
+  ValueTextLoad(source, data, size, root, base, nullptr);
+  RequireAcyclic();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const std::u16string base = [] {
+    const auto folder = testsupport::FuzzScratchFolder();
+    // An include that includes itself and the document.
+    std::ofstream(folder / "sub.txt") << "@100:{@X:&1 @S:w\"sub.txt\" @M:w\"main.txt\"}";
+    std::ofstream(folder / "main.txt") << "@100:{@I:w\"sub.txt\"}";
+    return platform::FromOsPath((folder / "main.txt").string());
+  }();
+  const bool writerMode = (data[0] & 1) != 0;
+  // An exact copy, so that a read past the input is a fault.
+  const std::vector<uint8_t> document(data + 1, data + size);
+  LoadOne(document.data(), document.size(), writerMode, base);
+  return 0;
+}
