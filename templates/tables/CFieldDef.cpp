@@ -40,31 +40,6 @@ int64_t DecimalOf(std::u16string_view text) {
   return ParseIntW(text, end);
 }
 
-void SaveText(uint32_t node, uint32_t key, std::u16string_view text) {
-  if (text.empty()) return;
-  CJValue value = EmptyValue();
-  SetTextValue(value, text);
-  value.SetKey(key);
-  SetMemberByHandle(node, value, false);
-}
-
-void SaveInt(uint32_t node, uint32_t key, int64_t number) {
-  if (number == 0) return;
-  CJValue value = EmptyValue();
-  SetInt64(value, number);
-  value.SetKey(key);
-  SetMemberByHandle(node, value, false);
-}
-
-void SaveRefKey(uint32_t node, uint32_t key, uint32_t refKey, bool append) {
-  if ((refKey & 0x3FFFFFFF) == 0) return;
-  CJValue value = EmptyValue();
-  value.SetKind('n');
-  value.SetWord(1, refKey);
-  value.SetKey(key);
-  SetMemberByHandle(node, value, append);
-}
-
 }  // namespace
 
 uint8_t FieldKindOfNumber(int32_t number) {
@@ -128,25 +103,24 @@ void CFieldDef::Load(uint32_t node) {
 }
 
 void CFieldDef::Save(uint32_t node) const {
-  SaveText(node, defkey::kCaption, caption);
-  SaveInt(node, defkey::kKind, FieldKindNumber(kind));
+  SaveDefinitionText(node, defkey::kCaption, caption);
+  SaveDefinitionInt(node, defkey::kKind, FieldKindNumber(kind));
   const uint32_t keys[5] = {defkey::kViewLevel, defkey::kEditLevel, defkey::kEditMoreLevel,
                             defkey::kAddLevel, defkey::kDeleteLevel};
-  for (int i = 0; i < 5; ++i) SaveInt(node, keys[i], access[i]);
-  SaveRefKey(node, defkey::kKey, key, false);
-  SaveText(node, defkey::kFormat, format);
-  SaveText(node, defkey::kDefault, defaultText);
-  SaveText(node, defkey::kSources, sourceTexts);
-  SaveText(node, defkey::kList, listText);
-  SaveText(node, defkey::kRefTable, refTableName);
-  SaveText(node, defkey::kComputed, computedTexts);
-  SaveText(node, defkey::kListFilter, listFilterText);
-  SaveText(node, defkey::kDefaultExpr, defaultExprText);
+  for (int i = 0; i < 5; ++i) SaveDefinitionInt(node, keys[i], access[i]);
+  SaveDefinitionRefKey(node, defkey::kKey, key, false);
+  SaveDefinitionText(node, defkey::kFormat, format);
+  SaveDefinitionText(node, defkey::kDefault, defaultText);
+  SaveDefinitionText(node, defkey::kSources, sourceTexts);
+  SaveDefinitionText(node, defkey::kList, listText);
+  SaveDefinitionText(node, defkey::kRefTable, refTableName);
+  SaveDefinitionText(node, defkey::kComputed, computedTexts);
+  SaveDefinitionText(node, defkey::kListFilter, listFilterText);
+  SaveDefinitionText(node, defkey::kDefaultExpr, defaultExprText);
   if (!flag) {
     CJValue value = EmptyValue();
     SetBool(value, false);
-    value.SetKey(defkey::kFlag);
-    SetMemberByHandle(node, value, false);
+    SaveDefinitionMember(node, defkey::kFlag, value);
   }
 }
 

@@ -15,32 +15,6 @@ constexpr uint32_t kAccessKeys[5] = {defkey::kViewLevel, defkey::kEditLevel,
                                      defkey::kEditMoreLevel, defkey::kAddLevel,
                                      defkey::kDeleteLevel};
 
-void PutMember(uint32_t node, uint32_t key, CJValue value, bool append = false) {
-  value.SetKey(key);
-  SetMemberByHandle(node, value, append);
-}
-
-void SaveText(uint32_t node, uint32_t key, std::u16string_view text) {
-  if (text.empty()) return;
-  CJValue value = EmptyValue();
-  SetTextValue(value, text);
-  PutMember(node, key, value);
-}
-
-void SaveInt(uint32_t node, uint32_t key, int64_t number) {
-  if (number == 0) return;
-  CJValue value = EmptyValue();
-  SetInt64(value, number);
-  PutMember(node, key, value);
-}
-
-CJValue RefKeyValue(uint32_t refKey) {
-  CJValue value = EmptyValue();
-  value.SetKind('n');
-  value.SetWord(1, refKey);
-  return value;
-}
-
 // The flags word of eight booleans: each present one sets or clears its bit.
 uint32_t FlagsFromBooleans(uint32_t node, const uint32_t (&keys)[8]) {
   uint32_t flags = CTableDef::kDefaultFlags;
@@ -59,7 +33,7 @@ void SaveBooleans(uint32_t node, const uint32_t (&keys)[8], uint32_t flags) {
   for (int bit = 0; bit < 8; ++bit) {
     CJValue value = EmptyValue();
     SetBool(value, (flags >> bit) & 1);
-    PutMember(node, keys[bit], value);
+    SaveDefinitionMember(node, keys[bit], value);
   }
 }
 
@@ -162,28 +136,28 @@ void CTableDef::Load(uint32_t node) {
 }
 
 void CTableDef::Save(uint32_t node) const {
-  if ((key & 0x3FFFFFFF) != 0) PutMember(node, defkey::kKey, RefKeyValue(key));
-  if (count != 1) SaveInt(node, defkey::kCount, count);
-  SaveText(node, defkey::kCaption, name);
-  SaveText(node, defkey::kShortName, shortNameText);
-  SaveText(node, defkey::kSort, sortText);
-  SaveText(node, defkey::kOwnerFilter, ownerFilterText);
+  SaveDefinitionRefKey(node, defkey::kKey, key);
+  if (count != 1) SaveDefinitionInt(node, defkey::kCount, count);
+  SaveDefinitionText(node, defkey::kCaption, name);
+  SaveDefinitionText(node, defkey::kShortName, shortNameText);
+  SaveDefinitionText(node, defkey::kSort, sortText);
+  SaveDefinitionText(node, defkey::kOwnerFilter, ownerFilterText);
   SaveBooleans(node, defkey::kFlagBooleans, flags);
-  for (int i = 0; i < 5; ++i) SaveInt(node, kAccessKeys[i], access[i]);
-  SaveInt(node, defkey::kNumber, number);
+  for (int i = 0; i < 5; ++i) SaveDefinitionInt(node, kAccessKeys[i], access[i]);
+  SaveDefinitionInt(node, defkey::kNumber, number);
   for (const scTab& tab : tabs) {
     const uint32_t child = NewChild(node, defkey::kTabs);
-    SaveText(child, defkey::kEntryName, tab.name);
-    SaveInt(child, defkey::kAccess, tab.number);
+    SaveDefinitionText(child, defkey::kEntryName, tab.name);
+    SaveDefinitionInt(child, defkey::kAccess, tab.number);
     for (uint32_t fieldKey : tab.fieldKeys) {
-      PutMember(child, defkey::kEntryList, RefKeyValue(fieldKey), true);
+      SaveDefinitionRefKey(child, defkey::kEntryList, fieldKey, true);
     }
   }
   for (const scLevelMap& map : levelMaps) map.Save(NewChild(node, defkey::kLevelMaps));
   for (int32_t i = 0; i < keyList.Count(); ++i) {
-    PutMember(node, defkey::kKeyList, RefKeyValue(keyList.At(i)), true);
+    SaveDefinitionRefKey(node, defkey::kKeyList, keyList.At(i), true);
   }
-  if ((linkKey & 0x3FFFFFFF) != 0) PutMember(node, defkey::kLink, RefKeyValue(linkKey));
+  SaveDefinitionRefKey(node, defkey::kLink, linkKey);
 }
 
 void CTableDef::Prepare() {

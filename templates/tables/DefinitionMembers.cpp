@@ -4,6 +4,7 @@
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/enS.h"
+#include "templates/expressions/ExprValues.h"
 
 CJValue DefinitionMember(uint32_t node, uint32_t key) {
   StoreLockGuard lock;
@@ -55,4 +56,31 @@ std::vector<uint32_t> DefinitionChildren(uint32_t node, uint32_t key) {
   const ChildSpan span = store.ChildrenByKey(node, key);
   for (int32_t i = span.first; i < span.end; ++i) children.push_back(store.ChildAt(i));
   return children;
+}
+
+void SaveDefinitionMember(uint32_t node, uint32_t key, CJValue value, bool append) {
+  value.SetKey(key);
+  SetMemberByHandle(node, value, append);
+}
+
+void SaveDefinitionText(uint32_t node, uint32_t key, std::u16string_view text) {
+  if (text.empty()) return;
+  CJValue value = EmptyValue();
+  SetTextValue(value, text);
+  SaveDefinitionMember(node, key, value);
+}
+
+void SaveDefinitionInt(uint32_t node, uint32_t key, int64_t number) {
+  if (number == 0) return;
+  CJValue value = EmptyValue();
+  SetInt64(value, number);
+  SaveDefinitionMember(node, key, value);
+}
+
+void SaveDefinitionRefKey(uint32_t node, uint32_t key, uint32_t refKey, bool append) {
+  if ((refKey & 0x3FFFFFFF) == 0) return;
+  CJValue value = EmptyValue();
+  value.SetKind('n');
+  value.SetWord(1, refKey);
+  SaveDefinitionMember(node, key, value, append);
 }

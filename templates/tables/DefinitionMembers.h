@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/store/CJValue.h"
@@ -24,3 +25,10 @@ std::vector<uint32_t> DefinitionRefKeys(uint32_t node, uint32_t key);
 std::vector<CJValue> DefinitionMembers(uint32_t node, uint32_t key);
 // The child nodes under key (ChildrenByKey), in order.
 std::vector<uint32_t> DefinitionChildren(uint32_t node, uint32_t key);
+
+// Writes into a definition node: `value` under key (after the members of key with `append`);
+// a text unless empty, a number unless 0, a reference naming refKey unless its low 30 bits are 0.
+void SaveDefinitionMember(uint32_t node, uint32_t key, CJValue value, bool append = false);
+void SaveDefinitionText(uint32_t node, uint32_t key, std::u16string_view text);
+void SaveDefinitionInt(uint32_t node, uint32_t key, int64_t number);
+void SaveDefinitionRefKey(uint32_t node, uint32_t key, uint32_t refKey, bool append = false);

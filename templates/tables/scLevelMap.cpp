@@ -37,18 +37,12 @@ void scLevelMap::SetValuesFromText(std::u16string_view text) {
 }
 
 void scLevelMap::Save(uint32_t node) const {
-  if (!name.empty()) {
-    CJValue text = EmptyValue();
-    SetTextValue(text, name);
-    text.SetKey(defkey::kEntryName);
-    SetMemberByHandle(node, text, false);
-  }
+  SaveDefinitionText(node, defkey::kEntryName, name);
   if (!hasArray) return;
   for (int32_t value : values) {
     CJValue number = EmptyValue();
     SetInt(number, value);
-    number.SetKey(defkey::kEntryList);
-    SetMemberByHandle(node, number, true);
+    SaveDefinitionMember(node, defkey::kEntryList, number, true);
   }
 }
 
