@@ -15,6 +15,8 @@
 #include "templates/tables/CRecField.h"
 #include "templates/tables/CRecordList.h"
 #include "templates/tables/CTableDef.h"
+#include "templates/tables/StreamItemValue.h"
+#include "core/stream/CValStreamWriter.h"
 #include "templates/tests/tables/RecordListFixture.h"
 
 namespace {
@@ -234,6 +236,26 @@ TEST_F(FieldValuesTest, HostileFormatsStayInBounds) {
   }
   field.format = u"%d%d";
   EXPECT_EQ(field.FormatValue(number), u"42");
+}
+
+TEST(StreamItemValueTest, TheFirstItemOfTheKeyInTheRange) {
+  ResetMemoryPools();
+  CValStreamWriter writer;
+  const uint32_t kA = Key(u"A"), kB = Key(u"B");
+  writer.PutInt(1, kA);
+  writer.PutText(u"два", kB);
+  writer.PutInt(3, kA);
+  const uint8_t* const* items = writer.Items();
+  const int32_t count = writer.ItemCount();
+  CJValue result = EmptyValue();
+  EXPECT_TRUE(FindStreamItemValue(items, count, kB, 0, -1, result));
+  EXPECT_EQ(result.GetText(), u"два");
+  EXPECT_TRUE(FindStreamItemValue(items, count, kA ^ enS::kKeyFormBit, 1, -1, result));
+  EXPECT_EQ(ExprToInt(result), 3);  // bit 30 ignored, from index 1 to the end
+  EXPECT_FALSE(FindStreamItemValue(items, count, kA, 1, 2, result));
+  EXPECT_EQ(result.Kind(), 0);
+  EXPECT_FALSE(FindStreamItemValue(items, count, Key(u"NONE"), 0, -1, result));
+  EXPECT_FALSE(FindStreamItemValue(nullptr, 0, kA, 0, -1, result));
 }
 
 }  // namespace
