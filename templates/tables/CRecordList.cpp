@@ -220,8 +220,8 @@ void CRecordList::Sort() {
   if (sortKeys_ == nullptr || sortKeys_->empty()) return;
   const int32_t n = LoadAll();
   if (n <= 0) return;
-  SortKeyComparer comparer(*sortKeys_, ascending_);
   uint32_t* handles = HandleArray().Data();
+  SortKeyComparer comparer(*sortKeys_, ascending_, handles, HandleArray().Count());
   SortRecordHandles(handles, HandleArray().Count(),
                     [&comparer](uint32_t a, uint32_t b) { return comparer.SortKeyLess(a, b); });
   sortPending_ = false;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 #include "core/store/CJValue.h"
@@ -13,15 +12,18 @@
 // node once per sort and kept until the comparer goes.
 class SortKeyComparer {
  public:
-  // Over `keys` (kept, not owned), ascending or descending.
-  SortKeyComparer(std::vector<CExpression>& keys, bool ascending);
+  // Over `keys` (kept, not owned), ascending or descending. Given the records to be sorted,
+  // their values are kept in a table by handle when the handles lie close together, else in a
+  // hash table sized for them.
+  SortKeyComparer(std::vector<CExpression>& keys, bool ascending,
+                  const uint32_t* records = nullptr, int32_t count = 0);
 
   // Record a sorts before record b: the first key that differs decides.
   bool SortKeyLess(uint32_t a, uint32_t b);
   // -1, 0 or 1 in the sort direction.
   int SortKeyCompare(uint32_t a, uint32_t b);
   // Key values computed so far.
-  std::size_t CachedValues() const { return cache_.size(); }
+  std::size_t CachedValues() const { return used_; }
 
  private:
   // The first non-zero CompareValues of the keys of a and b, 0 when all are equal.
@@ -29,9 +31,26 @@ class SortKeyComparer {
   // Key k of the record, computed on first use.
   const CJValue& KeyValue(uint32_t record, std::size_t k);
 
+  // One cached key value: the (record, key) slot it belongs to (kFree: none) and the value.
+  struct Entry {
+    uint64_t slot;
+    CJValue value;
+  };
+  static constexpr uint64_t kFree = ~uint64_t(0);
+  // Makes room for `count` values at most half full (a power of two of entries).
+  void Grow(std::size_t count);
+
   std::vector<CExpression>& keys_;
   bool ascending_;
-  std::unordered_map<uint64_t, CJValue> cache_;
+  // Open addressing with linear probing, hashed by multiplication.
+  std::vector<Entry> cache_;
+  std::size_t used_ = 0;
+  int shift_ = 59;
+  // The table by handle: values of handles first … first + size / keys - 1, with a computed
+  // mark each.
+  uint32_t denseFirst_ = 0;
+  std::vector<CJValue> dense_;
+  std::vector<uint8_t> denseDone_;
 };
 
 // Ranges the sort's stack holds.
