@@ -19,9 +19,14 @@
 
 namespace {
 
+// The optimised build measures 100,000 records; the sanitizer build's single smoke run a tenth.
+#ifdef NDEBUG
 constexpr int kRecords = 100'000;
+#else
+constexpr int kRecords = 10'000;
+#endif
 
-// A parent of 100,000 records under key K, each with a surname NM (one in eight starts with
+// A parent of kRecords records under key K, each with a surname NM (one in eight starts with
 // "Ив") and a number ID; made once.
 uint32_t Records() {
   static const uint32_t parent = [] {
