@@ -71,6 +71,22 @@ class CJNodeList {
   // True when the owner's text field is empty (a filter text suppresses the count).
   virtual bool TextFieldIsEmpty() const { return true; }
 
+  // For the owning layer's filters and sorts: the handle array itself, whether it stands for
+  // the list (a filled array, also an empty one, is what Count and Handles answer), the cursor
+  // and the parent and key without counting or moving.
+  CMMArray<uint32_t>& HandleArray() { return handles_; }
+  bool IsFilled() const { return filled_; }
+  void SetFilled(bool filled) { filled_ = filled; }
+  void SetCursor(int32_t cursor, uint32_t current) {
+    cursor_ = cursor;
+    current_ = current;
+  }
+  void SetCachedCount(int32_t count) { cachedCount_ = count; }
+  void SetParentAndKey(uint32_t parent, uint32_t key) {
+    parent_ = parent;
+    key_ = key;
+  }
+
  private:
   CMMArray<uint32_t> handles_;
   bool filled_ = false;

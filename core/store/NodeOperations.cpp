@@ -127,6 +127,22 @@ int32_t NodeSameKeyDepth(uint32_t handle) {
   return depth;
 }
 
+uint32_t TopAncestor(uint32_t handle) {
+  StoreLockGuard lock;
+  CMMValPool& store = ValuePool();
+  const stNode* node = Node(handle);
+  if (!node) return 0;
+  uint32_t top = handle;
+  // A parent chain longer than the node table runs in a circle; it ends there.
+  for (int32_t steps = 0; steps < store.NodeCount(); ++steps) {
+    const stNode* up = Node(node->Parent());
+    if (!up) break;
+    top = node->Parent();
+    node = up;
+  }
+  return top;
+}
+
 void SetNodeKind(uint32_t& handle, uint8_t kind) {
   StoreLockGuard lock;
   if (handle == 0) {

@@ -35,6 +35,8 @@ bool SetTextMember(uint32_t& handle, const char16_t* text, int32_t length, uint3
 uint32_t UniqueMemberKey(uint32_t handle);
 // How many consecutive ancestors of the node carry the node's own key.
 int32_t NodeSameKeyDepth(uint32_t handle);
+// The topmost ancestor of the node (the node itself when it has no parent); 0 for no node.
+uint32_t TopAncestor(uint32_t handle);
 
 // The node's kind becomes kind unless it is deleted; with handle 0 a root of that kind is made
 // (empty key, fresh id, no parent) and its handle stored there.

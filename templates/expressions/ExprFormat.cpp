@@ -99,6 +99,10 @@ std::u16string ExprSafeFormat(std::u16string_view word, char16_t conversion,
   return FormatTextArgs(ClampFields(format), {value}, DecimalMark::kComma);
 }
 
+std::u16string ExprSafeFormatWhole(std::u16string_view format, const FormatArg& value) {
+  return FormatTextArgs(ClampFields(format), {value}, DecimalMark::kComma);
+}
+
 std::u16string FormatTextByWords(std::u16string_view text, const CTextSplitter& words,
                                  bool noTextFormat) {
   if (text.empty() || noTextFormat || !words.HasValue(0)) return std::u16string(text);

@@ -23,6 +23,11 @@ std::u16string ExprFormatEscapes(std::u16string_view word);
 std::u16string ExprSafeFormat(std::u16string_view word, char16_t conversion,
                               const FormatArg& value);
 
+// `value` written by a whole printf `format` through the locale-free formatter (reals with the
+// decimal comma), with ExprSafeFormat's limits: a second conversion writes nothing, an unknown
+// directive is written as it stands, widths and precisions are clamped.
+std::u16string ExprSafeFormatWhole(std::u16string_view format, const FormatArg& value);
+
 // A text value: through format word 0 and "s" when it exists and is not "#" (and
 // `noTextFormat` is not set); else unchanged.
 std::u16string FormatTextByWords(std::u16string_view text, const CTextSplitter& words,

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files/CTextFile.h"
+#include "core/store/NodeId.h"
+#include "core/store/TableDefinition.h"
+#include "templates/tables/CFieldDef.h"
+#include "templates/tables/CTableDef.h"
+
+// The open record base of a field set: its table definitions, the fields its tables share,
+// the tables it prefers and its settings. Built empty; Close empties it again.
+class COpenBase {
+ public:
+  // One user's settings: access level, settings node, that node's id and its texts.
+  struct UserSettings {
+    int32_t accessLevel = 0;
+    uint32_t node = 0;
+    NodeId nodeId{};
+    std::vector<std::u16string> texts;
+  };
+
+  COpenBase() = default;
+  ~COpenBase() { Close(); }
+  COpenBase(const COpenBase&) = delete;
+  COpenBase& operator=(const COpenBase&) = delete;
+
+  // Takes the table, which now belongs to this base; the table.
+  CTableDef* AddTable(std::unique_ptr<CTableDef> table);
+  // The table of key: through the table map when it holds entries, else the first of the
+  // table list with that key (bit 30 ignored); null.
+  CTableDef* FindTable(uint32_t key) const;
+  // FindTable of the key packed from the name.
+  CTableDef* FindTableByName(std::u16string_view tableName) const;
+  // The shared field of key (bit 30 ignored), or null.
+  CFieldDef* SharedField(uint32_t key);
+  // Adds or replaces a shared field under its key; the stored field.
+  CFieldDef& PutSharedField(const CFieldDef& field);
+  // The shared fields by key (bit 30 cleared).
+  const std::map<uint32_t, CFieldDef>& SharedFields() const { return sharedFields_; }
+  // Deletes every table and empties the lists, the texts and the maps; usable again.
+  void Close();
+
+  // Number of tables.
+  std::size_t TableCount() const { return tables_.size(); }
+
+  // Keys of the tables opened with the base.
+  std::vector<uint32_t> preferredTables;
+  // Texts of the base.
+  std::u16string texts[4];
+  // Handle of the base root node (0: none).
+  uint32_t rootNode = 0;
+  // Id of the base root node.
+  NodeId guid{};
+  // Mode word of the base.
+  int32_t modeWord = 1;
+  // The base folder and the names made from the base file path.
+  std::u16string folderTexts[4];
+  // The base's text file (closed until used).
+  CTextFile textFile;
+  // Users' settings by login name.
+  std::map<std::u16string, UserSettings> userSettings;
+  // A text of the base.
+  std::u16string text;
+
+ private:
+  std::map<uint32_t, const TableDefinition*> tableMap_;
+  std::vector<std::unique_ptr<CTableDef>> tables_;
+  std::vector<const TableDefinition*> tableList_;
+  std::map<uint32_t, CFieldDef> sharedFields_;
+};
