@@ -36,6 +36,19 @@ bool CInlineBytes::Append(const void* bytes, size_t n) {
   return true;
 }
 
+bool CInlineBytes::Reserve(size_t capacity) {
+  if (capacity <= capacity_) return true;
+  constexpr size_t kMost = std::numeric_limits<size_t>::max() / 2;
+  if (capacity > kMost) return false;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity + 1]);
+  if (!block) return false;
+  std::memcpy(block.get(), Data(), size_);
+  block[size_] = 0;
+  heap_ = std::move(block);
+  capacity_ = capacity;
+  return true;
+}
+
 void CInlineBytes::Clear() {
   heap_.reset();
   inline_.fill(0);
