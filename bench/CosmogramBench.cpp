@@ -64,12 +64,8 @@ struct Scene {
 // The window's paint: back buffer filled white, the wheel copied, the chart drawn, the buffer
 // copied to the screen.
 void PaintLikeTheWindow(Scene& scene, QImage& screen) {
+  scene.window.PaintBackBuffer();
   COstrelDC& back = scene.window.BackBuffer();
-  back.Fill(0xFFFFFFFFu);
-  QPainter painter(&back.Image());
-  scene.window.WheelSurface().BlitTo(painter, 0, 0);
-  scene.window.Draw(painter, back.Width(), back.Height());
-  painter.end();
   QPainter target(&screen);
   back.BlitTo(target, 0, 0);
 }

@@ -1,16 +1,24 @@
-// Start-up of the program from the shipped archive appended to this program: the whole run up to
-// the first shown window, and the main frame's construction and creation with the full atlas
+// Start-up of the program from the shipped archive appended to this program: a cold start (a new
+// process each repetition) to the first shown window beside a bare window with an MDI area
+// started the same way (target: at most 1.2 times the bare window, counter floor_ratio), the
+// whole run in this process, and the main frame's construction and creation with the full atlas
 // and a record history of 5,000 records.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPrinter>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
@@ -85,6 +93,77 @@ void BM_RunToTheFirstShownWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RunToTheFirstShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The child of a cold start: tells the parent through `fd` once its first window is shown, then
+// closes it and ends. `bare`: a main window with an MDI area and nothing else.
+int RunColdChild(bool bare, int fd) {
+  auto report = [fd] {
+    const char byte = 1;
+    if (::write(fd, &byte, 1) != 1) std::_Exit(3);
+    ::close(fd);
+  };
+  if (bare) {
+    QMainWindow window;
+    window.setCentralWidget(new QMdiArea(&window));
+    window.resize(800, 600);
+    window.show();
+    report();
+    return 0;
+  }
+  StartupContext context;
+  context.printers = std::make_shared<NoPrinters>();
+  context.presenter = std::make_shared<SilentPresenter>();
+  context.observer = [&](RunStep step) {
+    if (step != RunStep::kFrameShown) return;
+    report();
+    QTimer::singleShot(0, [] { MainFrame()->close(); });
+  };
+  return Run(context) == 1 ? 0 : 2;
+}
+
+// Seconds from the start of a new process of this program (`mode` "bare" or "program") until
+// its first window is shown; negative when it failed.
+double ColdStart(const char* mode) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string fd = std::to_string(pipeFds[1]);
+  std::vector<char*> args = {const_cast<char*>(self.c_str()), const_cast<char*>("--cold-child"),
+                             const_cast<char*>(mode), const_cast<char*>(fd.c_str()), nullptr};
+  const auto started = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), environ);
+  ::close(pipeFds[1]);
+  char byte = 0;
+  const bool shown = spawned == 0 && ::read(pipeFds[0], &byte, 1) == 1;
+  const auto seen = std::chrono::steady_clock::now();
+  ::close(pipeFds[0]);
+  int status = 0;
+  if (spawned == 0) ::waitpid(child, &status, 0);
+  if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(seen - started).count();
+}
+
+// Each repetition starts the bare window and then the program, each in a new process.
+void BM_ColdStartToTheFirstShownWindow(benchmark::State& state) {
+  double program = 0;
+  double bare = 0;
+  for (auto _ : state) {
+    const double floor = ColdStart("bare");
+    const double seconds = ColdStart("program");
+    if (floor < 0 || seconds < 0) {
+      state.SkipWithError("a cold start failed: is this program packed?");
+      return;
+    }
+    bare += floor;
+    program += seconds;
+    state.SetIterationTime(seconds);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bare * 1000 / runs;
+  state.counters["floor_ratio"] = program / bare;
+}
+BENCHMARK(BM_ColdStartToTheFirstShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_FrameWithTheFullAtlasAndHistory(benchmark::State& state) {
   if (CSxArr::OpenOwnImage(ModuleFilePath()) != CSxArr::kOk) {
     state.SkipWithError("this program is not packed");
@@ -126,6 +205,11 @@ int main(int argc, char** argv) {
   setenv("XDG_STATE_HOME", (g_home / "state").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  if (argc == 4 && std::string(argv[1]) == "--cold-child") {
+    const int code = RunColdChild(std::string(argv[2]) == "bare", std::atoi(argv[3]));
+    fs::remove_all(g_home);
+    return code;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

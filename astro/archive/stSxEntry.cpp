@@ -53,9 +53,11 @@ bool stSxEntry::ReadContent(const CFileDescriptor& file, std::vector<uint8_t>& b
     if (storedSize < 2 || !ReadSxFileAt(file, offset, stored.data(), storedSize)) return false;
     // The reader hands back data without the gzip magic as they are; those are no member.
     if (stored[0] != 0x1F || stored[1] != 0x8B) return false;
-    CGzipMemReader content(stored.data(), stored.size(), rawSize);
-    if (content.Status() != GzipStatus::kOk || content.Size() != rawSize) return false;
-    bytes.assign(content.Data(), content.Data() + content.Size());
+    if (GunzipToVector(stored.data(), stored.size(), bytes, rawSize) != GzipStatus::kOk ||
+        bytes.size() != rawSize) {
+      bytes.clear();
+      return false;
+    }
     return true;
   } catch (const std::bad_alloc&) {
     bytes.clear();

@@ -3,6 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -17,8 +21,13 @@ constexpr uint8_t kFlagsReserved = 0xE0;
 constexpr size_t kFixedHeaderSize = 10;
 constexpr size_t kTrailerSize = 8;
 constexpr size_t kBlockSize = 4096;
+// Deflate packs at most about 1032 bytes into one; a size word claiming more is not believed.
+constexpr size_t kMostRatio = 1032;
+// Larger results grow step by step as before.
+constexpr size_t kMostReserved = size_t{64} << 20;
 // zlib counts its input in 32-bit units; larger sources are fed in pieces.
 constexpr size_t kMostInput = size_t{1} << 30;
+constexpr size_t kNoRoomLimit = std::numeric_limits<size_t>::max() / kMostRatio;
 
 uint32_t ReadLittleEndian32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -57,10 +66,41 @@ bool StartsMember(const uint8_t* source, size_t length, size_t pos) {
   return length - pos >= 2 && source[pos] == kMagic1 && source[pos + 1] == kMagic2;
 }
 
-// The work of one construction: raw inflate per member, framing and checks here.
+// The result kept in a byte vector: Size, Reserve and Append as CInlineBytes has them.
+class VectorOutput {
+ public:
+  explicit VectorOutput(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  size_t Size() const { return bytes_.size(); }
+  bool Reserve(size_t capacity) {
+    try {
+      bytes_.reserve(capacity);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    } catch (const std::length_error&) {
+      return false;
+    }
+  }
+  bool Append(const uint8_t* bytes, size_t n) {
+    try {
+      bytes_.insert(bytes_.end(), bytes, bytes + n);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    } catch (const std::length_error&) {
+      return false;
+    }
+  }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+// The work of one unpacking into `Output`: raw inflate per member, framing and checks here.
+template <class Output>
 class GzipUnpacker {
  public:
-  GzipUnpacker(CInlineBytes& result, const uint8_t* source, size_t length, size_t maxResult)
+  GzipUnpacker(Output& result, const uint8_t* source, size_t length, size_t maxResult)
       : result_(result), source_(source), length_(length), maxResult_(maxResult) {}
 
   GzipStatus Run() {
@@ -68,6 +108,7 @@ class GzipUnpacker {
       Emit(source_, length_);
       return status_;
     }
+    ReserveAnnouncedSize();
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return GzipStatus::kZlibError;
     size_t pos = 0;
@@ -80,6 +121,19 @@ class GzipUnpacker {
   }
 
  private:
+  // With a maximum given (the caller knows about how much to expect), room for the size the
+  // last member's trailer announces within that maximum and what the source can hold, so that
+  // a large result is not copied while it grows. Only a hint: a wrong word costs a
+  // reallocation, never a wrong result.
+  void ReserveAnnouncedSize() {
+    if (maxResult_ == CGzipMemReader::kNoLimit) return;
+    if (length_ < kFixedHeaderSize + kTrailerSize) return;
+    const size_t announced = ReadLittleEndian32(source_ + length_ - 4);
+    const size_t possible = length_ <= kNoRoomLimit ? length_ * kMostRatio : kNoRoomLimit;
+    const size_t room = std::min({announced, maxResult_, possible, kMostReserved});
+    if (room > CInlineBytes::kInlineSize) result_.Reserve(room);  // a refusal: growth as before
+  }
+
   // Appends output within the maximum; false (status kTooLarge) when it had to be cut.
   bool Emit(const uint8_t* bytes, size_t n) {
     size_t room = maxResult_ - std::min(maxResult_, result_.Size());
@@ -133,7 +187,7 @@ class GzipUnpacker {
     return GzipStatus::kOk;
   }
 
-  CInlineBytes& result_;
+  Output& result_;
   const uint8_t* source_;
   size_t length_;
   size_t maxResult_;
@@ -144,7 +198,19 @@ class GzipUnpacker {
 
 CGzipMemReader::CGzipMemReader(const void* source, size_t length, size_t maxResult) {
   if (source == nullptr || length == 0) return;
-  status_ = GzipUnpacker(result_, static_cast<const uint8_t*>(source), length, maxResult).Run();
+  status_ = GzipUnpacker<CInlineBytes>(result_, static_cast<const uint8_t*>(source), length,
+                                       maxResult)
+                .Run();
+}
+
+GzipStatus GunzipToVector(const void* source, size_t length, std::vector<uint8_t>& out,
+                          size_t maxResult) {
+  out.clear();
+  if (source == nullptr || length == 0) return GzipStatus::kOk;
+  VectorOutput output(out);
+  return GzipUnpacker<VectorOutput>(output, static_cast<const uint8_t*>(source), length,
+                                    maxResult)
+      .Run();
 }
 
 CGzipMemReader::~CGzipMemReader() = default;

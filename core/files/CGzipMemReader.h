@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "core/memory/CInlineBytes.h"
 #include "core/files/GzipStatus.h"
@@ -40,3 +41,8 @@ class CGzipMemReader {
   CInlineBytes result_;
   GzipStatus status_ = GzipStatus::kOk;
 };
+
+// Unpacks like CGzipMemReader, straight into `out` (emptied first) without the inline area or
+// a second copy; the status as CGzipMemReader::Status gives it.
+GzipStatus GunzipToVector(const void* source, size_t length, std::vector<uint8_t>& out,
+                          size_t maxResult = CGzipMemReader::kNoLimit);

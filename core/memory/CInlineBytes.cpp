@@ -16,13 +16,7 @@ bool CInlineBytes::Grow(size_t needed) {
   if (capacity_ <= kMost && capacity < capacity_ + capacity_ / 2) {
     capacity = ((capacity_ + capacity_ / 2) / kStep + 1) * kStep;
   }
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity + 1]);
-  if (!block) return false;
-  std::memcpy(block.get(), Data(), size_);
-  block[size_] = 0;
-  heap_ = std::move(block);
-  capacity_ = capacity;
-  return true;
+  return Reserve(capacity);
 }
 
 bool CInlineBytes::Append(const void* bytes, size_t n) {
@@ -33,6 +27,19 @@ bool CInlineBytes::Append(const void* bytes, size_t n) {
   std::memcpy(data + size_, bytes, n);
   size_ += n;
   data[size_] = 0;
+  return true;
+}
+
+bool CInlineBytes::Reserve(size_t capacity) {
+  if (capacity <= capacity_) return true;
+  constexpr size_t kMost = std::numeric_limits<size_t>::max() / 2;
+  if (capacity > kMost) return false;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[capacity + 1]);
+  if (!block) return false;
+  std::memcpy(block.get(), Data(), size_);
+  block[size_] = 0;
+  heap_ = std::move(block);
+  capacity_ = capacity;
   return true;
 }
 

@@ -27,6 +27,9 @@ class CInlineBytes {
 
   // Appends `n` bytes; false (nothing appended) when memory or the size range runs out.
   bool Append(const void* bytes, size_t n);
+  // Makes room for at least `capacity` bytes in one step; false (nothing changed) when memory
+  // or the size range runs out.
+  bool Reserve(size_t capacity);
   // Empties the result and returns to the inline area.
   void Clear();
 

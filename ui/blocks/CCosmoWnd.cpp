@@ -26,6 +26,7 @@
 #include "ui/blocks/CosmogramPicture.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/drawing/SerialPaint.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
@@ -123,14 +124,19 @@ void CCosmoWnd::OnSize(int width, int height) {
   LayoutPlanets(-1);
 }
 
-void CCosmoWnd::OnPaint() {
+void CCosmoWnd::PaintBackBuffer() {
   COstrelDC& back = BackBuffer();
-  if (back.HasSurface()) {
+  if (!back.HasSurface()) return;
+  PaintSerially([&] {
     back.Fill(0xFFFFFFFFu);
     QPainter painter(&back.Image());
     if (side_ > 0 && wheel_.HasSurface()) wheel_.BlitTo(painter, 0, 0);
     Draw(painter, side_, back.Height());
-  }
+  });
+}
+
+void CCosmoWnd::OnPaint() {
+  PaintBackBuffer();
   CBlockWindow::OnPaint();
 }
 
@@ -291,9 +297,11 @@ void CCosmoWnd::Render(int side) {
   if (wheel_.Width() != side || wheel_.Height() != side) {
     if (!wheel_.CreateSurface(side, side)) return;
   }
-  wheel_.Fill(0xFFFFFFFFu);
-  QPainter painter(&wheel_.Image());
-  RenderWheel(painter, side);
+  PaintSerially([&] {
+    wheel_.Fill(0xFFFFFFFFu);
+    QPainter painter(&wheel_.Image());
+    RenderWheel(painter, side);
+  });
 }
 
 void CCosmoWnd::RenderWheel(QPainter& painter, int side) {

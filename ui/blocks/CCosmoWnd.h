@@ -81,6 +81,8 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   void RenderWheel(QPainter& painter, int side);
   // Draws the chart over a wheel of `side` pixels into a target `height` pixels high.
   void Draw(QPainter& painter, int side, int height);
+  // Builds the back buffer: white, the wheel surface, the chart over it.
+  void PaintBackBuffer();
   // Draws the whole cosmogram into `painter` at `width` × `height` pixels (printing, pictures).
   void DrawTo(QPainter& painter, int width, int height);
   // The buttons back to the on-screen wheel's size and places after drawing at another size.

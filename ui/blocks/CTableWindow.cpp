@@ -15,6 +15,7 @@
 #include "ui/blocks/ScrollRequests.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/drawing/SerialPaint.h"
 
 namespace {
 
@@ -457,8 +458,10 @@ void CTableWindow::Redraw() {
     return;
   }
   ++redrawCount_;
-  backBuffer_.Fill(ArgbFromColorref(background_));
-  Draw(backBuffer_, -1, -1, -1, -1);
+  PaintSerially([this] {
+    backBuffer_.Fill(ArgbFromColorref(background_));
+    Draw(backBuffer_, -1, -1, -1, -1);
+  });
   update();
 }
 

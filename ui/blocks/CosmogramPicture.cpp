@@ -5,7 +5,11 @@
 
 #include "platform/OsPath.h"
 
-QImage EmbeddedCosmogramPicture() { return QImage(QStringLiteral(":/binary/32874.png"), "png"); }
+QImage EmbeddedCosmogramPicture() {
+  // Decoded once for the run; every window shares the pixels.
+  static const QImage picture(QStringLiteral(":/binary/32874.png"), "png");
+  return picture;
+}
 
 QImage LoadCosmogramPicture(std::u16string_view programFolder) {
   const std::string path = platform::ToOsPath(std::u16string(programFolder) + u"Cosmo.png");

@@ -5,7 +5,8 @@
 
 // The background picture of the cosmogram wheel.
 
-// The picture embedded in the program (resource 32874); a null image when it does not load.
+// The picture embedded in the program (resource 32874), decoded once a run; a null image when
+// it does not load.
 QImage EmbeddedCosmogramPicture();
 
 // "Cosmo.png" of `programFolder` (which ends with "/") when it loads, else the embedded

@@ -29,8 +29,10 @@ bool EnsureReferenceBase(stReferenceBase& reference) {
   if (reference.Loaded) return true;
   const std::u16string path = ReferenceBasePath();
   if (!Exists(path)) {
+    // The user sees the path as the OS writes it, not the internal "\" form.
+    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(path));
     const int answer = platform::ShowMessageBox(
-        FormatText(u"База данных %s не найдена!\nЗагрузить его с сайта Velmora?", path),
+        FormatText(u"База данных %s не найдена!\nЗагрузить его с сайта Velmora?", shown),
         u"Ошибка поиска близких Формул", platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer != platform::IDYES) return false;
     std::error_code error;

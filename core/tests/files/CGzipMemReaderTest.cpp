@@ -76,9 +76,13 @@ void ExpectResult(const CGzipMemReader& reader, const Bytes& expected, GzipStatu
   EXPECT_EQ(reader.Data()[reader.Size()], 0) << "no terminating zero";
 }
 
+// Both forms of unpacking give the same bytes and status.
 void ExpectUnpacks(const Bytes& source, const Bytes& expected, GzipStatus status) {
   CGzipMemReader reader(source.data(), source.size());
   ExpectResult(reader, expected, status);
+  Bytes into = {1, 2, 3};
+  EXPECT_EQ(GunzipToVector(source.data(), source.size(), into), status);
+  EXPECT_EQ(into, expected);
 }
 
 const Bytes kText = filetest::ToBytes("Привет, gzip!\nline two\n");
@@ -232,6 +236,30 @@ TEST(CGzipMemReaderTest, ResultStopsAtTheCallersMaximum) {
   const Bytes plain = filetest::ToBytes("pass-through text");
   CGzipMemReader reader(plain.data(), plain.size(), 4);
   ExpectResult(reader, filetest::ToBytes("pass"), GzipStatus::kTooLarge);
+}
+
+TEST(CGzipMemReaderTest, ALyingSizeWordChangesNothingButTheStatus) {
+  const Bytes input = filetest::RandomBytes(300000, 9);
+  const Bytes good = MakeMember(input);
+  ExpectUnpacks(good, input, GzipStatus::kOk);
+  for (uint32_t claimed : {0u, 1u, 3000u, 299999u, 300001u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(claimed);
+    Bytes source = good;
+    source.resize(source.size() - 4);
+    PutLittleEndian32(source, claimed);
+    ExpectUnpacks(source, input, GzipStatus::kLengthMismatch);
+    CGzipMemReader roomy(source.data(), source.size(), 400000);
+    ExpectResult(roomy, input, GzipStatus::kLengthMismatch);
+    Bytes roomyInto;
+    EXPECT_EQ(GunzipToVector(source.data(), source.size(), roomyInto, 400000),
+              GzipStatus::kLengthMismatch);
+    EXPECT_EQ(roomyInto, input);
+    CGzipMemReader limited(source.data(), source.size(), 1000);
+    ExpectResult(limited, Bytes(input.begin(), input.begin() + 1000), GzipStatus::kTooLarge);
+    Bytes into;
+    EXPECT_EQ(GunzipToVector(source.data(), source.size(), into, 1000), GzipStatus::kTooLarge);
+    EXPECT_EQ(into, Bytes(input.begin(), input.begin() + 1000));
+  }
 }
 
 TEST(CGzipMemReaderTest, SmallResultsStayInline) {

@@ -640,3 +640,24 @@ TEST_F(CosmoTest, DroppingAPlanet) {
 }
 
 }  // namespace
+
+TEST_F(CosmoTest, TheBackBufferHoldsTheSamePixelsAsADrawOnTheGuiThread) {
+  FillChart(30);
+  Place(kVenus, kLeo, 10);
+  Place(kJupiter, kGemini, 10);
+  Place(kSaturn, kAquarius, 12);
+  Settings().showAspects = 7;
+  Open(1000, 1000);
+  window_.LayoutPlanets(-1);
+  window_.PaintBackBuffer();
+  const QImage painted = window_.BackBuffer().Image().copy();
+
+  COstrelDC& back = window_.BackBuffer();
+  back.Fill(0xFFFFFFFFu);
+  QPainter painter(&back.Image());
+  window_.WheelSurface().BlitTo(painter, 0, 0);
+  window_.Draw(painter, 1000, back.Height());
+  painter.end();
+  ASSERT_FALSE(window_.Aspects().empty());
+  EXPECT_TRUE(painted == back.Image());
+}

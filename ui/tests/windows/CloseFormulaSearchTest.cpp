@@ -171,8 +171,11 @@ TEST_F(CloseFormulaSearchTest, AMissingBaseIsOfferedAndDownloadedOnYes) {
   presenter_.Script({platform::IDNO});
   EXPECT_EQ(FindCloseFormulas(view), -1);
   ASSERT_EQ(presenter_.Asked().size(), 1u);
+  const std::u16string shown = platform::FromOsPath(platform::ToOsPath(ReferenceBasePath()));
+  EXPECT_EQ(shown.find(u'\\'), std::u16string::npos);
+  EXPECT_NE(shown.find(u"/DBase/QF.qfb"), std::u16string::npos);
   EXPECT_EQ(presenter_.Asked()[0].text,
-            u"База данных " + ReferenceBasePath() + u" не найдена!\nЗагрузить его с сайта Velmora?");
+            u"База данных " + shown + u" не найдена!\nЗагрузить его с сайта Velmora?");
   EXPECT_EQ(presenter_.Asked()[0].caption, u"Ошибка поиска близких Формул");
   EXPECT_EQ(presenter_.Asked()[0].flags & platform::MB_TYPEMASK, platform::MB_YESNO);
   EXPECT_TRUE(downloads_.empty());
