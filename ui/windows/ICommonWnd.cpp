@@ -539,7 +539,8 @@ void ICommonWnd::OnSize(int width, int height) {
   int position = RegReadInt(kRegCommonScrl, 0);
   if (position < kLeastPane || position > height) position = int(height * kDefaultPaneShare);
   splitterPosition_ = position;
-  splitter_.setSizes({position, std::max(0, splitter_.height() - position)});
+  splitter_.setSizes(
+      {position, std::max(0, splitter_.height() - splitter_.handleWidth() - position)});
 }
 
 void ICommonWnd::resizeEvent(QResizeEvent* event) {
