@@ -90,6 +90,24 @@ uint32_t MotionColour(const PlanetRec& body) { return Retrograde(body) ? kRed : 
 
 bool Concise() { return EngineOptions().ConciseTable; }
 
+// A cell's text, font and alignment without measuring it: the grid is sized once at the end.
+void PutText(CTableWindow& grid, int row, int column, int font, std::u16string_view text,
+             int align) {
+  CTableWindow::Cell& cell = grid.Cells()[size_t(grid.CellIndex(row, column))];
+  cell.Grid.SetText(text);
+  cell.Font = font;
+  cell.Alignment = align;
+}
+
+void PutNumber(CTableWindow& grid, int row, int column, int font, int value) {
+  PutText(grid, row, column, font, NumberText(value), CTableWindow::kAlignCentre);
+}
+
+// A cell's own colours (0x00BBGGRR) without measuring it.
+void PutColours(CTableWindow& grid, int row, int column, uint32_t back, uint32_t text) {
+  grid.Cells()[size_t(grid.CellIndex(row, column))].Grid.SetColors(back, text);
+}
+
 }  // namespace
 
 ICommonWnd::ICommonWnd() : splitter_(Qt::Vertical) {}
@@ -245,6 +263,8 @@ void ICommonWnd::ShowTab(int tab) {
     tabs_.setCurrentIndex(CurrentTab());
   }
   CTableWindow& grid = table_.Table();
+  // One redraw for the whole rebuild.
+  grid.BeginUpdate();
   grid.ClearThickLines();
   grid.ResetColors();
   if (statisticsTab_) {
@@ -258,8 +278,8 @@ void ICommonWnd::ShowTab(int tab) {
     info_.show();
   }
   grid.Resize(-1, -1);
-  grid.Redraw();
   Repaint();
+  grid.EndUpdate();
 }
 
 void ICommonWnd::Repaint() {
@@ -276,14 +296,11 @@ void ICommonWnd::FillCommonCells(int row, int first, const CChart& chart, CColum
   CTableWindow& grid = table_.Table();
   const std::u16string year = chart.YearRulerGlyphText();
   const std::u16string weekday = chart.WeekdayGlyphText();
-  grid.SetCellText(row, first, kPlain, DateText(chart.LocalMoment), false,
-                   CTableWindow::kAlignCentre);
-  grid.SetCellText(row, first + 1, kPlain, NumberText(chart.AgeYears()), false,
-                   CTableWindow::kAlignCentre);
-  grid.SetCellText(row, first + 2, kSymbols, year, false, CTableWindow::kAlignCentre);
-  grid.SetCellText(row, first + 3, kSymbols, weekday, false, CTableWindow::kAlignCentre);
-  grid.SetCellText(row, first + 4, kPlain, NumberText(chart.LunarDay), false,
-                   CTableWindow::kAlignCentre);
+  PutText(grid, row, first, kPlain, DateText(chart.LocalMoment), CTableWindow::kAlignCentre);
+  PutText(grid, row, first + 1, kPlain, NumberText(chart.AgeYears()), CTableWindow::kAlignCentre);
+  PutText(grid, row, first + 2, kSymbols, year, CTableWindow::kAlignCentre);
+  PutText(grid, row, first + 3, kSymbols, weekday, CTableWindow::kAlignCentre);
+  PutText(grid, row, first + 4, kPlain, NumberText(chart.LunarDay), CTableWindow::kAlignCentre);
   if (tally != nullptr) {
     tally->Add(0, FirstChar(year));
     tally->Add(1, FirstChar(weekday));
@@ -294,13 +311,12 @@ void ICommonWnd::FillCommonCells(int row, int first, const CChart& chart, CColum
     const int column = first + 5 + planet;
     int32_t key = 0;
     if (planet < kOrbitBodies) {
-      grid.SetCellText(row, column, kBold, body.MarkText(planet), false,
-                       CTableWindow::kAlignCentre);
+      PutText(grid, row, column, kBold, body.MarkText(planet), CTableWindow::kAlignCentre);
       key = body.OrbitOwner(planet);
     } else {
       const uint8_t glyph = PlanetGlyphCode(body.Ruler);
       const std::u16string text = glyph != 0 ? std::u16string(1, char16_t(glyph)) : u"";
-      grid.SetCellText(row, column, kSymbols, text, false, CTableWindow::kAlignCentre);
+      PutText(grid, row, column, kSymbols, text, CTableWindow::kAlignCentre);
       key = glyph;
     }
     if (tally != nullptr && Counted(planet)) tally->Add(kTallyLead + planet, key);
@@ -314,39 +330,39 @@ void ICommonWnd::BuildSourceGrid() {
   const int records = int(rows_.size());
   grid.SetGridSize(records + 2, kSourceLead + BodyColumns());
   for (int column = 0; column < kSourceLead; ++column) {
-    grid.SetCellText(0, column, kBold, kSourceHeader[column], false, CTableWindow::kAlignCentre);
+    PutText(grid, 0, column, kBold, kSourceHeader[column], CTableWindow::kAlignCentre);
   }
   CColumnTally tally;
   for (int r = 0; r < records; ++r) {
     const CCommonRow& row = rows_[size_t(r)];
     const int line = r + 1;
-    grid.SetCellNumber(line, 0, kPlain, row.Centre, false);
-    grid.SetCellNumber(line, 1, kPlain, row.Orbit, false);
-    grid.SetCellNumber(line, 2, kPlain, row.Fictitious, false);
-    grid.SetCellText(line, 3, kPlain, row.Chart.Name, false, CTableWindow::kAlignLeft);
+    PutNumber(grid, line, 0, kPlain, row.Centre);
+    PutNumber(grid, line, 1, kPlain, row.Orbit);
+    PutNumber(grid, line, 2, kPlain, row.Fictitious);
+    PutText(grid, line, 3, kPlain, row.Chart.Name, CTableWindow::kAlignLeft);
     FillCommonCells(line, 4, row.Chart, &tally);
     for (int planet = 0; planet < BodyColumns(); ++planet) {
       const PlanetRec& body = row.Chart.Planet(planet);
       const int column = kSourceLead + planet;
       if (body.Orbit == 0) {
-        grid.SetCellColors(line, column, MotionColour(body), kWhite, false);
+        PutColours(grid, line, column, MotionColour(body), kWhite);
       } else if (body.OrbitOwner(planet) == 0) {
-        grid.SetCellColors(line, column, Retrograde(body) ? kLightRed : kLightBlue, kWhite, false);
+        PutColours(grid, line, column, Retrograde(body) ? kLightRed : kLightBlue, kWhite);
       } else {
-        grid.SetCellColors(line, column, planet < kOrbitBodies ? kWhite : kFictitiousBack,
-                           MotionColour(body), false);
+        PutColours(grid, line, column, planet < kOrbitBodies ? kWhite : kFictitiousBack,
+                           MotionColour(body));
       }
     }
   }
   const int summary = records + 1;
   grid.SetRowColor(summary, kSummaryBack);
   for (int column : {0, 1, 2, 5}) grid.ClearCell(summary, column);
-  grid.SetCellText(summary, 3, kBold, kCaption, false, CTableWindow::kAlignLeft);
-  grid.SetCellText(summary, 4, kBold, u"%", false, CTableWindow::kAlignCentre);
+  PutText(grid, summary, 3, kBold, kCaption, CTableWindow::kAlignLeft);
+  PutText(grid, summary, 4, kBold, u"%", CTableWindow::kAlignCentre);
   for (int j = 0; j < kTallyLead + BodyColumns(); ++j) {
     const int percent =
         records > 0 ? int(double(tally.MaxRepeat(j)) * 100.0 * (1.0 / double(records))) : 0;
-    grid.SetCellNumber(summary, 6 + j, percent > 50 ? kBold : kPlain, percent, false);
+    PutNumber(grid, summary, 6 + j, percent > 50 ? kBold : kPlain, percent);
   }
   grid.AutoSize();
   grid.EndUpdate();
@@ -359,8 +375,7 @@ void ICommonWnd::BuildStatisticsGrid() {
   for (const Group& group : groups_) total += int(group.Rows.size());
   grid.SetGridSize(1 + total, kStatisticsLead + BodyColumns());
   for (int column = 0; column < kStatisticsLead; ++column) {
-    grid.SetCellText(0, column, kBold, kStatisticsHeader[column], false,
-                     CTableWindow::kAlignCentre);
+    PutText(grid, 0, column, kBold, kStatisticsHeader[column], CTableWindow::kAlignCentre);
   }
   int line = 1;
   for (size_t g = 0; g < groups_.size(); ++g) {
@@ -370,18 +385,18 @@ void ICommonWnd::BuildStatisticsGrid() {
     for (int member : group.Rows) {
       const CChart& chart = rows_[size_t(member)].Chart;
       grid.SetRowColor(line, back);
-      grid.SetCellNumber(line, 0, kPlain, line, false);
-      grid.SetCellText(line, 1, kPlain, chart.Name, false, CTableWindow::kAlignLeft);
+      PutNumber(grid, line, 0, kPlain, line);
+      PutText(grid, line, 1, kPlain, chart.Name, CTableWindow::kAlignLeft);
       FillCommonCells(line, 2, chart, nullptr);
       for (int planet = 0; planet < BodyColumns(); ++planet) {
         const PlanetRec& body = chart.Planet(planet);
         const int column = kStatisticsLead + planet;
         if (planet == group.KeyBody && group.KeyPlacement.SamePlacement(body, planet)) {
-          grid.SetCellColors(line, column, kKeyBack, kWhite, false);
+          PutColours(grid, line, column, kKeyBack, kWhite);
         } else {
-          grid.SetCellColors(line, column,
+          PutColours(grid, line, column,
                              Counted(planet) && tally_.Contains(planet, body) ? kRepeatBack : back,
-                             MotionColour(body), false);
+                             MotionColour(body));
         }
       }
       ++line;
