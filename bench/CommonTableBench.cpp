@@ -2,27 +2,19 @@
 // the refill each record refresh adds with 10 open records under 10 ms).
 #include <benchmark/benchmark.h>
 
-#include <QPrinter>
-#include <memory>
 #include <random>
+#include <vector>
 
 #include "astro/ephemeris/ChartRefresh.h"
 #include "astro/formula/CChartDoc.h"
-#include "astro/records/CRecordBase.h"
 #include "support/BenchApplication.h"
 #include "support/BenchArchive.h"
-#include "support/BenchHome.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
 #include "ui/views/OpenViews.h"
 #include "ui/windows/ICommonWnd.h"
 
 namespace {
-
-class NoPrinter : public PrinterProvider {
- public:
-  std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
-};
 
 // `count` rows of formulas at random moments of the century tables.
 std::vector<CCommonRow> RandomRows(int count) {
@@ -71,20 +63,11 @@ void BM_BothTabsOfFiftyRows(benchmark::State& state) {
 BENCHMARK(BM_BothTabsOfFiftyRows)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshGroupWindow(benchmark::State& state) {
-  EnsureBenchHome();
-  EnsureBenchApplication();
-  if (!SetUpFromTheArchive(state)) return;
-  CRecordBase history;
-  CRecordBase::SetGlobal(&history);
-  {
-    CMainFrame frame({}, std::make_shared<NoPrinter>());
-    ShowFrameWithViews(frame, int(state.range(0)));
+  WithBenchFrame(state, int(state.range(0)), [&state](CMainFrame& frame) {
     frame.Dispatch(kCmdGroupCompatibility);
     for (auto _ : state) frame.RefreshGroupWindow();
     state.counters["rows"] = double(frame.GroupWindow()->Rows().size());
-    SetMainFrame(nullptr);
-  }
-  CRecordBase::SetGlobal(nullptr);
+  });
 }
 BENCHMARK(BM_RefreshGroupWindow)->Arg(10)->Unit(benchmark::kMillisecond);
 

@@ -286,7 +286,7 @@ void ICommonWnd::Repaint() {
   table_.OnSize(table_.width(), table_.height());
   table_.update();
   table_.Table().update();
-  if (info_.isVisible()) {
+  if (!info_.isHidden()) {
     info_.OnSize(info_.width(), info_.height());
     info_.update();
   }

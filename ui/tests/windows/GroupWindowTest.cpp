@@ -34,13 +34,9 @@ class ScriptedPlaces : public PlaceChooser {
   int asked = 0;
 };
 
-platform::LocalTime Now(int year, int month, int day) {
-  platform::LocalTime now;
-  now.year = year;
-  now.month = month;
-  now.day = day;
-  now.hour = 12;
-  return now;
+// Noon of a day.
+platform::LocalTime Noon(int year, int month, int day) {
+  return {.year = year, .month = month, .day = day, .hour = 12};
 }
 
 class GroupWindowTest : public FrameTest {
@@ -140,9 +136,9 @@ TEST_F(GroupWindowTest, TheTransitFallsOnTheLatestBirthday) {
     platform::LocalTime now;
     int year, month, day;
   };
-  for (const Case& c : {Case{5, 15, Now(2024, 3, 1), 2023, 5, 15},
-                        Case{5, 15, Now(2024, 5, 20), 2024, 5, 15},
-                        Case{2, 29, Now(2023, 3, 1), 2023, 2, 28}}) {
+  for (const Case& c : {Case{5, 15, Noon(2024, 3, 1), 2023, 5, 15},
+                        Case{5, 15, Noon(2024, 5, 20), 2024, 5, 15},
+                        Case{2, 29, Noon(2023, 3, 1), 2023, 2, 28}}) {
     platform::ScopedClock clock(c.now);
     CMainFrame& frame = MakeViews({u"Анна"});
     Settings().transitTown = false;
