@@ -1,6 +1,12 @@
 #include "support/BenchApplication.h"
 
 #include <QApplication>
+#include <QPrinter>
+#include <memory>
+
+#include "astro/records/CRecordBase.h"
+#include "support/BenchArchive.h"
+#include "support/BenchHome.h"
 
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
@@ -34,4 +40,29 @@ void ShowFrameWithViews(CMainFrame& frame, int views) {
     frame.Dispatch(kCmdNewRecord);
     QApplication::processEvents();
   }
+}
+
+namespace {
+
+class NoPrinter : public PrinterProvider {
+ public:
+  std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
+};
+
+}  // namespace
+
+void WithBenchFrame(benchmark::State& state, int views,
+                    const std::function<void(CMainFrame&)>& body) {
+  EnsureBenchHome();
+  EnsureBenchApplication();
+  if (!SetUpFromTheArchive(state)) return;
+  CRecordBase history;
+  CRecordBase::SetGlobal(&history);
+  {
+    CMainFrame frame({}, std::make_shared<NoPrinter>());
+    ShowFrameWithViews(frame, views);
+    body(frame);
+    SetMainFrame(nullptr);
+  }
+  CRecordBase::SetGlobal(nullptr);
 }

@@ -4,7 +4,17 @@
 // font substitutions and the symbol fonts loaded; `drawingReady` also lets the windows draw.
 void EnsureBenchApplication(bool drawingReady = true);
 
+#include <functional>
+
+namespace benchmark {
+class State;
+}
 class CMainFrame;
 
 // Shows `frame` at 1200 × 900 pixels as the one main frame with `views` open record views.
 void ShowFrameWithViews(CMainFrame& frame, int views);
+
+// Runs `body` on a shown main frame without a printer, with `views` open record views over an
+// empty record history, in the bench home with the archive's data (skipped without it).
+void WithBenchFrame(benchmark::State& state, int views,
+                    const std::function<void(CMainFrame&)>& body);

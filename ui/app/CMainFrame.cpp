@@ -238,13 +238,14 @@ bool CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
-  mdiArea_->closeAllSubWindows();
-  menuBar()->clear();
+  // The tool windows go first: the closing record windows find no group window to refill.
   recordBaseDialog_.reset();
   searchWindow_.reset();
   if (groupWidget_) delete groupWidget_.data();
   groupWindow_ = nullptr;
   groupPrinting_ = nullptr;
+  mdiArea_->closeAllSubWindows();
+  menuBar()->clear();
   QCoreApplication::exit(1);
 }
 

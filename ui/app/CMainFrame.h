@@ -94,6 +94,14 @@ class CMainFrame : public QMainWindow {
   // "Поиск близких Формул" (32855): the formulas of the reference base close to the active
   // record's; only for ownership formulas.
   void OnSearchCloseFormulas();
+  // "Совместимость группы" (32836): the group window, made on first use, shown and filled
+  // with the open records.
+  void OnGroupCompatibility();
+  // "Транзит на текущий год" (32856): the group window with the active record's transit of
+  // the year; nothing without a record window.
+  void OnTransitCurrentYear();
+  // Fills the group window with the open records again, shown or hidden; nothing without one.
+  void RefreshGroupWindow();
   // "О программе..." (57664): the about box.
   void OnAbout();
   // "Параметры печати..." (57606): paper, orientation and margins from the page setup dialog.

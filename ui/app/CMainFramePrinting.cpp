@@ -16,6 +16,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
+#include "ui/app/PageOrigin.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/drawing/COstrelDC.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-// Pixels per millimetre per dot per inch: one over 25.1.
-constexpr float kMillimetresPerDot = 0.0398406374501992f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kWhiteColorref = 0xFFFFFF;
 
@@ -52,13 +51,6 @@ constexpr stPageBlock kPageBlocks[] = {
     {PageBlock::kText, CQFView::kNameText, -1},
 };
 
-// The printer's smallest margins left and top in device pixels (0 for a PDF printer).
-QPoint PhysicalOffsets(const QPrinter& printer) {
-  QPageLayout layout = printer.pageLayout();
-  layout.setMargins(layout.minimumMargins());
-  const QMargins margins = layout.marginsPixels(printer.resolution());
-  return {margins.left(), margins.top()};
-}
 
 bool Portrait(const QPrinter& printer) {
   return printer.pageLayout().orientation() == QPageLayout::Portrait;
@@ -171,8 +163,9 @@ bool CMainFrame::PrintPage(int page, QPainter& painter) {
   const float pixelsY = float(device.logicalDpiY()) * kMillimetresPerDot;
   const float px = pixelsX * 0.1f;
   const float py = pixelsY * 0.1f;
-  const int left = std::max(offset.x(), int(float(margins_[0]) * 0.01f * pixelsX));
-  const int top = std::max(offset.y(), int(float(margins_[1]) * 0.01f * pixelsY));
+  const QPoint origin = PageOrigin(painter, margins_);
+  const int left = origin.x();
+  const int top = origin.y();
 
   COstrelDC surface;
   for (const stPageBlock& block : kPageBlocks) {

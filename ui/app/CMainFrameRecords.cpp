@@ -58,6 +58,8 @@ void CMainFrame::OnNewRecord() {
   CQFView* view = &frame->View();
   SetNewestView(view);
   SetActiveViewIndex(AddOpenView(view));
+  // The view refreshed before it joined the list: the group window takes it in now.
+  RefreshGroupWindow();
   CQFView::SetFrameChecks(*this, true);
 
   if (maximised) {

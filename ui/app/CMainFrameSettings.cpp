@@ -181,6 +181,7 @@ void CMainFrame::OnToggleSetting(int id) {
     RegWriteBool(toggle.name, on);
     SetCommandCheck(id, on ? kChecked : kUnchecked);
     if (toggle.update) ForEachView(toggle.update);
+    if (id == kCmdConsizeTable) RefreshGroupWindow();
     return;
   }
 }

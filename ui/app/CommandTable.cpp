@@ -132,6 +132,8 @@ const stCommandRoute kRoutes[] = {
     {kCmdExportCosmogram, [](CMainFrame& frame, int) { frame.OnExportCosmoPicture(); }},
     {kCmdCopyFormulaBitmap, [](CMainFrame& frame, int) { frame.OnCopyFormulaBitmap(); }},
     {kCmdAbout, [](CMainFrame& frame, int) { frame.OnAbout(); }},
+    {kCmdGroupCompatibility, [](CMainFrame& frame, int) { frame.OnGroupCompatibility(); }},
+    {kCmdTransitCurrentYear, [](CMainFrame& frame, int) { frame.OnTransitCurrentYear(); }},
     {kCmdPageSetup, [](CMainFrame& frame, int) { frame.OnPageSetup(); }},
     {kCmdPrint, [](CMainFrame& frame, int) { frame.OnFilePrint(); }},
     {kCmdPrintPreview, [](CMainFrame& frame, int) { frame.OnPrintPreview(); }},

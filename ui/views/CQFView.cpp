@@ -603,6 +603,7 @@ void CQFView::OnDestroy() {
   infoWnd_.reset();
   SaveToBase(true);
   RemoveOpenView(this);
+  if (CMainFrame* frame = MainFrame()) frame->RefreshGroupWindow();
 }
 
 CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
@@ -734,6 +735,7 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   UpdateCaption();
   busy_ = false;
   RefreshInfoWindow();
+  if (CMainFrame* frame = MainFrame()) frame->RefreshGroupWindow();
 }
 
 void CQFView::RefreshInfoWindow() {

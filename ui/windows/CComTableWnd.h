@@ -25,6 +25,7 @@ class CComTableWnd : public QWidget {
   void Create(QWidget* parent);
 
   CTableWindow& Table() { return table_; }
+  const CTableWindow& Table() const { return table_; }
   CSimpleEdit& Notes() { return notes_; }
 
   // The table takes its content width plus kScrollRoom at full height and the notes the rest

@@ -176,7 +176,7 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               kCmdMarkNone,  kCmdMarkStar,  kCmdMarkStarPlus,  kCmdMarkStarMinus,
                               kCmdMarkPlus,  kCmdMarkMinus, kCmdMarkPlusMinus, kCmdMarkMinusPlus,
                               kCmdExportFormula, kCmdExportCosmogram, kCmdCopyFormulaBitmap,
-                              kCmdAbout,
+                              kCmdAbout, kCmdGroupCompatibility, kCmdTransitCurrentYear,
                               // printing and the page layout
                               kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen,
                               kCmdPrintCompatibility, kCmdPrintFormula, kCmdPrintFormulaTime,

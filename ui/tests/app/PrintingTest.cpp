@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
@@ -25,6 +27,7 @@
 #include "ui/views/CQFView.h"
 #include "ui/views/ViewLayout.h"
 #include "ui/windows/GroupTablePrinting.h"
+#include "ui/windows/ICommonWnd.h"
 
 // The print system loads and unloads plugins with thread-local data; the leak check's walk over
 // such freed blocks crashes its tracer, so these tests keep it off that path.
@@ -438,6 +441,35 @@ TEST_F(PrintingTest, GroupTablePrintsItsPagesWithoutADialogAndMonochromeOnlyForG
     frame_->MdiArea()->closeAllSubWindows();
     QApplication::processEvents();
   }
+}
+
+TEST_F(PrintingTest, TheGroupWindowPrintsItsTableFromThePageOriginOnEveryPage) {
+  CMainFrame& frame = MakePrintingFrame();
+  // Five new records share nearly every place: the statistics hold some seventy rows.
+  for (int i = 0; i < 4; ++i) frame.Dispatch(kCmdNewRecord);
+  frame.Dispatch(kCmdGroupCompatibility);
+  QApplication::processEvents();
+  ICommonWnd& window = *frame.GroupWindow();
+  window.ShowTab(ICommonWnd::kStatisticsTab);
+  frame.Dispatch(kCmdPrintCompatibility);
+  ASSERT_GE(frame.PageCount(), 2);
+  EXPECT_EQ(PdfInfo(Pdf()).at("Pages"), std::to_string(frame.PageCount()));
+  // Margins of 10 mm at 600 dpi: the ink starts at 239 device pixels.
+  const int origin = At150(239);
+  for (int page = 1; page <= frame.PageCount(); ++page) {
+    const GreyPage grey = RenderPage(Pdf(), page);
+    EXPECT_EQ(grey.Darkest(0, 0, grey.width, origin - 1), 255) << page;
+    EXPECT_EQ(grey.Darkest(0, 0, origin - 1, grey.height), 255) << page;
+    // Every page starts with the header row.
+    EXPECT_LT(grey.Darkest(origin, origin, origin + 40, origin + 12), 255) << page;
+  }
+  window.SetRowsPerPage(int(window.RowCount()));
+  QPainter painter;
+  QImage image(100, 100, QImage::Format_ARGB32);
+  painter.begin(&image);
+  EXPECT_TRUE(window.DrawPage(0, painter));
+  EXPECT_FALSE(window.DrawPage(1, painter));
+  painter.end();
 }
 
 TEST_F(PrintingTest, PageSetupTakesPaperOrientationAndMarginsInMillimetres) {
