@@ -19,9 +19,8 @@ void CMainFrame::OnTileHorizontally() {
   // Topmost first: the stacking order runs from the bottom up.
   QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::StackingOrder);
   std::reverse(windows.begin(), windows.end());
-  windows.removeIf( [](const QMdiSubWindow* window) {
-    return window->isHidden() || window->isMinimized();
-  });
+  windows.removeIf(
+      [](const QMdiSubWindow* window) { return window->isHidden() || window->isMinimized(); });
   if (windows.isEmpty()) return;
   const QRect area = mdiArea_->viewport()->rect();
   const int count = int(windows.size());

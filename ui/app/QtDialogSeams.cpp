@@ -113,10 +113,17 @@ class DialogFontChooser : public platform::FontChooser {
   }
 };
 
+// The filters of a file chooser as the file dialog takes them.
 QStringList FilterList(const std::vector<std::u16string>& filters) {
   QStringList list;
   for (const std::u16string& filter : filters) list << QString::fromStdU16String(filter);
   return list;
+}
+
+// Runs `dialog`; the first chosen file, nothing when cancelled.
+std::optional<std::u16string> ChosenFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdU16String();
 }
 
 // Every modal dialog as QDialog::exec, the common dialogs as QFileDialog.
@@ -134,10 +141,7 @@ class ExecDialogProvider : public DialogProvider {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.overwritePrompt);
     if (!question.folder.empty()) dialog.setDirectory(QString::fromStdU16String(question.folder));
     if (!question.fileName.empty()) dialog.selectFile(QString::fromStdU16String(question.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-      return std::nullopt;
-    }
-    return dialog.selectedFiles().front().toStdU16String();
+    return ChosenFile(dialog);
   }
 
   std::optional<std::u16string> ChooseOpenFile(QWidget* parent,
@@ -147,10 +151,7 @@ class ExecDialogProvider : public DialogProvider {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(FilterList(question.filters));
     if (!question.folder.empty()) dialog.setDirectory(QString::fromStdU16String(question.folder));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-      return std::nullopt;
-    }
-    return dialog.selectedFiles().front().toStdU16String();
+    return ChosenFile(dialog);
   }
 
   bool RunPrintDialog(QWidget* parent, QPrinter& printer) override {

@@ -184,7 +184,9 @@ TEST_F(RecordCommandsTest, AFileOfThreeLinesOpensThreeModifiedWindowsInFileOrder
   std::vector<std::u16string> lines;
   const char16_t* names[] = {u"Анна", u"Борис", u"Вера"};
   for (int i = 0; i < 3; ++i) {
-    lines.push_back(Shows(names[i], Moment(1970 + i, 3 + i, 10 + i, 12, 30)).Document().Chart.EncodeText(false));
+    lines.push_back(Shows(names[i], Moment(1970 + i, 3 + i, 10 + i, 12, 30))
+                        .Document()
+                        .Chart.EncodeText(false));
   }
   frame.MdiArea()->closeAllSubWindows();
   QApplication::processEvents();
@@ -205,7 +207,8 @@ TEST_F(RecordCommandsTest, AFileOfThreeLinesOpensThreeModifiedWindowsInFileOrder
     CQFView* view = OpenViewAt(i);
     EXPECT_TRUE(view->Modified()) << i;
     EXPECT_EQ(view->Document().Chart.LocalMoment.GetParts().year, 1970 + i);
-    EXPECT_TRUE(view->parentWidget()->windowTitle().startsWith(QString::fromStdU16String(names[i])));
+    EXPECT_TRUE(
+        view->parentWidget()->windowTitle().startsWith(QString::fromStdU16String(names[i])));
   }
   EXPECT_TRUE(frame.PendingLine().empty());
   EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
@@ -423,8 +426,7 @@ class DeleteRecordTest : public RecordCommandsTest {
     Choose(1);
     views_[2] = &Open();
     Choose(2);
-    frame_->MdiArea()->setActiveSubWindow(
-        qobject_cast<QMdiSubWindow*>(views_[1]->parentWidget()));
+    frame_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(views_[1]->parentWidget()));
     QApplication::processEvents();
     ASSERT_EQ(CurrentView(), views_[1]);
     presenter_.Clear();
@@ -534,7 +536,8 @@ TEST_F(RecordCommandsTest, TheCodeGoesToTheClipboardAndTheTakerIsOpened) {
   const std::u16string line = view.Document().Chart.EncodeText(false);
   frame.Dispatch(kCmdCopyFormulaCode);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdU16String(u"QFD" + line));
-  const QString taker = QUrl::fromLocalFile(QString::fromStdString((program_ / "qf.cdr").string())).toString();
+  const QString taker =
+      QUrl::fromLocalFile(QString::fromStdString((program_ / "qf.cdr").string())).toString();
   EXPECT_EQ(shell_.Urls(), std::vector<std::u16string>{taker.toStdU16String()});
   EXPECT_TRUE(presenter_.Asked().empty());
 }
