@@ -74,6 +74,28 @@ class CMainFrame : public QMainWindow {
   void OnDestroy();
   // Opens a record window for the pending line or record (57600).
   void OnNewRecord();
+  // "&Открыть файл" (57601): one record window per chart line of a chosen ".ovk" file.
+  void OnFileOpen();
+  // "&Сохранить файл" (57604): the active record as one chart line into a chosen ".ovk" file.
+  void OnSaveToFile();
+  // "&Сохранить запись" (57603): the active record stored in the record base.
+  void OnSaveRecord();
+  // "Удалить запись" (32812): the active record's entry removed from the record base.
+  void OnDeleteRecord();
+  // "Импорт из базы ZET..." (32818): the record base dialog, made on first use.
+  void OnImportZet();
+  // 32791: "QFD" and the active record's chart line onto the clipboard, then "qf.cdr" of the
+  // program folder opened by the desktop.
+  void OnCopyFormulaCode();
+  // "Описание..." (32815): the help page "helpm.html" of the maker's site.
+  void OnHelpPage();
+  // "&Каскад" (57650): the record windows cascaded.
+  void OnCascade();
+  // "&Панели" (57651): every shown record window that is not minimised at the area's full
+  // width, one above the other, each 1/n of its height; the topmost window first.
+  void OnTileHorizontally();
+  // 57649: the minimised record windows in a row along the area's bottom edge from the left.
+  void OnArrangeIcons();
   // "Выход" (57665): closes the frame as its close box does.
   void OnExit();
   // The commands that do nothing.

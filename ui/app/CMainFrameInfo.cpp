@@ -1,9 +1,9 @@
 // The frame's information-window commands.
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "ui/app/CMainFrame.h"
+#include "ui/app/RecordFileName.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
 #include "ui/windows/IInfoWnd.h"
@@ -22,10 +22,5 @@ void CMainFrame::OnSaveInfoText() {
         platform::MB_OK | platform::MB_ICONSTOP);
     return;
   }
-  const CChart& chart = view->Document().Chart;
-  const CDateTime::Parts date = chart.LocalMoment.GetParts();
-  const std::u16string name = chart.Name.empty()
-                                  ? FormatText(u"%04d-%02d-%02d.txt", date.year, date.month, date.day)
-                                  : chart.Name + u".txt";
-  window->SaveText(name);
+  window->SaveText(RecordFileName(view->Document().Chart, u"txt"));
 }

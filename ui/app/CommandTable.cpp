@@ -121,6 +121,16 @@ struct stCommandRoute {
 // The frame's command table: the commands whose handlers are built.
 const stCommandRoute kRoutes[] = {
     {kCmdNewRecord, [](CMainFrame& frame, int) { frame.OnNewRecord(); }},
+    {kCmdFileOpen, [](CMainFrame& frame, int) { frame.OnFileOpen(); }},
+    {kCmdSaveToFile, [](CMainFrame& frame, int) { frame.OnSaveToFile(); }},
+    {kCmdSaveRecord, [](CMainFrame& frame, int) { frame.OnSaveRecord(); }},
+    {kCmdDeleteRecord, [](CMainFrame& frame, int) { frame.OnDeleteRecord(); }},
+    {kCmdImportZet, [](CMainFrame& frame, int) { frame.OnImportZet(); }},
+    {kCmdCopyFormulaCode, [](CMainFrame& frame, int) { frame.OnCopyFormulaCode(); }},
+    {kCmdHelp, [](CMainFrame& frame, int) { frame.OnHelpPage(); }},
+    {kCmdCascade, [](CMainFrame& frame, int) { frame.OnCascade(); }},
+    {kCmdTile, [](CMainFrame& frame, int) { frame.OnTileHorizontally(); }},
+    {kCmdArrangeIcons, [](CMainFrame& frame, int) { frame.OnArrangeIcons(); }},
     {kCmdExit, [](CMainFrame& frame, int) { frame.OnExit(); }},
     {kCmdNoAction1, [](CMainFrame& frame, int) { frame.OnNoAction(); }},
     {kCmdNoAction2, [](CMainFrame& frame, int) { frame.OnNoAction(); }},

@@ -113,6 +113,19 @@ class DialogFontChooser : public platform::FontChooser {
   }
 };
 
+// The filters of a file chooser as the file dialog takes them.
+QStringList FilterList(const std::vector<std::u16string>& filters) {
+  QStringList list;
+  for (const std::u16string& filter : filters) list << QString::fromStdU16String(filter);
+  return list;
+}
+
+// Runs `dialog`; the first chosen file, nothing when cancelled.
+std::optional<std::u16string> ChosenFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdU16String();
+}
+
 // Every modal dialog as QDialog::exec, the common dialogs as QFileDialog.
 class ExecDialogProvider : public DialogProvider {
  public:
@@ -123,17 +136,22 @@ class ExecDialogProvider : public DialogProvider {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const std::u16string& filter : question.filters) filters << QString::fromStdU16String(filter);
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(FilterList(question.filters));
     dialog.setDefaultSuffix(QString::fromStdU16String(question.defaultSuffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.overwritePrompt);
     if (!question.folder.empty()) dialog.setDirectory(QString::fromStdU16String(question.folder));
     if (!question.fileName.empty()) dialog.selectFile(QString::fromStdU16String(question.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-      return std::nullopt;
-    }
-    return dialog.selectedFiles().front().toStdU16String();
+    return ChosenFile(dialog);
+  }
+
+  std::optional<std::u16string> ChooseOpenFile(QWidget* parent,
+                                               const stOpenFileQuestion& question) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(FilterList(question.filters));
+    if (!question.folder.empty()) dialog.setDirectory(QString::fromStdU16String(question.folder));
+    return ChosenFile(dialog);
   }
 
   bool RunPrintDialog(QWidget* parent, QPrinter& printer) override {

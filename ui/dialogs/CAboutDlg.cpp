@@ -57,6 +57,8 @@ int NumberOf(std::u16string_view text) {
 
 }  // namespace
 
+std::u16string SiteAddress() { return RegReadString(kRegSiteAddress, kDefaultSite); }
+
 std::u16string BuildDateText(std::u16string_view buildDate) {
   const CTextSplitter items(buildDate, u' ', false, false);
   const int day = NumberOf(items.ItemView(1));
@@ -82,7 +84,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
                             this);
   credit->setAlignment(Qt::AlignCenter);
   auto* site = new QPushButton(
-      QStringLiteral("Сайт: ") + Text(RegReadString(kRegSiteAddress, kDefaultSite)), this);
+      QStringLiteral("Сайт: ") + Text(SiteAddress()), this);
   site->setObjectName(IdName(kSite));
   auto* mail = new QPushButton(
       QStringLiteral("Почта: ") + Text(RegReadString(kRegMailAddress, kDefaultMail)), this);
@@ -117,7 +119,7 @@ void CAboutDlg::OnInitDialog() {
   CentreOnParent();
 }
 
-void CAboutDlg::OnSiteLink() { platform::ShellOpen(RegReadString(kRegSiteAddress, kDefaultSite)); }
+void CAboutDlg::OnSiteLink() { platform::ShellOpen(SiteAddress()); }
 
 void CAboutDlg::OnMailLink() {
   platform::ShellOpen(u"mailto:" + RegReadString(kRegMailAddress, kDefaultMail));

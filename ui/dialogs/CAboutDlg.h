@@ -28,6 +28,9 @@ class CAboutDlg : public InitOnShowDialog {
   void OnMailLink();
 };
 
+// The maker's site: the "Site Address" setting, or the program's own default.
+std::u16string SiteAddress();
+
 // "dd.mm.yy" of a build date as the compiler writes it ("Dec 11 2019", "Jun  5 2020").
 std::u16string BuildDateText(std::u16string_view buildDate);
 // The three lines of the version text for the build date text `date`.

@@ -27,6 +27,16 @@ std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQu
   return provider->ChooseSaveFile(parent, question);
 }
 
+std::optional<std::u16string> ChooseOpenFile(QWidget* parent, const stOpenFileQuestion& question) {
+  const std::shared_ptr<DialogProvider> provider = Installed();
+  if (!provider) return std::nullopt;
+  return provider->ChooseOpenFile(parent, question);
+}
+
+std::optional<std::u16string> DialogProvider::ChooseOpenFile(QWidget*, const stOpenFileQuestion&) {
+  return std::nullopt;
+}
+
 bool DialogProvider::RunPrintDialog(QWidget*, QPrinter&) { return false; }
 
 bool DialogProvider::RunPageSetupDialog(QWidget*, QPrinter&) { return false; }

@@ -19,6 +19,12 @@ struct stSaveFileQuestion {
   std::u16string fileName;              // the name proposed (empty: none)
 };
 
+// What an open-file chooser asks; the chosen file exists.
+struct stOpenFileQuestion {
+  std::vector<std::u16string> filters;  // "Velmora Files (*.ovk)", … in the order offered
+  std::u16string folder;                // the folder shown first (empty: the chooser's own)
+};
+
 // The one way the program shows a modal dialog: the program installs the Qt form, the tests a
 // scripted one that drives the dialog and records what it was asked.
 class DialogProvider {
@@ -29,6 +35,10 @@ class DialogProvider {
   // The file the user names to save into, over `parent`; nothing when cancelled.
   virtual std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
                                                        const stSaveFileQuestion& question) = 0;
+  // The existing file the user picks to open, over `parent`; nothing when cancelled. Without
+  // one: cancelled.
+  virtual std::optional<std::u16string> ChooseOpenFile(QWidget* parent,
+                                                       const stOpenFileQuestion& question);
   // The print dialog over `parent` for `printer` (all pages, page 1 to 1, no selection and no
   // current page); true when confirmed, with the choices in `printer`. Without one: cancelled.
   virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer);
@@ -53,6 +63,10 @@ int RunModal(QDialog& dialog);
 // Asks the installed provider for a file to save into; without one nothing is asked and the
 // answer is a cancel.
 std::optional<std::u16string> ChooseSaveFile(QWidget* parent, const stSaveFileQuestion& question);
+
+// Asks the installed provider for a file to open; without one nothing is asked and the answer
+// is a cancel.
+std::optional<std::u16string> ChooseOpenFile(QWidget* parent, const stOpenFileQuestion& question);
 
 // Runs the print dialog through the installed provider; without one the answer is a cancel.
 bool RunPrintDialog(QWidget* parent, QPrinter& printer);

@@ -280,6 +280,13 @@ void CQFView::FillRecordCombo() {
   if (selected < 0) nameCombo_->setEditText(QString());
 }
 
+int CQFView::SelectedRecordIndex() const {
+  if (nameCombo_ == nullptr || nameCombo_->currentIndex() < 0) return -1;
+  bool ok = false;
+  const int index = nameCombo_->currentData().toInt(&ok);
+  return ok ? index : -1;
+}
+
 void CQFView::LayoutBlocks(int width, int height) {
   if (width < 0) width = this->width();
   if (height < 0) height = this->height();

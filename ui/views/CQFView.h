@@ -133,6 +133,8 @@ class CQFView : public QWidget, public CParentView {
   void ResetToNewRecord();
   // The name box lists the global records (item data: the index), the view's name selected.
   void FillRecordCombo();
+  // The record index (item data) of the name box's selected item; -1 for none.
+  int SelectedRecordIndex() const;
   // Computes the chart from the date control and place (`recompute`) or keeps its bodies,
   // builds the formula and refills every block; a record's `positionText` puts its bodies
   // where the record keeps them. Does nothing while a refresh runs.

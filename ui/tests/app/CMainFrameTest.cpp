@@ -197,7 +197,11 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               // the close-formula search
                               kCmdSearchCloseFormulas,
                               // the update commands
-                              kCmdCheckUpdates, kCmdAutoUpdate};
+                              kCmdCheckUpdates, kCmdAutoUpdate,
+                              // records, chart files, the record's code, help and windows
+                              kCmdFileOpen, kCmdSaveToFile, kCmdSaveRecord, kCmdDeleteRecord,
+                              kCmdImportZet, kCmdCopyFormulaCode, kCmdHelp, kCmdCascade, kCmdTile,
+                              kCmdArrangeIcons};
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {
@@ -360,8 +364,8 @@ TEST_F(MainFrameTest, EveryCommandIsOneActionAndOnlyBuiltHandlersAreEnabled) {
   }
   EXPECT_EQ(seen.size(), std::set<int>(seen.begin(), seen.end()).size());
   // Enabling a command without a handler leaves it disabled.
-  frame.SetCommandEnabled(kCmdFileOpen, true);
-  EXPECT_FALSE(frame.IsCommandEnabled(kCmdFileOpen));
+  frame.SetCommandEnabled(kCmdWordExportSelected, true);
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdWordExportSelected));
   frame.SetCommandEnabled(kCmdExit, false);
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdExit));
   frame.SetCommandEnabled(kCmdExit, true);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -200,6 +201,41 @@ TEST(DialogSeams, TheSaveFileChooserIsAFileDialog) {
   EXPECT_TRUE(confirms);
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(QString::fromStdU16String(*chosen), folder + QStringLiteral("/picture.jpg"));
+  SetPlaceChooser(nullptr);
+  platform::SetShellOpener(nullptr);
+  SetDialogProvider(previous);
+}
+
+TEST(DialogSeams, TheOpenFileChooserIsAFileDialogForAnExistingFile) {
+  std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
+  EXPECT_FALSE(ChooseOpenFile(nullptr, {{u"Velmora Files (*.ovk)"}, {}}).has_value());
+  InstallDialogSeams();
+  const QString folder = QString::fromStdString(testsupport::MakeScratchFolder("open").string());
+  QFile(folder + QStringLiteral("/chart.ovk")).open(QIODevice::WriteOnly);
+  QStringList filters;
+  QString start;
+  bool existing = false;
+  bool opens = false;
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    start = dialog->directory().absolutePath();
+    existing = dialog->fileMode() == QFileDialog::ExistingFile;
+    opens = dialog->acceptMode() == QFileDialog::AcceptOpen;
+    dialog->selectFile(folder + QStringLiteral("/chart.ovk"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const std::optional<std::u16string> chosen =
+      ChooseOpenFile(nullptr, {{u"Velmora Files (*.ovk)", u"All Files (*)"},
+                               (folder + QStringLiteral("/")).toStdU16String()});
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("Velmora Files (*.ovk)"),
+                                  QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(start, folder);
+  EXPECT_TRUE(existing);
+  EXPECT_TRUE(opens);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QString::fromStdU16String(*chosen), folder + QStringLiteral("/chart.ovk"));
   SetPlaceChooser(nullptr);
   platform::SetShellOpener(nullptr);
   SetDialogProvider(previous);

@@ -80,6 +80,24 @@ class ScriptedDialogProvider : public DialogProvider {
   // Every save-file question so far, in order.
   const std::vector<stSaveFileQuestion>& SaveQuestions() const { return saveQuestions_; }
 
+  // The answers of the next open-file questions, in order (nothing: cancelled); beyond them
+  // every question is cancelled.
+  void ScriptOpenFiles(std::vector<std::optional<std::u16string>> answers) {
+    openAnswers_.insert(openAnswers_.end(), answers.begin(), answers.end());
+  }
+
+  std::optional<std::u16string> ChooseOpenFile(QWidget*,
+                                               const stOpenFileQuestion& question) override {
+    openQuestions_.push_back(question);
+    if (openAnswers_.empty()) return std::nullopt;
+    std::optional<std::u16string> answer = std::move(openAnswers_.front());
+    openAnswers_.pop_front();
+    return answer;
+  }
+
+  // Every open-file question so far, in order.
+  const std::vector<stOpenFileQuestion>& OpenQuestions() const { return openQuestions_; }
+
   // What a test does with the printer of a print or page setup dialog; true confirms it.
   using PrinterAnswer = std::function<bool(QPrinter&)>;
 
@@ -140,6 +158,8 @@ class ScriptedDialogProvider : public DialogProvider {
   std::vector<ModalRun> runs_;
   std::deque<std::optional<std::u16string>> saveAnswers_;
   std::vector<stSaveFileQuestion> saveQuestions_;
+  std::deque<std::optional<std::u16string>> openAnswers_;
+  std::vector<stOpenFileQuestion> openQuestions_;
   std::deque<std::optional<std::u16string>> folderAnswers_;
   std::vector<std::u16string> folderTitles_;
   std::shared_ptr<DialogProvider> previous_;

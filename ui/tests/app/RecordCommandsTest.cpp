@@ -1,0 +1,653 @@
+// The frame's record commands over open record windows: chart files opened and saved, records
+// stored and deleted, the record base dialog, the record's code, the help page and the window
+// arrangement.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/CodeAlphabet.h"
+#include "astro/records/CPersonRecord.h"
+#include "core/files/FileSave.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
+#include "core/tests/FileTestSupport.h"
+#include "core/text/CodePage1251.h"
+#include "platform/MessageBox.h"
+#include "tests/support/RecordingShellOpener.h"
+#include "tests/support/ScriptedPresenter.h"
+#include "ui/app/CommandTable.h"
+#include "ui/dialogs/IDbViewDlg.h"
+#include "ui/tests/FrameFixture.h"
+#include "ui/tests/support/ScriptedDialogProvider.h"
+#include "ui/views/CQFView.h"
+
+namespace {
+
+using namespace startuptest;
+
+CDateTime Moment(int year, int month, int day, int hour, int minute, bool bce = false) {
+  CDateTime moment;
+  moment.Set(year, month, day, hour, minute, 0, !bce, false);
+  return moment;
+}
+
+std::vector<std::u16string> Names() {
+  std::vector<std::u16string> names;
+  for (int i = 0; i < OpenViewCount(); ++i) names.push_back(OpenViewAt(i)->Document().Chart.Name);
+  return names;
+}
+
+class RecordCommandsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    folder_ = testsupport::MakeScratchFolder("ovk");
+  }
+  void TearDown() override {
+    // Nothing may ask while the windows close.
+    for (int i = 0; i < OpenViewCount(); ++i) OpenViewAt(i)->SetModified(false);
+    FrameTest::TearDown();
+  }
+
+  // Appends an ownership record to the history without asking; gives its index.
+  int Add(std::u16string_view name, const CDateTime& moment = Moment(1984, 6, 7, 8, 9)) {
+    CPersonRecord record;
+    record.Chart.LocalMoment = moment;
+    record.Chart.Type = kFormulaOwnership;
+    record.Chart.Place = u"Пермь";
+    record.Chart.Latitude = 58.0;
+    record.Chart.Longitude = 56.25;
+    record.SetName(name, history_);
+    history_.StoreRecord(history_, false, false, true, record);
+    return history_.Count() - 1;
+  }
+
+  // The active view shows history record `index`, chosen in its name box as a user does.
+  CQFView& Choose(int index) {
+    CQFView& view = *CurrentView();
+    view.FillRecordCombo();
+    auto* combo = view.findChild<QComboBox*>(QStringLiteral("1002"));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    QApplication::processEvents();
+    EXPECT_EQ(view.SelectedRecordIndex(), index);
+    return view;
+  }
+
+  // A new record window; gives its view.
+  CQFView& Open() {
+    frame_->Dispatch(kCmdNewRecord);
+    QApplication::processEvents();
+    return *OpenViewAt(OpenViewCount() - 1);
+  }
+
+  // The active view named `name` at `moment`, computed again and not modified.
+  CQFView& Shows(std::u16string_view name, const CDateTime& moment) {
+    CQFView& view = *CurrentView();
+    view.DateControl().SetDate(moment);
+    view.Refresh(true);
+    view.Document().Chart.Name = std::u16string(name);
+    view.UpdateCaption();
+    view.SetModified(false);
+    return view;
+  }
+
+  std::u16string Path(const char* name) const { return U16(folder_ / name); }
+
+  fs::path folder_;
+  testsupport::ScriptedPresenter presenter_;
+  testsupport::ScriptedDialogProvider dialogs_;
+  testsupport::RecordingShellOpener shell_;
+};
+
+TEST_F(RecordCommandsTest, AnotherFormulaTypeIsRefusedAndNothingChanges) {
+  CMainFrame& frame = MakeFrame();
+  Add(u"Иванов");
+  CQFView& view = Choose(0);
+  frame.Dispatch(kCmdTypeExile);
+  ASSERT_EQ(view.Document().Chart.Type, kFormulaExile);
+  RegWriteString(kRegOvkDir, U16(folder_) + u"/");
+  dialogs_.ScriptOpenFiles({Path("a.ovk")});
+  dialogs_.ScriptSaveFiles({Path("a.ovk")});
+  const struct {
+    int id;
+    std::u16string_view text;
+  } cases[] = {
+      {kCmdFileOpen, u"Открытие файлов возможно только для формул по владению!"},
+      {kCmdSaveToFile, u"Сохранение возможно только для формул по владению!"},
+      {kCmdSaveRecord, u"Сохранение возможно только для формул по владению!"},
+      {kCmdDeleteRecord, u"Удаление возможно только для формул по владению!"},
+      {kCmdImportZet, u"Импорт возможен только для формул по владению!"},
+  };
+  for (const auto& c : cases) {
+    presenter_.Clear();
+    view.SetModified(true);
+    EXPECT_TRUE(frame.IsCommandEnabled(c.id)) << c.id;
+    frame.Dispatch(c.id);
+    QApplication::processEvents();
+    const std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 1u) << c.id;
+    EXPECT_EQ(asked[0].text, c.text);
+    EXPECT_EQ(asked[0].caption, u"Нестандартный тип формулы");
+    EXPECT_EQ(asked[0].Icon(), platform::MB_ICONINFORMATION);
+    EXPECT_EQ(OpenViewCount(), 1) << c.id;
+    EXPECT_EQ(history_.Count(), 1) << c.id;
+    EXPECT_EQ(view.Document().Chart.Name, u"Иванов") << c.id;
+    EXPECT_TRUE(view.Modified()) << c.id;
+  }
+  EXPECT_TRUE(dialogs_.OpenQuestions().empty());
+  EXPECT_TRUE(dialogs_.SaveQuestions().empty());
+  EXPECT_EQ(frame.RecordBaseDialog(), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ / "a.ovk"));
+  EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
+}
+
+TEST_F(RecordCommandsTest, WithoutARecordWindowOnlyOpeningImportAndHelpAct) {
+  CMainFrame& frame = MakeFrame();
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 0);
+  ASSERT_EQ(frame.ShownMenuSet(), MenuSet::kFrame);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  for (int id : {kCmdSaveToFile, kCmdSaveRecord, kCmdDeleteRecord, kCmdCopyFormulaCode}) {
+    EXPECT_TRUE(frame.IsCommandEnabled(id)) << id;
+    frame.Dispatch(id);
+  }
+  EXPECT_TRUE(presenter_.Asked().empty());
+  EXPECT_TRUE(dialogs_.SaveQuestions().empty());
+  EXPECT_TRUE(shell_.Urls().empty());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  EXPECT_EQ(OpenViewCount(), 0);
+
+  frame.Dispatch(kCmdFileOpen);
+  EXPECT_EQ(dialogs_.OpenQuestions().size(), 1u);
+  frame.Dispatch(kCmdImportZet);
+  ASSERT_NE(frame.RecordBaseDialog(), nullptr);
+  EXPECT_TRUE(frame.RecordBaseDialog()->isVisible());
+  frame.Dispatch(kCmdHelp);
+  EXPECT_EQ(shell_.Urls().size(), 1u);
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(RecordCommandsTest, AFileOfThreeLinesOpensThreeModifiedWindowsInFileOrder) {
+  CMainFrame& frame = MakeFrame();
+  std::vector<std::u16string> lines;
+  const char16_t* names[] = {u"Анна", u"Борис", u"Вера"};
+  for (int i = 0; i < 3; ++i) {
+    lines.push_back(Shows(names[i], Moment(1970 + i, 3 + i, 10 + i, 12, 30))
+                        .Document()
+                        .Chart.EncodeText(false));
+  }
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  const std::string bytes = ToCp1251(lines[0] + u"\r" + lines[1] + u"\n\n" + lines[2] + u"\r\n");
+  filetest::WriteBytes(folder_ / "three.ovk", bytes);
+  RegWriteString(kRegOvkDir, u"/nowhere/");
+  dialogs_.ScriptOpenFiles({Path("three.ovk")});
+
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  ASSERT_EQ(dialogs_.OpenQuestions().size(), 1u);
+  const stOpenFileQuestion& question = dialogs_.OpenQuestions()[0];
+  EXPECT_EQ(question.folder, u"/nowhere/");
+  EXPECT_EQ(question.filters,
+            (std::vector<std::u16string>{u"Velmora Files (*.ovk)", u"All Files (*)"}));
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Анна", u"Борис", u"Вера"}));
+  for (int i = 0; i < OpenViewCount(); ++i) {
+    CQFView* view = OpenViewAt(i);
+    EXPECT_TRUE(view->Modified()) << i;
+    EXPECT_EQ(view->Document().Chart.LocalMoment.GetParts().year, 1970 + i);
+    EXPECT_TRUE(
+        view->parentWidget()->windowTitle().startsWith(QString::fromStdU16String(names[i])));
+  }
+  EXPECT_TRUE(frame.PendingLine().empty());
+  EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(RecordCommandsTest, AnUnreadableFileOrACancelOpensNothing) {
+  CMainFrame& frame = MakeFrame();
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  RegWriteString(kRegOvkDir, u"/start/");
+  dialogs_.ScriptOpenFiles({std::nullopt});
+  frame.Dispatch(kCmdFileOpen);
+  EXPECT_EQ(RegReadString(kRegOvkDir, u""), u"/start/");
+  // A file that is gone by now, and a folder in place of a file.
+  fs::create_directory(folder_ / "folder.ovk");
+  dialogs_.ScriptOpenFiles({Path("gone.ovk"), Path("folder.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  EXPECT_EQ(OpenViewCount(), 0);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  EXPECT_EQ(dialogs_.OpenQuestions().size(), 3u);
+  EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
+}
+
+TEST_F(RecordCommandsTest, TheProposedNameIsTheRecordsNameOrItsDate) {
+  CMainFrame& frame = MakeFrame();
+  RegWriteString(kRegOvkDir, U16(folder_) + u"/");
+  const struct {
+    std::u16string_view name;
+    CDateTime moment;
+    std::u16string_view proposed;
+  } cases[] = {
+      {u"Иванов Иван", Moment(1984, 6, 7, 8, 9), u"Иванов Иван.ovk"},
+      {u"", Moment(2019, 12, 11, 15, 0), u"2019-12-11.ovk"},
+      {u"", Moment(5, 1, 2, 3, 4), u"0005-01-02.ovk"},
+      {u"1/2 ставки", Moment(2000, 1, 1, 0, 0), u"1-2 ставки.ovk"},
+  };
+  for (const auto& c : cases) {
+    Shows(c.name, c.moment);
+    frame.Dispatch(kCmdSaveToFile);
+  }
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const stSaveFileQuestion& question = dialogs_.SaveQuestions()[i];
+    EXPECT_EQ(question.fileName, cases[i].proposed);
+    EXPECT_EQ(question.folder, U16(folder_) + u"/");
+    EXPECT_EQ(question.defaultSuffix, u"ovk");
+    EXPECT_TRUE(question.overwritePrompt);
+    EXPECT_EQ(question.filters,
+              (std::vector<std::u16string>{u"Velmora Files (*.ovk)", u"All Files (*)"}));
+  }
+  // Every question was cancelled: no file, no box.
+  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(RecordCommandsTest, ASavedFileIsOneLineThatOpensAsTheSameRecordWithItsLayout) {
+  CMainFrame& frame = MakeFrame();
+  CQFView& view = Shows(u"Петрова Мария", Moment(1990, 2, 3, 4, 5));
+  view.Document().Chart.Sex = 2;
+  // A layout of its own: the first block moved.
+  std::u16string layout = view.LayoutText();
+  layout[3] = layout[3] == CodeChar(7) ? CodeChar(8) : CodeChar(7);
+  ASSERT_TRUE(view.ApplyLayoutText(layout));
+  layout = view.LayoutText();
+  view.SetManualPositions(true);
+  const std::u16string positions = view.Document().Chart.EncodePositions();
+  dialogs_.ScriptSaveFiles({Path("maria.ovk")});
+
+  frame.Dispatch(kCmdSaveToFile);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  const filetest::Bytes bytes = filetest::ReadBytes(folder_ / "maria.ovk");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_NE(bytes.back(), '\n');
+  EXPECT_NE(bytes.back(), '\r');
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 0);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 0);
+  const std::string decoded =
+      filetest::ShellOutput("iconv -f CP1251 -t UTF-8 " + filetest::Quoted(folder_ / "maria.ovk"));
+  const std::u16string line = view.Document().Chart.EncodeText(false);
+  EXPECT_EQ(decoded, QString::fromStdU16String(line).toStdString());
+  EXPECT_TRUE(decoded.starts_with("QF2"));
+  EXPECT_NE(decoded.find("Петрова Мария"), std::string::npos);
+  EXPECT_TRUE(decoded.ends_with("1" + QString::fromStdU16String(layout).toStdString()));
+  EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
+
+  // Back in a window of its own.
+  dialogs_.ScriptOpenFiles({Path("maria.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  CQFView& reopened = *OpenViewAt(1);
+  const CChart& chart = reopened.Document().Chart;
+  EXPECT_EQ(chart.Name, u"Петрова Мария");
+  EXPECT_EQ(chart.Sex, 2);
+  EXPECT_EQ(chart.LocalMoment.GetParts().year, 1990);
+  EXPECT_EQ(chart.LocalMoment.GetParts().month, 2);
+  EXPECT_EQ(chart.LocalMoment.GetParts().day, 3);
+  EXPECT_TRUE(reopened.ManualPositions());
+  EXPECT_EQ(chart.EncodePositions(), positions);
+  EXPECT_TRUE(reopened.OwnLayout());
+  EXPECT_EQ(reopened.LayoutText(), layout);
+  EXPECT_TRUE(reopened.Modified());
+
+  // Without marks or a layout of its own the tail is "0" alone; the old file is the backup.
+  reopened.SetManualPositions(false);
+  reopened.SetOwnLayout(false);
+  dialogs_.ScriptSaveFiles({Path("maria.ovk")});
+  frame.Dispatch(kCmdSaveToFile);
+  EXPECT_EQ(filetest::ReadBytes(folder_ / "maria.bak"), bytes);
+  const filetest::Bytes second = filetest::ReadBytes(folder_ / "maria.ovk");
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.back(), '0');
+}
+
+TEST_F(RecordCommandsTest, ARecordBeforeTheCommonEraComesBackBeforeIt) {
+  CMainFrame& frame = MakeFrame();
+  frame.Dispatch(kCmdDateAD);  // the date control keeps the era
+  CQFView& view = Shows(u"Цезарь", Moment(100, 7, 12, 12, 0, true));
+  ASSERT_FALSE(view.Document().Chart.LocalMoment.GetParts().ad);
+  dialogs_.ScriptSaveFiles({Path("caesar.ovk")});
+  frame.Dispatch(kCmdSaveToFile);
+  dialogs_.ScriptOpenFiles({Path("caesar.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  const CDateTime::Parts parts = OpenViewAt(1)->Document().Chart.LocalMoment.GetParts();
+  EXPECT_FALSE(parts.ad);
+  EXPECT_EQ(parts.year, 100);
+  EXPECT_EQ(parts.month, 7);
+  EXPECT_EQ(parts.day, 12);
+}
+
+TEST_F(RecordCommandsTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  CMainFrame& frame = MakeFrame();
+  Shows(u"Сидоров", Moment(1960, 5, 6, 7, 8));
+  const std::string old = "old contents";
+  filetest::WriteBytes(folder_ / "s.ovk", old);
+  std::optional<SaveFault> faults[] = {std::nullopt, SaveFault::kWrite, SaveFault::kFinalRename};
+  for (const std::optional<SaveFault>& fault : faults) {
+    presenter_.Clear();
+    RegWriteString(kRegOvkDir, u"/before/");
+    std::optional<ScopedSaveFault> scoped;
+    if (fault) {
+      scoped.emplace(*fault);
+      dialogs_.ScriptSaveFiles({Path("s.ovk")});
+    } else {
+      dialogs_.ScriptSaveFiles({U16(folder_ / "missing" / "s.ovk")});
+    }
+    frame.Dispatch(kCmdSaveToFile);
+    const std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Сохранение записей невозможно!");
+    EXPECT_EQ(asked[0].caption, u"Velmora");
+    EXPECT_EQ(asked[0].Icon(), platform::MB_ICONSTOP);
+    EXPECT_EQ(filetest::ReadBytes(folder_ / "s.ovk"), filetest::ToBytes(old));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"s.ovk"});
+    const std::u16string folder = fault ? U16(folder_) + u"/" : U16(folder_ / "missing") + u"/";
+    EXPECT_EQ(RegReadString(kRegOvkDir, u""), folder);
+  }
+}
+
+TEST_F(RecordCommandsTest, StoringARecordNeedsANameAndAsksAsTheBaseAsks) {
+  CMainFrame& frame = MakeFrame();
+  CQFView& view = Shows(u"", Moment(1975, 1, 2, 3, 4));
+  view.SetModified(true);
+  frame.Dispatch(kCmdSaveRecord);
+  std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Для сохранения нужно указать имя!");
+  EXPECT_EQ(asked[0].caption, u"Velmora");
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONSTOP);
+  EXPECT_EQ(history_.Count(), 0);
+
+  presenter_.Clear();
+  view.Document().Chart.Name = u"Новиков";
+  view.SetModified(true);
+  frame.Dispatch(kCmdSaveRecord);
+  QApplication::processEvents();
+  asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(u"Новиков"), std::u16string::npos);
+  ASSERT_EQ(history_.Count(), 1);
+  EXPECT_EQ(history_.At(0).Name(history_), u"Новиков");
+  EXPECT_FALSE(view.Modified());
+  EXPECT_EQ(OpenViewCount(), 1);
+
+  // Declined: the base stays as it was.
+  presenter_.Clear();
+  view.Document().Chart.Name = u"Орлов";
+  view.SetModified(true);
+  presenter_.Script({platform::IDNO});
+  frame.Dispatch(kCmdSaveRecord);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(history_.Count(), 1);
+}
+
+class DeleteRecordTest : public RecordCommandsTest {
+ protected:
+  // Three records; the first two windows show record 1, the third record 2, and the second
+  // window is the active one.
+  void MakeViews() {
+    MakeFrame();
+    Add(u"Первый");
+    Add(u"Второй");
+    Add(u"Третий");
+    views_[0] = &Choose(1);
+    views_[1] = &Open();
+    Choose(1);
+    views_[2] = &Open();
+    Choose(2);
+    frame_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(views_[1]->parentWidget()));
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentView(), views_[1]);
+    presenter_.Clear();
+  }
+  CQFView* views_[3] = {};
+};
+
+TEST_F(DeleteRecordTest, YesRemovesTheRecordAndResetsEveryViewThatShowsIt) {
+  MakeViews();
+  history_.SetModified(false);
+  frame_->Dispatch(kCmdDeleteRecord);
+  const std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Удаляется запись \"Второй\".\nВы уверены?");
+  EXPECT_EQ(asked[0].caption, u"Velmora");
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONINFORMATION);
+  EXPECT_EQ(asked[0].flags & platform::MB_TYPEMASK, platform::MB_YESNO);
+  ASSERT_EQ(history_.Count(), 2);
+  EXPECT_EQ(history_.At(0).Name(history_), u"Первый");
+  EXPECT_EQ(history_.At(1).Name(history_), u"Третий");
+  EXPECT_TRUE(history_.IsModified());
+  for (CQFView* view : {views_[0], views_[1]}) {
+    EXPECT_TRUE(view->Document().Chart.Name.empty());
+    EXPECT_EQ(view->SelectedRecordIndex(), -1);
+    EXPECT_FALSE(view->Modified());
+  }
+  EXPECT_EQ(views_[2]->Document().Chart.Name, u"Третий");
+  EXPECT_EQ(views_[2]->SelectedRecordIndex(), 1);
+  auto* combo = views_[2]->findChild<QComboBox*>(QStringLiteral("1002"));
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(1), QStringLiteral("Третий"));
+}
+
+TEST_F(DeleteRecordTest, NoChangesNothing) {
+  MakeViews();
+  presenter_.Script({platform::IDNO});
+  frame_->Dispatch(kCmdDeleteRecord);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(history_.Count(), 3);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Второй", u"Второй", u"Третий"}));
+  EXPECT_EQ(views_[1]->SelectedRecordIndex(), 1);
+}
+
+TEST_F(DeleteRecordTest, WithoutASelectionOrANameTheActiveViewIsReset) {
+  MakeViews();
+  // A typed name that is in no entry.
+  auto* combo = views_[1]->findChild<QComboBox*>(QStringLiteral("1002"));
+  combo->setCurrentIndex(-1);
+  ASSERT_EQ(views_[1]->SelectedRecordIndex(), -1);
+  frame_->Dispatch(kCmdDeleteRecord);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  EXPECT_EQ(history_.Count(), 3);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Второй", u"", u"Третий"}));
+
+  // A selection but no name.
+  frame_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(views_[2]->parentWidget()));
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentView(), views_[2]);
+  views_[2]->Document().Chart.Name.clear();
+  frame_->Dispatch(kCmdDeleteRecord);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  EXPECT_EQ(history_.Count(), 3);
+  EXPECT_EQ(views_[2]->SelectedRecordIndex(), -1);
+  EXPECT_EQ(views_[0]->Document().Chart.Name, u"Второй");
+}
+
+TEST_F(DeleteRecordTest, AnEntryThatIsNoLongerInTheBaseDeletesNothing) {
+  MakeViews();
+  // The entry goes while the question is open.
+  presenter_.OnShow([this](const testsupport::AskedBox&) {
+    history_.RemoveAt(2);
+    history_.RemoveAt(1);
+  });
+  frame_->Dispatch(kCmdDeleteRecord);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(history_.Count(), 1);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Второй", u"Второй", u"Третий"}));
+  EXPECT_EQ(views_[1]->SelectedRecordIndex(), 1);
+}
+
+TEST_F(RecordCommandsTest, TheRecordBaseDialogIsMadeOnceSizedByItsSetting) {
+  CMainFrame& frame = MakeFrame();
+  frame.Dispatch(kCmdImportZet);
+  IDbViewDlg* dialog = frame.RecordBaseDialog();
+  ASSERT_NE(dialog, nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->size(), QSize(790, 575));
+  dialog->hide();
+  frame.Dispatch(kCmdImportZet);
+  EXPECT_EQ(frame.RecordBaseDialog(), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->size(), QSize(790, 575));
+}
+
+TEST_F(RecordCommandsTest, TheStoredPlacementGivesTheDialogsSize) {
+  RegWriteString(kRegDBView, u"200|100|840|580");
+  CMainFrame& frame = MakeFrame();
+  frame.Dispatch(kCmdImportZet);
+  ASSERT_NE(frame.RecordBaseDialog(), nullptr);
+  EXPECT_EQ(frame.RecordBaseDialog()->size(), QSize(640, 480));
+}
+
+TEST_F(RecordCommandsTest, TheCodeGoesToTheClipboardAndTheTakerIsOpened) {
+  CMainFrame& frame = MakeFrame();
+  CQFView& view = Shows(u"Кодов", Moment(1988, 8, 8, 8, 8));
+  const std::u16string line = view.Document().Chart.EncodeText(false);
+  frame.Dispatch(kCmdCopyFormulaCode);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdU16String(u"QFD" + line));
+  const QString taker =
+      QUrl::fromLocalFile(QString::fromStdString((program_ / "qf.cdr").string())).toString();
+  EXPECT_EQ(shell_.Urls(), std::vector<std::u16string>{taker.toStdU16String()});
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(RecordCommandsTest, AFailedOpenOfTheTakerIsIgnored) {
+  testsupport::RecordingShellOpener failing(false);
+  CMainFrame& frame = MakeFrame();
+  frame.Dispatch(kCmdCopyFormulaCode);
+  EXPECT_EQ(failing.Urls().size(), 1u);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("QFD")));
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(RecordCommandsTest, TheHelpPageIsJoinedToTheSiteWithOneSlash) {
+  CMainFrame& frame = MakeFrame();
+  frame.Dispatch(kCmdHelp);
+  for (std::u16string_view site : {u"https://a.example/docs", u"https://a.example/docs/"}) {
+    RegWriteString(kRegSiteAddress, site);
+    frame.Dispatch(kCmdHelp);
+  }
+  EXPECT_EQ(shell_.Urls(), (std::vector<std::u16string>{u"https://velmora.example/helpm.html",
+                                                        u"https://a.example/docs/helpm.html",
+                                                        u"https://a.example/docs/helpm.html"}));
+}
+
+class WindowArrangementTest : public RecordCommandsTest {
+ protected:
+  // Three record windows in a frame of 1000 × 1200 pixels, where a third of the area is more
+  // than a window's least height.
+  std::vector<QMdiSubWindow*> MakeWindows() {
+    MakeFrame(1000, 1200);
+    Open();
+    Open();
+    return Windows();
+  }
+  std::vector<QMdiSubWindow*> Windows() const {
+    const QList<QMdiSubWindow*> list = frame_->MdiArea()->subWindowList();
+    return {list.begin(), list.end()};
+  }
+  QRect Area() const { return frame_->MdiArea()->viewport()->rect(); }
+};
+
+TEST_F(WindowArrangementTest, TileGivesEachShownWindowTheFullWidthAndAThirdOfTheHeight) {
+  std::vector<QMdiSubWindow*> windows = MakeWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  // The one minimised window stays out.
+  windows[0]->showMinimized();
+  QApplication::processEvents();
+  frame_->MdiArea()->setActiveSubWindow(windows[1]);
+  QApplication::processEvents();
+  frame_->Dispatch(kCmdTile);
+  QApplication::processEvents();
+  const QRect area = Area();
+  const int half = area.height() / 2;
+  // The active window on top.
+  EXPECT_EQ(windows[1]->geometry(), QRect(0, 0, area.width(), half));
+  EXPECT_EQ(windows[2]->geometry(), QRect(0, half, area.width(), area.height() - half));
+  EXPECT_TRUE(windows[0]->isMinimized());
+
+  windows[0]->showNormal();
+  windows[2]->showMaximized();
+  QApplication::processEvents();
+  frame_->Dispatch(kCmdTile);
+  QApplication::processEvents();
+  const int rows[] = {0, area.height() / 3, area.height() * 2 / 3, area.height()};
+  for (int i = 0; i < 3; ++i) {
+    QMdiSubWindow* window = Windows()[size_t(i)];
+    EXPECT_FALSE(window->isMaximized()) << i;
+  }
+  // Topmost first: the maximised window was active.
+  EXPECT_EQ(windows[2]->geometry(), QRect(0, rows[0], area.width(), rows[1] - rows[0]));
+  std::vector<int> tops;
+  for (QMdiSubWindow* window : windows) {
+    EXPECT_EQ(window->width(), area.width());
+    tops.push_back(window->y());
+  }
+  std::sort(tops.begin(), tops.end());
+  EXPECT_EQ(tops, (std::vector<int>{rows[0], rows[1], rows[2]}));
+}
+
+TEST_F(WindowArrangementTest, CascadeStepsTheWindowsDownAndRight) {
+  std::vector<QMdiSubWindow*> windows = MakeWindows();
+  frame_->Dispatch(kCmdTile);
+  QApplication::processEvents();
+  frame_->Dispatch(kCmdCascade);
+  QApplication::processEvents();
+  std::vector<QPoint> corners;
+  for (QMdiSubWindow* window : Windows()) corners.push_back(window->pos());
+  std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+  EXPECT_EQ(corners[0], QPoint(0, 0));
+  EXPECT_GT(corners[1].x(), corners[0].x());
+  EXPECT_GT(corners[1].y(), corners[0].y());
+  EXPECT_EQ(corners[2] - corners[1], corners[1] - corners[0]);
+}
+
+TEST_F(WindowArrangementTest, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
+  std::vector<QMdiSubWindow*> windows = MakeWindows();
+  windows[2]->showMinimized();
+  windows[0]->showMinimized();
+  QApplication::processEvents();
+  windows[0]->move(300, 100);
+  windows[2]->move(20, 20);
+  const QRect normal = windows[1]->geometry();
+  frame_->Dispatch(kCmdArrangeIcons);
+  QApplication::processEvents();
+  const int bottom = Area().height();
+  EXPECT_EQ(windows[0]->geometry().topLeft(), QPoint(0, bottom - windows[0]->height()));
+  EXPECT_EQ(windows[2]->geometry().topLeft(),
+            QPoint(windows[0]->width(), bottom - windows[2]->height()));
+  EXPECT_EQ(windows[1]->geometry(), normal);
+}
+
+}  // namespace
