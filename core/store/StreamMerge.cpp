@@ -6,6 +6,7 @@
 #include "core/notation/ValueTextLoad.h"
 #include "core/store/CJValue.h"
 #include "core/store/CMMValPool.h"
+#include "core/store/NameId.h"
 #include "core/store/NodeIds.h"
 #include "core/store/NodeNotification.h"
 #include "core/store/ValueKinds.h"
@@ -113,7 +114,15 @@ void StreamMerge::Group(const CValStreamReader& reader) {
     if (!groupsOnly_ && d_ != 0 && IsListKey(groupKey_) && replaced_.Insert(d_)) {
       store_.ClearChildren(d_);
     }
-    uint32_t node = store_.NodeForId(d_, nodeKey, ownId);
+    uint32_t node = 0;
+    uint32_t name = 0, half = 0;
+    if (ParseNameId(ownId, name, half)) {
+      // A node named by its key in its parent (its id's parent half left out).
+      bool known = false;
+      node = store_.CreateNode(d_, nodeKey, name, known);
+    } else {
+      node = store_.NodeForId(d_, nodeKey, ownId);
+    }
     if (stNode* record = store_.NodePtr(node)) {
       const uint8_t now = record->value.Kind();
       if (now != 'x' && now != kind) record->value.SetKind(kind);
