@@ -545,7 +545,6 @@ void ValueTextParser::Open(bool list) {
   child.kind = 'o';
   child.mode = 1;
   if (writer_) {
-    if (!frame_.pending) Materialize();
     const uint32_t groupKey =
         enS::IsNodeKey(idKey_) ? idKey_ : enS::FromHandle(NewNodeHandle());
     child.group = writer_->BeginGroup(groupKey, kValObj, append ? key & ~enS::kKeyFormBit : key);

@@ -11,29 +11,13 @@
 #include "core/store/CMMValPool.h"
 #include "core/store/MemoryPools.h"
 #include "core/stream/CValStreamCursor.h"
+#include "core/tests/TreeCheckSupport.h"
 #include "platform/OsPath.h"
 #include "tests/support/FuzzSupport.h"
 
 namespace {
 
 using testsupport::Require;
-
-void RequireAcyclic() {
-  StoreLockGuard lock;
-  CMMValPool& store = ValuePool();
-  const int32_t count = store.NodeCount();
-  for (int32_t i = 1; i < count; ++i) {
-    uint32_t node = uint32_t(i);
-    int32_t steps = 0;
-    while (node != 0 && steps <= count) {
-      const stNode* record = store.NodePtr(node);
-      if (!record) break;
-      node = record->Parent() & CMMValPool::kNumberMask;
-      ++steps;
-    }
-    Require(steps <= count, "a parent cycle");
-  }
-}
 
 }  // namespace
 
@@ -56,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t target = 0;
   int32_t position = 0;
   ValuePool().LoadStreamInto(target, again, position, base);
-  RequireAcyclic();
+  Require(treecheck::ParentChainsEnd(), "a parent cycle");
   return 0;
 }

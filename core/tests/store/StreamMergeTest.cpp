@@ -16,6 +16,7 @@
 #include "core/stream/CValStreamCursor.h"
 #include "core/stream/CValStreamWriter.h"
 #include "core/stream/ValTypeCode.h"
+#include "core/tests/TreeCheckSupport.h"
 #include "core/tests/notation/NotationTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -63,22 +64,6 @@ uint32_t MakeRoot() {
 void BeginNode(CValStreamWriter& writer, uint32_t handle) {
   const NodeDescription node = ValuePool().DescribeNode(handle);
   writer.BeginQualifiedGroup(node.ownId, kValObj, node.key, node.parentId);
-}
-
-// Every node's parent chain ends.
-bool Acyclic() {
-  StoreLockGuard lock;
-  CMMValPool& store = ValuePool();
-  for (int32_t i = 1; i < store.NodeCount(); ++i) {
-    uint32_t node = uint32_t(i);
-    for (int32_t steps = 0; node != 0; ++steps) {
-      if (steps > store.NodeCount()) return false;
-      const stNode* record = store.NodePtr(node);
-      if (!record) break;
-      node = record->Parent() & CMMValPool::kNumberMask;
-    }
-  }
-  return true;
 }
 
 class RecordingSink : public NodeNotificationSink {
@@ -237,7 +222,7 @@ TEST_F(StreamMergeTest, AQualifiedGroupNeverMakesACycle) {
   ASSERT_TRUE(Merge(writer_));
   EXPECT_EQ(ValuePool().NodePtr(parent)->Parent(), root);
   EXPECT_EQ(ValuePool().NodePtr(child)->Parent(), parent);
-  EXPECT_TRUE(Acyclic());
+  EXPECT_TRUE(treecheck::ParentChainsEnd());
 }
 
 TEST_F(StreamMergeTest, DeepGroupsAreSkippedToTheirEnd) {
