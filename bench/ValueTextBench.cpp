@@ -26,10 +26,9 @@ std::string MakeDocument() {
   char line[256];
   for (int i = 0; i < 100'000; ++i) {
     std::snprintf(line, sizeof line,
-                  "{@ID:&%x @NAME:\"Иванов Пётр %d\" @CITY:\"Москва\" @LAT:#404bd1eb851eb852 "
-                  "@LON:#4042c00000000000 @DATE:%%%016llx @ZONE:&3 @SEX:+ @NOTE:\"запись номер %d\" "
-                  "@SUM:$%x}\n",
-                  i, i, 0x07D0010100000000ull + unsigned(i), i, i * 100);
+                  "{@ID:&%x @NM:\"Петров %d\" @CT:\"Тула\" @LA:#404bd1eb851eb852 @DT:%%%llx "
+                  "@ZN:&3 @SX:+ @NT:\"n%d\" @SM:$%x @LO:&%x}\n",
+                  i, i, 0x07D0010100000000ull + unsigned(i), i, i * 100, i);
     document += line;
   }
   document += "}}";
@@ -49,6 +48,7 @@ void BM_ValueTextLoad(benchmark::State& state) {
     if (!loaded || root == 0) state.SkipWithError("the document did not load");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
+  state.counters["megabytes"] = double(document.size()) / 1e6;
 }
 BENCHMARK(BM_ValueTextLoad)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,10 @@
 #include "core/notation/ValueTextParser.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "core/memory/StoreLock.h"
 #include "core/notation/IncludeChain.h"
+#include "core/notation/IncludePath.h"
 #include "core/notation/NotationChars.h"
 #include "core/notation/ValueTextLoad.h"
 #include "core/store/CJValue.h"
@@ -33,13 +32,6 @@ bool IsBlank(uint8_t c) { return c >= 1 && c <= 32; }
 bool IsNameChar(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
-
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
 }  // namespace
 
 ValueTextParser::ValueTextParser(ValueTextSource& source, uint32_t& root,
@@ -131,8 +123,9 @@ void ValueTextParser::Materialize() {
   if (!frame_.pending) return;
   const uint8_t code = frame_.kind == 'v' ? kValArr : kValObj;
   if (writer_) {
-    const uint32_t enclosing = stack_.empty() ? kEmptyKey : stack_.back().key;
-    frame_.group = writer_->BeginGroup(frame_.key, code, enclosing);
+    // The group's value is the key its node hangs under, as for the children of a pending
+    // container.
+    frame_.group = writer_->BeginGroup(frame_.key, code, frame_.key);
   } else {
     uint32_t parent = Resolve(frame_.node);
     frame_.node = ValuePool().FindOrAddChild(parent, frame_.key, frame_.key, frame_.kind, false);
@@ -478,7 +471,8 @@ void ValueTextParser::Include(const std::u16string& name) {
   const uint32_t key = list ? frame_.key : KeyInForce();
   uint32_t node = 0;
   if (writer_) {
-    writer_->BeginGroup(list ? key & ~enS::kKeyFormBit : key, kValInc);
+    const uint32_t groupKey = list ? key & ~enS::kKeyFormBit : key;
+    writer_->BeginGroup(groupKey, kValInc, groupKey);
     writer_->PutLabel(name.data(), static_cast<uint32_t>(name.size()), kFileNameKey);
   } else {
     uint32_t holder = parent;
@@ -486,17 +480,8 @@ void ValueTextParser::Include(const std::u16string& name) {
     SetNodeKind(node, 'w');
     SetNodeText(node, name.data(), static_cast<int32_t>(name.size()), kFileNameKey, 'r', false);
   }
-  std::string path = platform::ToOsPath(name);
-  if (!IsFile(path) && !basePath_.empty()) {
-    // The base path's folder, and the include's name after its last folder mark.
-    size_t folderEnd = basePath_.size();
-    while (folderEnd > 0 && !IsSeparator(basePath_[folderEnd - 1])) --folderEnd;
-    size_t nameStart = name.size();
-    while (nameStart > 1 && !IsSeparator(name[nameStart - 1])) --nameStart;
-    if (nameStart == 1 && !IsSeparator(name[0])) nameStart = 0;
-    path = platform::ToOsPath(basePath_.substr(0, folderEnd) + name.substr(nameStart));
-  }
-  if (IsFile(path)) {
+  const std::string path = ResolveIncludePath(name, basePath_);
+  if (!path.empty()) {
     const int nesting = chain_.Nesting();
     chain_.SetNesting(Nesting() + 1);
     LoadValueFileIn(source_, platform::FromOsPath(path), node, writer_, chain_);
@@ -560,7 +545,6 @@ void ValueTextParser::Open(bool list) {
   child.kind = 'o';
   child.mode = 1;
   if (writer_) {
-    if (!frame_.pending) Materialize();
     const uint32_t groupKey =
         enS::IsNodeKey(idKey_) ? idKey_ : enS::FromHandle(NewNodeHandle());
     child.group = writer_->BeginGroup(groupKey, kValObj, append ? key & ~enS::kKeyFormBit : key);
@@ -649,7 +633,9 @@ void ValueTextParser::MarkCurrentDeleted() {
 void ValueTextParser::DeleteChildById() {
   const uint32_t parent = TargetNode();
   if (writer_) {
-    writer_->PutDeleteMarker(idKey_, idKey_);
+    // A deletion group opened and closed at once: a merge takes every DEL item as a group.
+    writer_->BeginGroup(idKey_, kValDel, idKey_);
+    writer_->EndGroup();
     return;
   }
   StoreLockGuard lock;

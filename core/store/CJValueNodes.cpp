@@ -9,6 +9,7 @@
 #include "core/store/NodeBuilders.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/ValueKinds.h"
+#include "core/stream/ChangeJournal.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void CJValue::Delete() {
     if (stNode* record = Store().NodePtr(Word(0))) {
       uint32_t handle = record->Number();
       Store().SetNode(handle, record->Key(), handle, 'x', record->Parent());
+      JournalBeginNode(handle, ChangeJournal());
     }
   }
   SetKind('x');

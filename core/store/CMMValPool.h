@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/memory/CMMArray.h"
 #include "core/memory/NodeTable.h"
@@ -9,6 +10,10 @@
 #include "core/store/CMMDataPool.h"
 #include "core/store/enS.h"
 #include "core/store/stNode.h"
+
+class CValStreamCursor;
+class CValStreamReader;
+class CValStreamWriter;
 
 // A range of the child index: positions [first, end), count = end - first.
 struct ChildSpan {
@@ -167,6 +172,31 @@ class CMMValPool {
   // True for handle 0, out of range, and a node whose members are all empty and whose child
   // nodes are all empty by this test; a deleted or removed node is not empty.
   bool IsNodeEmpty(uint32_t handle);
+
+  // --- Value streams into the store (core/store/CMMValPoolStreams.cpp) ---
+  // Merges the stream's items from item start on under the store lock: group items name or make
+  // nodes, value items become their members (see StreamMerge). id receives the id of the last
+  // wrapper closed by its own END (zeros when none). With notify and a target, each stored or
+  // removing value posts a notification. False when the cursor cannot be placed on start.
+  bool LoadStream(CValStreamCursor& cursor, int32_t start, NodeId& id, uint64_t target,
+                  bool notify, std::u16string_view basePath);
+  // The same over the items from the reader's current one to its end.
+  bool LoadStreamFromReader(const CValStreamReader& reader, NodeId& id, uint64_t target,
+                            bool notify, std::u16string_view basePath);
+  // The same over the writer's items from item start on.
+  bool LoadStreamFromWriter(const CValStreamWriter& writer, int32_t start, NodeId& id,
+                            uint64_t target, bool notify, std::u16string_view basePath);
+  // Merges into the node of target (an object root made for 0) from item position on (values
+  // below 1: the first), up to the END that closes the outermost group; position receives the
+  // number of the item after it. No notifications. False when the cursor cannot be placed.
+  bool LoadStreamInto(uint32_t& target, CValStreamCursor& cursor, int32_t& position,
+                      std::u16string_view basePath);
+  // The node of the innermost group open at item n (the first n items walked from the start,
+  // their nodes made as a merge would); 0 when none.
+  uint32_t NodeAtItem(CValStreamCursor& cursor, int32_t n);
+  // Merges the change journal from item start on, without notifications; false when the store
+  // has no root node.
+  bool ApplyJournal(int32_t start, std::u16string_view basePath);
 
   // Node table, indexes and pools, for checks.
   NodeTable<stNode>& Nodes() { return nodes_; }

@@ -39,6 +39,8 @@ class CValStreamReader {
   bool IsValid() const { return valid_; }
   // The item's first byte, type code, key form bits, payload length in bytes (after the cut).
   const uint8_t* Item() const { return item_; }
+  // The end the reader was given (none for trusted items).
+  const uint8_t* End() const { return end_; }
   int Code() const { return code_; }
   uint8_t Form() const { return form_; }
   int32_t PayloadLength() const { return length_; }

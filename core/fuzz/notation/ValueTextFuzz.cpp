@@ -12,30 +12,13 @@
 #include "core/store/MemoryPools.h"
 #include "core/stream/CValStreamCursor.h"
 #include "core/stream/CValStreamWriter.h"
+#include "core/tests/TreeCheckSupport.h"
 #include "platform/OsPath.h"
 #include "tests/support/FuzzSupport.h"
 
 namespace {
 
 using testsupport::Require;
-
-// Every node's parent chain ends at the null node.
-void RequireAcyclic() {
-  StoreLockGuard lock;
-  CMMValPool& store = ValuePool();
-  const int32_t count = store.NodeCount();
-  for (int32_t i = 1; i < count; ++i) {
-    uint32_t node = uint32_t(i);
-    int32_t steps = 0;
-    while (node != 0 && steps <= count) {
-      const stNode* record = store.NodePtr(node);
-      if (!record) break;
-      node = record->Parent() & CMMValPool::kNumberMask;
-      ++steps;
-    }
-    Require(steps <= count, "a parent cycle");
-  }
-}
 
 void LoadOne(const uint8_t* data, size_t size, bool writerMode, const std::u16string& base) {
   // A fresh store now and then: resetting the pools costs more than most inputs.
@@ -56,7 +39,7 @@ void LoadOne(const uint8_t* data, size_t size, bool writerMode, const std::u16st
     return;
   }
   ValueTextLoad(source, data, size, root, base, nullptr);
-  RequireAcyclic();
+  Require(treecheck::ParentChainsEnd(), "a parent cycle");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(ValueTextWriterModeTest, DocumentsAsItems) {
       {"@100:{@L:[@B:&1}", "OBJ:L IN1:B END:L"},
       {"@100:{@L:[%" + kId1 + ":&1]}", "OBJ:L IN1:%" + kId1 + " END:L"},
       {"@100:{@Y:~01ab @Z:c~0102030405060708 @X:x~01 @V:v~01}", "BIN:Y CUR:Z BIN:X BIN:V"},
-      {"@100:{%" + kId1 + ":!}", "DEL:%" + kId1},
+      {"@100:{%" + kId1 + ":!}", "DEL:%" + kId1 + " END:%" + kId1},
       {"@100:{<@K %" + kId1 + ">}", "IDN: IDN:"},
       {"@100:{@G:{%" + kId1 + ":{@X:&1}}}", "OBJ:%" + kId1 + " IN1:X END:%" + kId1},
       {"@100:{@P:@a.b}", "ADR:P"},

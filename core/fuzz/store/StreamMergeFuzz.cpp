@@ -1,0 +1,45 @@
+// Fuzz target for merging outside value streams into the store: the input is a stream merged
+// through a range cursor into a fresh store (include items resolve inside the scratch folder);
+// afterwards every node's parent chain must end.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/memory/StoreLock.h"
+#include "core/store/CMMValPool.h"
+#include "core/store/MemoryPools.h"
+#include "core/stream/CValStreamCursor.h"
+#include "core/tests/TreeCheckSupport.h"
+#include "platform/OsPath.h"
+#include "tests/support/FuzzSupport.h"
+
+namespace {
+
+using testsupport::Require;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::u16string base = [] {
+    const auto folder = testsupport::FuzzScratchFolder();
+    std::ofstream(folder / "sub.txt") << "@100:{@X:&1 @S:w\"sub.txt\"}";
+    return platform::FromOsPath((folder / "main.txt").string());
+  }();
+  // A fresh store now and then: resetting the pools costs more than most inputs.
+  static int calls = 0;
+  if (++calls % 64 == 1 || ValuePool().NodeCount() > 20000) ResetMemoryPools();
+  const std::vector<uint8_t> bytes(data, data + size);
+  CValStreamCursor cursor;
+  cursor.InitRange(bytes.data(), bytes.size());
+  NodeId id;
+  ValuePool().LoadStream(cursor, 0, id, 0, false, base);
+  CValStreamCursor again;
+  again.InitRange(bytes.data(), bytes.size());
+  uint32_t target = 0;
+  int32_t position = 0;
+  ValuePool().LoadStreamInto(target, again, position, base);
+  Require(treecheck::ParentChainsEnd(), "a parent cycle");
+  return 0;
+}
