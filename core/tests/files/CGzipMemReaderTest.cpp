@@ -244,8 +244,7 @@ TEST(CGzipMemReaderTest, ALyingSizeWordChangesNothingButTheStatus) {
   ExpectUnpacks(good, input, GzipStatus::kOk);
   for (uint32_t claimed : {0u, 1u, 3000u, 299999u, 300001u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     SCOPED_TRACE(claimed);
-    Bytes source = good;
-    source.resize(source.size() - 4);
+    Bytes source(good.begin(), good.end() - 4);
     PutLittleEndian32(source, claimed);
     ExpectUnpacks(source, input, GzipStatus::kLengthMismatch);
     CGzipMemReader roomy(source.data(), source.size(), 400000);
