@@ -183,18 +183,20 @@ class StreamDocument {
         !enS::Equal(open_.back().key, collection)) {
       Close();
     }
+    const uint32_t key = HasKey(item) ? KeyOf(item) : enS::kEmpty;
+    // A node hung under its own name: the group itself is the named container.
+    const bool named = !IsNoKey(key) && enS::Equal(key, collection);
     const bool inCollection = !open_.empty() && open_.back().type != OpenEntry::kList &&
                               enS::Equal(open_.back().key, collection);
-    if (!IsNoKey(collection) && !inCollection) {
+    if (!IsNoKey(collection) && !inCollection && !named) {
       const bool objects = (collection & enS::kKeyFormBit) != 0;
       writer_.Indent(Level());
       writer_.PutName(collection, 0);
       writer_.PutLayout(objects ? "{\r\n" : "[\r\n", objects ? "{" : "[");
       open_.push_back({OpenEntry::kOuter, !objects, collection, 0});
     }
-    const uint32_t key = HasKey(item) ? KeyOf(item) : enS::kEmpty;
     writer_.Indent(Level());
-    if (!IsNoKey(key) && (collection & enS::kKeyFormBit) != 0) writer_.PutName(key, 0);
+    if (!IsNoKey(key) && (named || (collection & enS::kKeyFormBit) != 0)) writer_.PutName(key, 0);
     const bool array = code == kValArr;
     writer_.PutLayout(array ? "[\r\n" : "{\r\n", array ? "[" : "{");
     open_.push_back({OpenEntry::kGroup, array, key, 0});
