@@ -4,7 +4,7 @@
 #include "astro/records/BaseLine.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
-#include "core/files/CBinaryFile.h"
+#include "core/files/Cp1251Lines.h"
 #include "core/text/CTextSplitter.h"
 #include "core/text/CodePage1251.h"
 #include "core/files/FileSave.h"
@@ -12,16 +12,10 @@
 #include "platform/MessageBox.h"
 
 bool CRecordBase::LoadText(std::u16string_view path) {
-  CBinaryFile file;
-  if (path.empty() || !file.Open(path, true, false)) return false;
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = file.ReadAll(size);
-  file.Close();
+  CTextSplitter lines;
+  if (path.empty() || !ReadCp1251Lines(path, lines)) return false;
 
   Clear();
-  const CTextSplitter lines(
-      WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)), u'\n',
-      false, false);
   records_.reserve(size_t(lines.Count()));
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;

@@ -5,7 +5,7 @@
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/RecordTexts.h"
-#include "core/files/CBinaryFile.h"
+#include "core/files/Cp1251Lines.h"
 #include "core/text/CTextSplitter.h"
 #include "core/text/CodePage1251.h"
 #include "core/time/CoordinateTexts.h"
@@ -105,15 +105,8 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
     base.SetSecondPath(second);
     base.Clear();
   }
-  CBinaryFile input;
-  if (!input.Open(file, true, false)) return false;
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = input.ReadAll(size);
-  input.Close();
-
-  const CTextSplitter lines(
-      WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)), u'\n',
-      false, false);
+  CTextSplitter lines;
+  if (!ReadCp1251Lines(file, lines)) return false;
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;
     if (ParseZetLine(lines.ItemView(i), base, record) && !keep) {

@@ -9,7 +9,7 @@
 #include "astro/chart/AstroIds.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/GlobalRecords.h"
-#include "core/files/CBinaryFile.h"
+#include "core/files/Cp1251Lines.h"
 #include "core/files/FileSave.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -61,14 +61,8 @@ void RememberChartFolder(std::u16string_view path) {
 
 // The chart lines of the file at `path`, in code page 1251; none when it cannot be read.
 std::vector<std::u16string> ReadChartLines(std::u16string_view path) {
-  CBinaryFile file;
-  if (!file.Open(path, true, false)) return {};
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = file.ReadAll(size);
-  file.Close();
-  const CTextSplitter lines(
-      WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)), u'\n',
-      false, false);
+  CTextSplitter lines;
+  if (!ReadCp1251Lines(path, lines)) return {};
   std::vector<std::u16string> result;
   result.reserve(size_t(lines.Count()));
   for (int i = 0; i < lines.Count(); ++i) result.push_back(lines.GetItem(i));
