@@ -23,7 +23,9 @@ void ResetDownloadState(DownloadState& state) {
   state.chunkCount = 0;
   state.lastIndex = 0;
   state.received = 0;
+  state.chunkIn.clear();
   state.announcedCrc = 0;
   state.endReceived = false;
+  state.completed = false;
   state.resetClock = state.activityClock = platform::TickMilliseconds();
 }
