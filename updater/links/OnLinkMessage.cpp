@@ -1,12 +1,9 @@
 #include "updater/links/OnLinkMessage.h"
 
-#include <cstdio>
-
-#include "core/files/CBinaryFile.h"
 #include "core/memory/StoreLock.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
-#include "platform/KnownFolders.h"
+#include "messaging/update/LogReply.h"
 #include "updater/download/ChunkedDownload.h"
 #include "updater/download/DownloadAbort.h"
 #include "updater/download/DownloadCompletion.h"
@@ -118,30 +115,8 @@ bool OnServiceMessage(const CTypedMessage& message) {
 }  // namespace
 
 bool SendRequestedLog(const CTypedMessage& message) {
-  Guid sender;
-  uint32_t tag = 0;
-  CDateTime day;
-  if (!message.GetGuid(up::kPartPeer, sender, tag) ||
-      !message.GetDateTime(up::kLogRequestDay, day, tag)) {
-    return false;
-  }
-  int year = 0, month = 0, date = 0, hour = 0, minute = 0, second = 0;
-  bool ad = true;
-  day.Get(year, month, date, hour, minute, second, ad);
-  char name[64];
-  std::snprintf(name, sizeof name, "Logs/%04d-%02d-%02d.txt", year, month, date);
-  std::u16string path = platform::ProgramFolder();
-  for (const char* c = name; *c; ++c) path.push_back(char16_t(*c));
-  CBinaryFile file;
-  if (!file.Open(path, true, false)) return false;
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = file.ReadAll(size);
-  file.Close();
-  if (size == 0) return false;
   CTypedMessage reply;
-  reply.AddGuid(sender);
-  reply.AddCode(up::kCmdLogReply);
-  reply.AddBytes(bytes.data(), size);
+  if (!MakeLogReply(message, reply)) return false;
   SendService(TheUpdateLinks(), reply);
   return true;
 }
