@@ -13,8 +13,8 @@ DownloadState& TheDownloadState() {
 
 void ResetDownloadState(DownloadState& state) {
   StoreLockGuard lock;
-  if (state.tempFile.IsOpen()) {
-    state.tempFile.Close();
+  state.tempFile.Close();
+  if (!state.tempPath.empty()) {
     unlink(platform::ToOsPath(state.tempPath).c_str());
     state.tempPath.clear();
   }

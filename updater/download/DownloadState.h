@@ -51,6 +51,6 @@ struct DownloadState {
 // The process's download state.
 DownloadState& TheDownloadState();
 
-// Closes and deletes an open temporary file (forgetting its path), clears the transfer, and
+// Closes and deletes the temporary file (forgetting its path), clears the transfer, and
 // sets both clocks to the tick clock; target and requested id stay. Takes the store lock.
 void ResetDownloadState(DownloadState& state);
