@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "core/memory/StoreLock.h"
 #include "core/settings/Registry.h"
@@ -17,6 +15,7 @@
 #include "messaging/tests/FakeUpdateService.h"
 #include "messaging/tests/FrameTestSupport.h"
 #include "platform/OsPath.h"
+#include "tests/support/ChildProbe.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -38,16 +37,6 @@ constexpr char kServicePeer[] = VELMORA_SOURCE_DIR "/tests/peers/update_service.
 constexpr char kSessionHex[] = "44332211665588770102030405060708";
 const Guid kSession = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
 const Guid kTransfer = Guid::FromFields(0xFEEDBEEF, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10});
-
-template <typename Done>
-bool WaitFor(Done done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,7 +77,7 @@ class LiveDownloadTest : public ::testing::Test {
     TheUpdateLinks().onLinkMessage = [](void* socket) { OnLinkMessage(socket); };
     MessagingRuntime runtime;
     EXPECT_EQ(StartUpdateLinks(runtime, std::stoi(main.FirstLine()), "127.0.0.1", kSession), 0);
-    EXPECT_TRUE(WaitFor([this] { return questions_ > 0; }));
+    EXPECT_TRUE(testsupport::Eventually([this] { return questions_ > 0; }));
     SendBye();
     const testsupport::PeerRun run = main.Finish(30);
     ShutdownNetwork();
