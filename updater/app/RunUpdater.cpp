@@ -5,6 +5,7 @@
 
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
+#include "core/memory/StoreLock.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/LetterCase.h"
 #include "messaging/launch/UpdaterLaunch.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "updater/app/UpdaterArguments.h"
 #include "updater/dialogs/CMainDlg.h"
+#include "updater/download/DownloadState.h"
 #include "updater/links/OnLinkMessage.h"
 #include "updater/links/UpdateLinks.h"
 
@@ -27,6 +29,11 @@ int RunUpdater(const std::vector<std::string>& tokens, MessagingRuntime& runtime
     platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
                              platform::MB_SYSTEMMODAL | platform::MB_ICONERROR);
     return kUpdaterStopped;
+  }
+  {
+    // The watchdog counts from here.
+    StoreLockGuard lock;
+    ResetDownloadState(TheDownloadState());
   }
   UpdateLinks& links = TheUpdateLinks();
   links.onLinkMessage = [](void* socket) { OnLinkMessage(socket); };

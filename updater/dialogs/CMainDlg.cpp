@@ -8,6 +8,7 @@
 
 #include "core/memory/StoreLock.h"
 #include "ui/common/DialogUnits.h"
+#include "updater/download/ChunkedDownload.h"
 #include "updater/download/DownloadAbort.h"
 
 CMainDlg::CMainDlg(std::u16string statusText)
@@ -56,6 +57,12 @@ bool CMainDlg::OnInitDialog() {
     return true;
   }
   state.dialog = this;
+  // A transfer that began before the dialog shows at once.
+  if (state.tempFile.IsOpen() || state.completed) {
+    SetCaption(DownloadCaption(state.fileName));
+    SetProgressRange(state.chunkCount);
+    SetProgressPos(state.received);
+  }
   watchdog_.Start(state);
   return true;
 }

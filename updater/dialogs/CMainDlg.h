@@ -29,7 +29,8 @@ class CMainDlg : public QDialog, public DownloadDialogSteps {
   // OnInitDialog, then the modal loop; the dialog's result.
   int DoModal();
   // Enters the state, sets the bar to 0 of 0..100, shows the status text and starts the
-  // watchdog; a run that an abort already ended closes the dialog at once.
+  // watchdog; a transfer already under way shows its caption and progress; a run that an
+  // abort already ended closes the dialog at once.
   bool OnInitDialog();
   // Aborts with the failure box.
   void OnAbort();

@@ -34,8 +34,14 @@ void Abort() { AbortDownload(true); }
 
 }  // namespace
 
+std::u16string DownloadCaption(std::u16string_view name) {
+  return u"Загрузка файла " + std::u16string(name);
+}
+
 void OnFileHeader(DownloadState& state, const CTypedMessage& message) {
   StoreLockGuard lock;
+  // A run an abort ended takes no new file.
+  if (state.runEnded) return;
   Guid transfer;
   Guid file;
   uint32_t tag = 0;
@@ -63,7 +69,8 @@ void OnFileHeader(DownloadState& state, const CTypedMessage& message) {
     state.transferId = Guid{};
     return Abort();
   }
-  if (state.dialog) state.dialog->SetCaption(u"Загрузка файла " + name);
+  state.fileName = name;
+  if (state.dialog) state.dialog->SetCaption(DownloadCaption(name));
   state.chunkIn.assign(chunkCount, false);
 }
 

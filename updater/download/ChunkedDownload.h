@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 class CTypedMessage;
 struct DownloadState;
 
@@ -7,7 +10,10 @@ struct DownloadState;
 // chunks are checked and written at their offsets in any order, the end message brings the
 // whole file's CRC-32. Each failure aborts with the box. Take the store lock.
 
-// A file header: one for another file id changes nothing; otherwise the transfer is reset
+// The dialog's caption while the file `name` comes: "Загрузка файла <name>".
+std::u16string DownloadCaption(std::u16string_view name);
+
+// A file header: one for another file id, or after an abort ended the run, changes nothing; otherwise the transfer is reset
 // and the new one taken, or the download aborted.
 void OnFileHeader(DownloadState& state, const CTypedMessage& message);
 // A file chunk: its fields, transfer, bounds and CRC-32 checked, written, counted once by

@@ -7,7 +7,12 @@
 #include "platform/TickClock.h"
 
 DownloadState& TheDownloadState() {
-  static DownloadState state;
+  // Made empty, then reset, so that the watchdog's clocks start when the state does.
+  static DownloadState& state = *[] {
+    static DownloadState made;
+    ResetDownloadState(made);
+    return &made;
+  }();
   return state;
 }
 
@@ -19,6 +24,7 @@ void ResetDownloadState(DownloadState& state) {
     state.tempPath.clear();
   }
   state.transferId = Guid{};
+  state.fileName.clear();
   state.size = 0;
   state.chunkCount = 0;
   state.lastIndex = 0;

@@ -32,6 +32,7 @@ struct DownloadState {
   std::u16string targetName;              // its file name
   std::u16string targetFolder;            // its folder, with the trailing "/"
   std::u16string tempPath;                // the temporary download file, empty when none
+  std::u16string fileName;                // the name the accepted header gave
   Guid requestedFileId;                   // the file the main program asked for
   Guid transferId;                        // the current transfer, zero when none
   uint32_t size = 0;                      // announced bytes; 0 until a header is accepted

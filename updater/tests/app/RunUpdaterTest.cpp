@@ -18,6 +18,7 @@
 #include "messaging/tests/FrameTestSupport.h"
 #include "platform/Http.h"
 #include "platform/OsPath.h"
+#include "platform/TickClock.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
@@ -172,6 +173,8 @@ TEST_F(RunUpdaterTest, AnUpdaterWithoutItsArchiveSaysItIsCorrupt) {
 TEST_F(RunUpdaterTest, ThePackedUpdaterRunsItsDialogAndLeavesNoThread) {
   SetModuleFilePath(U16(VELMORA_BINARY_DIR "/updater/marloupdate"));
   RegWriteString(kRegUpdateServiceKey, u"not a key");
+  // Long after the clock's start: the watchdog counts from the run's start, not from 0.
+  platform::ScopedTickClock clock([] { return 5000000u; });
   testsupport::BackgroundPeer main({"/usr/bin/python3", kPeer, "--as", "main", kSessionHex});
   ASSERT_TRUE(main.Started());
   // Cancel as soon as the dialog shows.

@@ -72,6 +72,29 @@ TEST_F(CMainDlgTest, LayoutAndControls) {
   EXPECT_EQ(TheDownloadState().resetClock, 1000u);
 }
 
+TEST_F(CMainDlgTest, ATransferBegunBeforeTheDialogShowsWhenItOpens) {
+  const fs::path folder = testsupport::MakeScratchFolder("early");
+  {
+    StoreLockGuard lock;
+    DownloadState& state = TheDownloadState();
+    state.tempPath = platform::FromOsPath((folder / "MRT000001.TMP").string());
+    state.tempFile = CFileDescriptor(open((folder / "MRT000001.TMP").c_str(), O_RDWR | O_CREAT, 0600));
+    state.fileName = u"velmora";
+    state.chunkCount = 70000;
+    state.received = 12;
+  }
+  CMainDlg dialog(u"");
+  ASSERT_TRUE(dialog.OnInitDialog());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Загрузка файла velmora"));
+  auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("1000"));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->maximum(), 70000);
+  EXPECT_EQ(bar->value(), 12);
+  StoreLockGuard lock;
+  ResetDownloadState(TheDownloadState());
+}
+
 TEST_F(CMainDlgTest, CancelEscapeAndCloseAbortWithoutABox) {
   const fs::path folder = testsupport::MakeScratchFolder("cancel");
   for (int way = 0; way < 3; ++way) {

@@ -303,6 +303,15 @@ TEST_F(OnLinkMessageTest, EachFaultAbortsWithTheBoxAndDeletesTheFile) {
   }
 }
 
+TEST_F(OnLinkMessageTest, AfterAnAbortNoHeaderIsTaken) {
+  Start();
+  Service({Uid(up::kUpdateServiceId), Uid(up::kUpdateServiceId), Command(up::kCmdTransferFailed[0])});
+  ASSERT_EQ(boxes_.Asked().size(), 1u);
+  Service(TheHeader(2, 100));
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(boxes_.Asked().size(), 1u);
+}
+
 TEST_F(OnLinkMessageTest, RestartNowAbortsWithoutABox) {
   Start();
   Service(TheHeader(2, 100));
