@@ -5,6 +5,7 @@
 
 #include "core/store/enS.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/CJPathArray.h"
 #include "templates/expressions/ExprHandlers.h"
 #include "templates/expressions/OperatorTable.h"
 #include "templates/expressions/ExprValues.h"
@@ -85,7 +86,8 @@ TEST(ExprValuesTest, CollectPathsGathersTheCollectedKindOnly) {
   expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(collected));
   expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(ParseFieldRef(u"c")));
   expression.AppendToken(16, stExprToken());
-  std::vector<CJPath> paths(1, stFieldRef::EmptyPath());
+  CJPathArray paths;
+  paths.Resize(1);
   EXPECT_EQ(expression.CollectPaths(paths), 2u);
   EXPECT_EQ(paths[1].ToText(), u"A.B");
 }
