@@ -220,8 +220,17 @@ std::u16string CFieldSet::FormatRecordName(const stNode& node) {
 }
 
 std::u16string CFieldSet::RecordShortName(uint32_t handle) {
+  // A short name may show a reference, whose text is a short name again: records of a base
+  // that name each other in a ring end in empty text instead of running the stack out.
+  static int depth = 0;
+  constexpr int kMaxDepth = 16;
   const stNode* node = ValuePool().NodePtr(handle);
-  return node != nullptr ? GlobalFieldSet().FormatRecordName(*node) : std::u16string();
+  if (node == nullptr || depth >= kMaxDepth) return {};
+  struct Nested {
+    Nested() { ++depth; }
+    ~Nested() { --depth; }
+  } nested;
+  return GlobalFieldSet().FormatRecordName(*node);
 }
 
 CRecordList* CFieldSet::FindRecordsetByParent(uint32_t parent) {

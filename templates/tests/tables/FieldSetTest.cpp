@@ -252,6 +252,18 @@ TEST_F(FieldSetTest, RecordNamesThroughTheRegisteredTable) {
   EXPECT_EQ(frame.FormatRecordName(*ValuePool().NodePtr(user)), u"");
 }
 
+TEST_F(FieldSetTest, RecordsNamingEachOtherInARingGetEmptyNames) {
+  // R's short name is the text of its reference LINK, which points at R itself.
+  AddGlobalTable(u"R", 0x08, u"LINK");
+  const uint32_t ring = Child(root, Key(u"R"));
+  CJValue link = EmptyValue();
+  link.SetKind('a');
+  link.SetWord(0, ring);
+  recordtest::PutValue(ring, Key(u"LINK"), link);
+  EXPECT_EQ(CFieldSet::RecordShortName(ring), u"");
+  EXPECT_EQ(CFieldSet::RecordShortName(a[0]), u"Запись 1");
+}
+
 TEST_F(FieldSetTest, CoreReadsComputedAndSourcedFieldsThroughTheHook) {
   CFieldDef computed(Key(u"DOUBLE"));
   computed.kind = 'q';
