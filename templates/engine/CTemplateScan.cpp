@@ -233,7 +233,7 @@ void CTemplate::WidenRtfTableBlock(std::size_t& start, std::size_t& end) const {
       break;
     }
     if (IsControlWord(t, p, "trowd")) {
-      newStart = p == 0 && earliestIntbl != kNone ? earliestIntbl : p;
+      newStart = p;
       break;
     }
     if (IsControlWord(t, p, "intbl")) earliestIntbl = p;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/store/CJValue.h"
+#include "templates/engine/DocumentFaces.h"
 #include "templates/expressions/CExprContext.h"
 #include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprRecordWalk.h"
 #include "templates/expressions/ExprValues.h"
+#include "templates/expressions/OutputMode.h"
 #include "templates/expressions/stFieldRef.h"
 
 namespace templatetest {
@@ -29,6 +31,18 @@ class NameProvider : public ExprFieldProvider {
       context.coloured = 1;
       context.foregroundColour = 6;
     }
+    modes.push_back(PublishedOutputMode());
+    if (path == u"FD.GLY") {
+      for (int face : glyphFaces) MarkDocumentFaceUsed(DocumentFace(face));
+      for (int face = 0; face < kDocumentFaceCount; ++face) {
+        seenFonts[face] = PublishedFaceFont(DocumentFace(face));
+      }
+    }
+    if (const auto truth = bools.find(path); truth != bools.end()) {
+      CJValue value = EmptyValue();
+      SetBool(value, truth->second);
+      return value;
+    }
     const auto found = fields.find(path);
     CJValue value = EmptyValue();
     if (found != fields.end()) SetTextValue(value, found->second);
@@ -37,6 +51,12 @@ class NameProvider : public ExprFieldProvider {
 
   std::map<std::u16string, std::u16string> fields;
   std::map<std::u16string, int> calls;
+  std::map<std::u16string, bool> bools;
+  // The published mode at every call.
+  std::vector<TemplateOutputMode> modes;
+  // Faces FD.GLY marks used, and the font numbers it saw.
+  std::vector<int> glyphFaces;
+  DocumentFaceFonts seenFonts{-1, -1, -1};
 };
 
 // Records whose FD.NAM is one of `names`; installed for its lifetime.
