@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
 #include "templates/engine/CTemplate.h"
+#include "templates/engine/TemplateText.h"
 
 namespace {
 
@@ -18,36 +20,6 @@ std::size_t UnicodeEscapeLength(std::string_view text, std::size_t at) {
   if (i == digits) return 0;
   if (i < text.size() && text[i] == ' ') ++i;
   return i - at;
-}
-
-// Length of the group that opens at `at` up to its matching brace (the rest of the text when
-// it is never closed); escaped braces do not count.
-std::size_t GroupLength(std::string_view text, std::size_t at) {
-  int depth = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
-      ++i;
-    } else if (c == '{') {
-      ++depth;
-    } else if (c == '}' && --depth == 0) {
-      return i - at + 1;
-    }
-  }
-  return text.size() - at;
-}
-
-// Length of the tag that opens at `at` up to its matching ">" (nested "<" counted).
-std::size_t TagLength(std::string_view text, std::size_t at) {
-  int depth = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    if (text[i] == '<') {
-      ++depth;
-    } else if (text[i] == '>' && --depth == 0) {
-      return i - at + 1;
-    }
-  }
-  return text.size() - at;
 }
 
 // The field buffer of the preparers: brackets nest, a field at depth 0 goes to the output.
@@ -87,9 +59,9 @@ std::string CTemplate::PrepareRtfFields(std::string_view text) {
     const char c = text[i];
     if (c == '{' && field.InField() && text.substr(i + 1, 2) == "\\*") {
       // A destination group never enters the expression.
-      const std::size_t length = GroupLength(text, i);
-      out += text.substr(i, length);
-      i += length - 1;
+      const std::size_t end = std::min(RtfGroupEnd(text, i), text.size() - 1);
+      out += text.substr(i, end - i + 1);
+      i = end;
     } else if (c == '{' || c == '}' || c == '\r' || c == '\n') {
       out += c;
     } else if (c == '[') {
@@ -138,9 +110,9 @@ std::string CTemplate::PrepareHtmlFields(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '<') {
-      const std::size_t length = TagLength(text, i);
-      out += text.substr(i, length);
-      i += length - 1;
+      const std::size_t end = HtmlTagEnd(text, i);
+      out += text.substr(i, end - i + 1);
+      i = end;
     } else if (c == '[') {
       field.Open();
     } else if (!field.InField()) {

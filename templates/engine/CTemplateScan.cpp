@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "templates/engine/CTemplate.h"
+#include "templates/engine/TemplateText.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ bool TagIsAny(std::string_view text, std::size_t at, std::initializer_list<std::
   const std::string_view name = TagName(text, at);
   return std::any_of(names.begin(), names.end(),
                      [&](std::string_view n) { return StartsWithNoCase(name, n); });
-}
-
-// Position of the ">" that ends the tag at `at` (nested "<" counted); the last position when
-// it is never closed.
-std::size_t TagEnd(std::string_view text, std::size_t at) {
-  int depth = 0;
-  for (std::size_t i = at; i < text.size(); ++i) {
-    if (text[i] == '<') {
-      ++depth;
-    } else if (text[i] == '>' && --depth == 0) {
-      return i;
-    }
-  }
-  return text.size() - 1;
 }
 
 // The scanner's state and the marker list it fills.
@@ -199,7 +186,7 @@ void CTemplate::ScanHtmlMarkers() {
       } else if (TagIsAny(t, i, {"TR", "/TR", "TD", "/TD", "TH", "/TH"})) {
         state.crossed = true;
       }
-      i = TagEnd(t, i) + 1;
+      i = HtmlTagEnd(t, i) + 1;
     } else if (c == '[' && t.substr(i + 1, 1) == "&") {
       if (StartsWithNoCase(t.substr(i + 2), "lt;")) {
         state.OpenBlock(i);
@@ -279,14 +266,14 @@ void CTemplate::WidenHtmlTableBlock(std::size_t& start, std::size_t& end) const 
     }
     if (TagIsAny(t, p, {"TABLE", "THEAD", "/THEAD", "TFOOT", "/TFOOT", "TBODY", "/TBODY",
                         "/CAPTION", "/COLGROUP"})) {
-      start = TagEnd(t, p) + 1;
+      start = HtmlTagEnd(t, p) + 1;
       break;
     }
   }
   for (std::size_t p = end + 1; p < t.size(); ++p) {
     if (t[p] != '<') continue;
     if (TagIsAny(t, p, {"/TR"})) {
-      end = TagEnd(t, p);
+      end = HtmlTagEnd(t, p);
       break;
     }
     if (TagIsAny(t, p, {"TR", "/TABLE", "THEAD", "/THEAD", "TFOOT", "/TFOOT", "TBODY", "/TBODY",

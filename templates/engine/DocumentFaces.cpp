@@ -1,11 +1,13 @@
 #include "templates/engine/DocumentFaces.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "templates/engine/TemplateText.h"
 
 namespace {
 
@@ -27,20 +29,6 @@ struct FontTable {
   std::vector<std::pair<int, std::string>> entries;  // number, name
 };
 
-std::size_t GroupEnd(std::string_view rtf, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < rtf.size(); ++i) {
-    if (rtf[i] == '\\') {
-      ++i;
-    } else if (rtf[i] == '{') {
-      ++depth;
-    } else if (rtf[i] == '}' && --depth == 0) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 std::string Trimmed(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -52,7 +40,7 @@ FontTable ReadFontTable(std::string_view rtf) {
   FontTable table;
   table.open = rtf.find("{\\fonttbl");
   if (table.open == std::string_view::npos) return table;
-  table.close = GroupEnd(rtf, table.open);
+  table.close = RtfGroupEnd(rtf, table.open);
   if (table.close == std::string_view::npos) {
     table.open = std::string_view::npos;
     return table;
@@ -62,7 +50,7 @@ FontTable ReadFontTable(std::string_view rtf) {
   for (std::size_t i = table.open + 9; i < table.close; ++i) {
     const char c = rtf[i];
     if (c == '{' && rtf.substr(i + 1, 2) == "\\*") {
-      const std::size_t end = GroupEnd(rtf, i);
+      const std::size_t end = RtfGroupEnd(rtf, i);
       if (end == std::string_view::npos || end > table.close) break;
       i = end;
     } else if (c == '\\') {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "templates/engine/CTemplate.h"
+#include "templates/fuzz/rtf/RtfBracesBalanced.h"
 #include "templates/tables/CFieldSet.h"
 #include "templates/tests/engine/TemplateFakes.h"
 #include "tests/support/FuzzSupport.h"
@@ -17,18 +18,6 @@ namespace {
 
 using testsupport::Require;
 using namespace templatetest;
-
-bool Balanced(std::string_view rtf) {
-  int open = 0;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    const char c = rtf[i];
-    if (c != '{' && c != '}') continue;
-    if (i >= 1 && rtf[i - 1] == '\\' && !(i >= 2 && rtf[i - 2] == '\\')) continue;
-    open += c == '{' ? 1 : -1;
-    if (open < 0) return false;
-  }
-  return open == 0;
-}
 
 // Number of opening brackets.
 size_t Brackets(std::string_view text) {
@@ -57,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTemplate tpl;
   tpl.Run(input, mode);
   const std::string filled = tpl.Fill();
-  if (mode == TemplateMode::kRtf) Require(Balanced(filled), "an RTF document is unbalanced");
+  if (mode == TemplateMode::kRtf) Require(RtfBracesBalanced(filled), "an RTF document is unbalanced");
   tpl.FillPlain();
   tpl.Run(filled.substr(0, 4096), mode);
   tpl.Fill();
