@@ -213,7 +213,7 @@ void CTemplate::ParseBlock(std::string_view block) {
   }
   const std::string& order = parameters[3];
   const std::size_t letter = order.find_first_not_of(" \t");
-  const bool ascending = letter == std::string::npos || std::toupper(order[letter]) != 'D';
+  const bool ascending = letter == std::string::npos || std::toupper(static_cast<unsigned char>(order[letter])) != 'D';
   std::unique_ptr<CExpression> sortKey =
       parameters[2].empty() ? nullptr : CompileText(parameters[2]);
   if (sortKey != nullptr || !order.empty()) sorts_[index] = {std::move(sortKey), ascending};

@@ -64,11 +64,14 @@ std::string RtfLineBreaks(std::string_view rtf) {
     while (i < rtf.size() && IsBreak(rtf[i])) ++i;
   };
   while (i < rtf.size()) {
-    const char c = rtf[i];
-    if (IsBreak(c)) {
+    const std::size_t mark = std::min(rtf.find_first_of("\\\r\n", i), rtf.size());
+    out.append(rtf, i, mark - i);
+    i = mark;
+    if (i >= rtf.size()) break;
+    if (IsBreak(rtf[i])) {
       skipBreaks();
-    } else if (c != '\\' || i + 1 >= rtf.size()) {
-      out += c;
+    } else if (i + 1 >= rtf.size()) {
+      out += '\\';
       ++i;
     } else if (IsLetter(rtf[i + 1])) {
       const std::size_t start = i++;
