@@ -8,7 +8,9 @@
 #include "core/store/CJValue.h"
 #include "core/store/enS.h"
 #include "platform/Clock.h"
+#include "core/text/CodePage1251.h"
 #include "templates/charts/ChartFieldProvider.h"
+#include "templates/engine/CTemplate.h"
 #include "templates/engine/DocumentFaces.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprFieldProvider.h"
@@ -319,6 +321,29 @@ TEST_F(ChartFields, GlyphsInHtmlAndText) {
   EXPECT_EQ(Last().coloured, 0u);
   EXPECT_EQ(FieldText(u"FD.P.MARS.HOM"), u"Скорпион");
   EXPECT_EQ(FieldText(u"FD.PFY"), u"Юпитер");
+}
+
+TEST_F(ChartFields, GlyphsOfAFilledRtfDocument) {
+  CTemplate document;
+  document.Run(
+      "{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}"
+      "{\\f2\\fnil DejaVu Sans;}}[FD.P.MARS.SGN]|[FD.P.SUN.SGN]|[FD.PFY]|[FD.P.SELENE.SGN]|"
+      "[FD.P.MARS.NAM]}",
+      TemplateMode::kRtf);
+  const std::string rtf = document.Fill();
+  EXPECT_NE(rtf.find("}{\\cf6 {\\f2\\uc1\\u9794?}}|{\\cf2 {\\f2\\uc1\\u9737?}}|{\\f2\\uc1\\u9795?}|"),
+            std::string::npos)
+      << rtf;
+  // Selene's face joins the font table under its number (the next free ones go in face order).
+  EXPECT_NE(rtf.find("{\\f4\\fnil\\fcharset0 Noto Sans Symbols2;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\cf2 {\\f4\\uc1\\u11229?}}"), std::string::npos) << rtf;
+
+  CTemplate page;
+  page.Run("<p>[FD.P.MARS.SGN] [FD.P.MARS.HOM]</p>", TemplateMode::kHtml);
+  EXPECT_EQ(page.Fill(), "<p>&#9794; &#9807;</p>");
+  CTemplate text;
+  text.Run("[FD.P.MARS.SGN] [FD.P.MARS.HOM] [FD.PIC]", TemplateMode::kText);
+  EXPECT_EQ(text.Fill(), ToCp1251(u"Марс Скорпион "));
 }
 
 TEST_F(ChartFields, RtfWithoutFontTableHasNoFontSwitch) {
