@@ -197,6 +197,28 @@ void CJValue::FromDouble(CJValue& value, double number) {
   value.SetReal(number);
 }
 
+void CJValue::FromInt64(CJValue& value, int64_t number) {
+  value.SetKind('i');
+  value.SetWord64(number);
+}
+
+void CJValue::FromBool(CJValue& value, bool flag) {
+  value.SetKind('b');
+  value.SetWord64(flag ? 1 : 0);
+}
+
+void CJValue::FromDateTime(CJValue& value, const CDateTime& moment) {
+  value.SetKind('d');
+  value.SetWord64(moment.GetRaw());
+}
+
+void CJValue::FromOleDate(CJValue& value, const CDateTime::Parts& parts) {
+  CDateTime moment(0);
+  moment.Set(parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second, parts.ad,
+             false);
+  FromDateTime(value, moment);
+}
+
 bool CJValue::SetBytes(const void* data, uint32_t length) {
   StoreLockGuard lock;
   ClearData();

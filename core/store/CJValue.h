@@ -96,6 +96,14 @@ class CJValue {
   void InitBytes(const void* data, uint32_t length);
   // The real number (kind 'l'), or a null value (kind 0) for NaN; the key stays.
   static void FromDouble(CJValue& value, double number);
+  // The 64-bit integer (kind 'i'); the key stays.
+  static void FromInt64(CJValue& value, int64_t number);
+  // The flag (kind 'b', word 0 is 1 or 0); the key stays.
+  static void FromBool(CJValue& value, bool flag);
+  // The packed date-time (kind 'd'); the key stays.
+  static void FromDateTime(CJValue& value, const CDateTime& moment);
+  // The moment of calendar parts (year to second, packed as given, kind 'd'); the key stays.
+  static void FromOleDate(CJValue& value, const CDateTime::Parts& parts);
   // Words 0 and 1 as a double.
   double Real() const {
     double real;

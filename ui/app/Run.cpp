@@ -28,6 +28,7 @@
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/RecordPictures.h"
 #include "ui/drawing/SymbolFonts.h"
+#include "ui/views/ScopedChartFields.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int Run(const StartupContext& context) {
   LoadVoidMoonCenturies();
 
   ScopedHistory history;
+  ScopedChartFields chartFields;
   auto frame = std::make_unique<CMainFrame>(context.hooks, context.printers);
   if (context.failWindowCreation || !frame->Create(context.fonts)) {
     StopMessaging(context.hooks);

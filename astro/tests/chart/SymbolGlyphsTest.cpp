@@ -90,6 +90,19 @@ TEST(SymbolGlyphs, TheEngineCodesAllHaveCharacters) {
   }
 }
 
+TEST(SymbolGlyphs, BodiesAndSignsStandInDejaVuSansButSelene) {
+  for (int body = 0; body < 15; ++body) {
+    EXPECT_EQ(GlyphDocumentFace(PlanetGlyphCode(body)),
+              body == 12 ? GlyphFace::kNotoSansSymbols2 : GlyphFace::kDejaVuSans)
+        << body;
+  }
+  for (int sign = 0; sign < 12; ++sign) {
+    EXPECT_EQ(GlyphDocumentFace(SignGlyphCode(sign)), GlyphFace::kDejaVuSans) << sign;
+  }
+  EXPECT_EQ(GlyphDocumentFace(198), GlyphFace::kNotoSansSymbols);  // sextile
+  EXPECT_EQ(GlyphDocumentFace(u'A'), GlyphFace::kDejaVuSans);
+}
+
 TEST(SymbolGlyphs, OtherCharactersPassThrough) {
   for (char16_t c : {u'0', u'9', u'a', u'Z', u'Я', u'°', u'\u260C', u'\u2648', char16_t(0x7A),
                      char16_t(0x82), char16_t(144), char16_t(157), char16_t(160), char16_t(172),

@@ -165,6 +165,45 @@ TEST(CJValueTest, TextReferenceAndByteInits) {
   EXPECT_EQ(Make('n', 12).IdHandle(), 0u);
 }
 
+TEST(CJValueTest, TypedSettersKeepTheKey) {
+  CJValue value = Make('s', 4, 4);
+  value.SetKey(0x91234567);
+  CJValue::FromInt64(value, -(int64_t(1) << 40));
+  EXPECT_EQ(value.Kind(), 'i');
+  EXPECT_EQ(value.Word64(), -(int64_t(1) << 40));
+  EXPECT_EQ(value.Key(), 0x91234567u);
+
+  CJValue::FromBool(value, true);
+  EXPECT_EQ(value.Kind(), 'b');
+  EXPECT_EQ(value.Word64(), 1);
+  EXPECT_TRUE(value.ToBool());
+  CJValue::FromBool(value, false);
+  EXPECT_FALSE(value.ToBool());
+  EXPECT_EQ(value.Key(), 0x91234567u);
+
+  CDateTime moment(0);
+  moment.Set(1980, 3, 5, 14, 30, 0, true, false);
+  CJValue::FromDateTime(value, moment);
+  EXPECT_EQ(value.Kind(), 'd');
+  EXPECT_EQ(value.ToDateTime(), moment);
+  EXPECT_EQ(value.Key(), 0x91234567u);
+
+  CDateTime::Parts parts;
+  parts.year = 44;
+  parts.month = 3;
+  parts.day = 15;
+  parts.hour = 10;
+  parts.ad = false;
+  CJValue::FromOleDate(value, parts);
+  EXPECT_EQ(value.Kind(), 'd');
+  const CDateTime::Parts stored = value.ToDateTime().GetParts();
+  EXPECT_EQ(stored.year, 44);
+  EXPECT_EQ(stored.day, 15);
+  EXPECT_EQ(stored.hour, 10);
+  EXPECT_FALSE(stored.ad);
+  EXPECT_EQ(value.Key(), 0x91234567u);
+}
+
 TEST(CJValueTest, SetBytesKeepsTheKindWithoutData) {
   CJValue value = Make('s', 4, 4);
   EXPECT_TRUE(value.SetBytes(nullptr, 3));

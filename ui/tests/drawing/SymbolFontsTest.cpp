@@ -7,9 +7,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "astro/chart/SymbolGlyphs.h"
 #include "ui/drawing/COstrelDC.h"
@@ -85,6 +87,28 @@ TEST(SymbolFonts, EveryGlyphDrawsItsOwnPicture) {
     const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     const auto [at, added] = pictures.emplace(bytes, entry.code);
     EXPECT_TRUE(added) << "codes " << int(entry.code) << " and " << at->second << " look alike";
+  }
+}
+
+TEST(SymbolFonts, DocumentFaceIsTheFirstEmbeddedFaceWithTheCharacter) {
+  ASSERT_TRUE(LoadSymbolFonts());
+  std::vector<QRawFont> faces;
+  for (const char* name : {":/fonts/DejaVuSans.ttf", ":/fonts/NotoSansSymbols-Regular.ttf",
+                           ":/fonts/NotoSansSymbols2-Regular.ttf"}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    faces.emplace_back(file.readAll(), 12);
+    ASSERT_TRUE(faces.back().isValid()) << name;
+  }
+  for (const GlyphEntry& entry : GlyphTable()) {
+    const int face = int(GlyphDocumentFace(entry.code));
+    ASSERT_EQ(face, int(entry.face));
+    EXPECT_TRUE(faces[std::size_t(face)].supportsCharacter(QChar(entry.character)))
+        << "code " << int(entry.code);
+    for (int earlier = 0; earlier < face; ++earlier) {
+      EXPECT_FALSE(faces[std::size_t(earlier)].supportsCharacter(QChar(entry.character)))
+          << "code " << int(entry.code) << " is in face " << earlier;
+    }
   }
 }
 

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/CChart.h"
+#include "core/store/CJValue.h"
+#include "core/store/enS.h"
+#include "platform/Clock.h"
+#include "core/text/CodePage1251.h"
+#include "templates/charts/ChartFieldProvider.h"
+#include "templates/engine/CTemplate.h"
+#include "templates/engine/DocumentFaces.h"
+#include "templates/expressions/CExpression.h"
+#include "templates/expressions/ExprFieldProvider.h"
+#include "templates/expressions/ExprValues.h"
+#include "templates/expressions/OutputMode.h"
+#include "templates/tables/CFieldSet.h"
+#include "templates/tests/charts/FakeChartSource.h"
+
+namespace {
+
+using charttest::FakeChartSource;
+
+// «Иванов Иван», 1980-03-05 14:30 at +3 h, Москва 55.75 N 37.6167 E.
+CChart FixedChart() {
+  CChart chart;
+  chart.Name = u"Иванов Иван";
+  CDateTime moment(0);
+  moment.Set(1980, 3, 5, 14, 30, 0, true, false);
+  chart.SetMoment(moment, 3.0 / 24.0);
+  chart.ZoneMode = 0;
+  chart.Latitude = 55.75;
+  chart.Longitude = 37.6167;
+  chart.Place = u"Москва";
+  chart.Type = kFormulaOwnership;
+  const int dignities[10] = {6, 5, 4, 3, 2, 1, 0, 6, 5, 4};
+  const int orbits[10] = {0, 1, 0, 2, 0, 3, 0, 0, 4, 5};
+  for (int body = 0; body < kPlanetCount; ++body) {
+    PlanetRec& rec = chart.Planets[std::size_t(body)];
+    rec.Dignity = body < 10 ? dignities[body] : 0;
+    rec.Orbit = body < 10 ? orbits[body] : -1;
+    rec.Sign = uint8_t(body % 12);
+    rec.PosRad = 0.25;
+    rec.Ruler = kSaturn;
+    rec.Retrograde = false;
+  }
+  chart.Planets[kMars].Retrograde = true;
+  chart.Planets[kMars].Sign = kScorpio;
+  chart.Planets[kMars].Ruler = kPluto;
+  chart.FortuneSign = kLeo;
+  chart.FortunePos = 0.5;
+  chart.MoonQuarter = 2;
+  chart.LunarDay = 18;
+  chart.LunarDayStart = CDateTime(0);
+  chart.LunarDayStart.Set(1980, 3, 4, 21, 5, 0, true, false);
+  chart.LunarDayEnd = CDateTime(0);
+  chart.LunarDayEnd.Set(1980, 3, 5, 22, 10, 0, true, false);
+  chart.FormulaStart = CDateTime(0);
+  chart.FormulaStart.Set(1980, 3, 5, 9, 0, 0, true, false);
+  chart.FormulaEnd = CDateTime(0);
+  chart.FormulaEnd.Set(1980, 3, 6, 1, 0, 0, true, false);
+  return chart;
+}
+
+// The provider over a fake source with the fixed chart, installed for the test; record
+// position 0.
+class ChartFields : public ::testing::Test {
+ protected:
+  ChartFields() : provider_(source) {
+    source.charts.push_back(FixedChart());
+    InstallFieldProvider(&provider_);
+    GlobalFieldSet().SetRecordPosition(0);
+  }
+  ~ChartFields() override { InstallFieldProvider(nullptr); }
+
+  CChart& Chart() { return source.charts.front(); }
+
+  // The value of the field `text` (with its format words), and the expression's output flags.
+  CJValue Field(std::u16string_view text) {
+    expression_ = CExpression();
+    EXPECT_TRUE(CExpression::Compile(text, expression_)) << std::string(text.begin(), text.end());
+    CJValue value = EmptyValue();
+    expression_.Evaluate(value);
+    return value;
+  }
+  std::u16string FieldText(std::u16string_view text) { return ExprTextOf(Field(text)); }
+  const CExpression& Last() const { return expression_; }
+
+  FakeChartSource source;
+
+ private:
+  ChartFieldProvider provider_;
+  CExpression expression_;
+};
+
+CDateTime DateOf(const CJValue& value) {
+  EXPECT_EQ(value.Kind(), 'd');
+  return CDateTime(value.Word64());
+}
+
+int64_t IntOf(const CJValue& value) {
+  EXPECT_EQ(value.Kind(), 'i');
+  return value.Word64();
+}
+
+TEST(ChartFieldKeys, PackTheNamesOfTheFields) {
+  const struct {
+    std::u16string_view name;
+    uint32_t key;  // bit 30 clear
+  } cases[] = {
+      {u"FD", 0x96900000},  {u"CS", 0x91800000},  {u"PIC", 0xAAE40000}, {u"NAM", 0xA6690000},
+      {u"BDY", 0x8E9F0000}, {u"LAT", 0xA26C8000}, {u"LON", 0xA3498000}, {u"PLC", 0xAB140000},
+      {u"LP", 0xA3500000},  {u"BY", 0x8FE00000},  {u"MIN", 0xA4E98000}, {u"MAX", 0xA46E8000},
+      {u"HD", 0x9A900000},  {u"PFY", 0xAABF0000}, {u"PFD", 0xAAB48000}, {u"MP", 0xA5500000},
+      {u"MD", 0xA4900000},  {u"MDS", 0xA49C0000}, {u"MDE", 0xA4950000}, {u"FRC", 0x97740000},
+      {u"P", 0xAA000000},   {u"PR", 0xAB700000},  {u"SC", 0xB0800000},  {u"TU", 0xB3A00000},
+      {u"CT", 0x91900000},  {u"OR", 0xA9700000},  {u"TL", 0xB3100000},  {u"SGN", 0xB0C98000},
+      {u"HOM", 0x9B490000}, {u"ANG", 0x8D360000}, {u"ORB", 0xA9738000}, {u"RTR", 0xAF9B8000},
+      {u"ORN", 0xA9798000}, {u"PPT", 0xAB5C8000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(enS::FromText(c.name) & ~enS::kKeyFormBit, c.key)
+        << std::string(c.name.begin(), c.name.end());
+  }
+}
+
+TEST_F(ChartFields, RecordData) {
+  EXPECT_EQ(FieldText(u"FD.NAM"), u"Иванов Иван");
+  EXPECT_EQ(DateOf(Field(u"FD.BDY")), Chart().LocalMoment);
+  EXPECT_EQ(FieldText(u"FD.LAT"), u"55n45");
+  EXPECT_EQ(FieldText(u"FD.LON"), u"37e37");
+  EXPECT_EQ(FieldText(u"FD.PLC"), u"Москва");
+  EXPECT_EQ(IntOf(Field(u"FD.BY")), 1980);
+  EXPECT_EQ(FieldText(u"FD.MIN"), u"05.03.1980 09:00");
+  EXPECT_EQ(FieldText(u"FD.MAX"), u"06.03.1980 01:00");
+  EXPECT_EQ(FieldText(u"FD.MP"), u"Персефона");
+  EXPECT_EQ(IntOf(Field(u"FD.MD")), 18);
+  EXPECT_EQ(DateOf(Field(u"FD.MDS")), Chart().LunarDayStart);
+  EXPECT_EQ(DateOf(Field(u"FD.MDE")), Chart().LunarDayEnd);
+  // Keys are read whatever the letter case.
+  EXPECT_EQ(FieldText(u"fd.nam"), u"Иванов Иван");
+}
+
+TEST_F(ChartFields, AgeByTheClock) {
+  {
+    platform::ScopedClock clock(platform::LocalTime{2026, 3, 4, 12, 0, 0, 0, 3});
+    EXPECT_EQ(IntOf(Field(u"FD.LP")), 45);
+  }
+  platform::ScopedClock clock(platform::LocalTime{2026, 3, 5, 12, 0, 0, 0, 4});
+  EXPECT_EQ(IntOf(Field(u"FD.LP")), 46);
+}
+
+TEST_F(ChartFields, MomentsOutsideAutomationDatesAreTexts) {
+  const struct {
+    int year;
+    bool ad;
+    std::u16string_view text;  // empty: a date value
+  } cases[] = {
+      {44, false, u"15.03.0044 до н.э. 14:30"},
+      {1, true, u"15.03.0001 14:30"},
+      {99, true, u"15.03.0099 14:30"},
+      {100, true, u""},
+      {9999, true, u""},
+  };
+  for (const auto& c : cases) {
+    CDateTime moment(0);
+    moment.Set(c.year, 3, 15, 14, 30, 0, c.ad, false);
+    Chart().LocalMoment = moment;
+    const CJValue value = Field(u"FD.BDY");
+    if (c.text.empty()) {
+      EXPECT_EQ(DateOf(value), moment) << c.year;
+    } else {
+      EXPECT_EQ(ExprTextOf(value), c.text) << c.year;
+    }
+  }
+  CDateTime midnight(0);
+  midnight.Set(44, 3, 15, 0, 0, 0, false, false);
+  Chart().LocalMoment = midnight;
+  EXPECT_EQ(FieldText(u"FD.BDY"), u"15.03.0044 до н.э.");
+}
+
+TEST_F(ChartFields, ZoneText) {
+  const struct {
+    double hours;
+    std::u16string_view text;
+  } cases[] = {
+      {3, u"+3:00"},   {-5.5, u"-5:30"}, {-0.5, u"-0:30"},
+      {10, u"+10:00"}, {2 + 59.97 / 60, u"+3:00"}, {0, u"+0:00"},
+  };
+  for (const auto& c : cases) {
+    Chart().ZoneOffset = c.hours / 24.0;
+    EXPECT_EQ(FieldText(u"FD.HD"), c.text) << c.hours;
+  }
+}
+
+TEST_F(ChartFields, MoonQuarters) {
+  const std::u16string_view names[] = {u"Артемида", u"Гера", u"Персефона", u"Геката"};
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    Chart().MoonQuarter = quarter;
+    EXPECT_EQ(FieldText(u"FD.MP"), names[quarter]);
+  }
+}
+
+TEST_F(ChartFields, ScoreSumsAsTheRecordViewCountsThem) {
+  const struct {
+    std::u16string_view field;
+    int ownership;
+    int septener;  // Uranus to Pluto left out
+  } cases[] = {
+      {u"FD.FRC.PR", 20, 20}, {u"FD.FRC.SC", 1, 1},   {u"FD.FRC.TU", 15, 0},
+      {u"FD.FRC.CT", 18, 12}, {u"FD.FRC.OR", 18, 9},  {u"FD.FRC.TL", 36, 21},
+  };
+  for (const auto& c : cases) {
+    Chart().Type = kFormulaOwnership;
+    EXPECT_EQ(IntOf(Field(c.field)), c.ownership) << std::string(c.field.begin(), c.field.end());
+    Chart().Type = kFormulaSeptener;
+    EXPECT_EQ(IntOf(Field(c.field)), c.septener) << std::string(c.field.begin(), c.field.end());
+  }
+  EXPECT_EQ(Field(u"FD.FRC.XX").Kind(), 0);
+}
+
+TEST_F(ChartFields, BodyMembers) {
+  const std::u16string_view keys[] = {u"SUN",     u"MOON",   u"MERCURY", u"VENUS",  u"MARS",
+                                      u"JUPITER", u"SATURN", u"URANUS",  u"NEPTUNE", u"PLUTO",
+                                      u"KNOT",    u"LILITH", u"SELENE",  u"CHIRON"};
+  for (int body = 0; body < 14; ++body) {
+    const std::u16string path = u"FD.P." + std::u16string(keys[body]) + u".";
+    const PlanetRec& rec = Chart().Planets[std::size_t(body)];
+    EXPECT_EQ(FieldText(path + u"NAM"), rec.EnglishName) << body;
+    EXPECT_EQ(IntOf(Field(path + u"FRC")), rec.Dignity) << body;
+    EXPECT_EQ(IntOf(Field(path + u"ORB")), rec.Orbit) << body;
+    const CJValue angle = Field(path + u"ANG");
+    EXPECT_EQ(angle.Kind(), 'l');
+    EXPECT_DOUBLE_EQ(angle.Real(), 0.25 * 57.29577951308232) << body;
+    const CJValue retrograde = Field(path + u"RTR");
+    EXPECT_EQ(retrograde.Kind(), 'b');
+    EXPECT_EQ(retrograde.Word64() != 0, body == kMars) << body;
+    EXPECT_EQ(FieldText(path + u"ORN"), rec.MarkText(body)) << body;
+  }
+  EXPECT_FALSE(Chart().Planets[kSun].EnglishName.empty());
+
+  const std::u16string fortune = u"FD.P.FORTUNE.";
+  EXPECT_EQ(FieldText(fortune + u"NAM"), u"Фортуна");
+  EXPECT_EQ(IntOf(Field(fortune + u"FRC")), 0);
+  EXPECT_EQ(IntOf(Field(fortune + u"ORB")), 0);
+  EXPECT_EQ(Field(fortune + u"RTR").Word64(), 0);
+  EXPECT_EQ(Field(fortune + u"RTR").Kind(), 'b');
+  EXPECT_DOUBLE_EQ(Field(fortune + u"ANG").Real(), 0.5 * 57.29577951308232);
+  EXPECT_EQ(FieldText(fortune + u"ORN"), u"");
+  EXPECT_EQ(FieldText(fortune + u"PPT"), u"");
+  // Outside a fill a glyph is its name.
+  EXPECT_EQ(FieldText(fortune + u"HOM"), u"Лев");
+  EXPECT_EQ(FieldText(fortune + u"SGN"), u"Фортуна");
+}
+
+TEST_F(ChartFields, GlyphsInRtf) {
+  ScopedOutputMode mode(TemplateOutputMode::kRtf);
+  ScopedDocumentFaces faces({2, 3, 4});
+  EXPECT_EQ(FieldText(u"FD.P.MARS.SGN"), u"{\\f2\\uc1\\u9794?}");
+  EXPECT_EQ(Last().rawOutput, 1);
+  EXPECT_EQ(Last().secondOutputFlag, 1);
+  EXPECT_EQ(Last().coloured, 1u);
+  EXPECT_EQ(Last().foregroundColour, 6u);
+  EXPECT_EQ(FieldText(u"FD.P.SUN.SGN"), u"{\\f2\\uc1\\u9737?}");
+  EXPECT_EQ(Last().foregroundColour, 2u);
+  // Mars in Scorpio, ruled by Pluto; a retrograde body's ruler and mark in its colour.
+  EXPECT_EQ(FieldText(u"FD.P.MARS.HOM"), u"{\\f2\\uc1\\u9807?}");
+  EXPECT_EQ(Last().coloured, 0u);
+  EXPECT_EQ(FieldText(u"FD.P.MARS.PPT"), u"{\\f2\\uc1\\u9799?}");
+  EXPECT_EQ(Last().foregroundColour, 6u);
+  EXPECT_EQ(FieldText(u"FD.P.MARS.ORN"), Chart().Planets[kMars].MarkText(kMars));
+  EXPECT_EQ(Last().foregroundColour, 6u);
+  EXPECT_EQ(Last().rawOutput, 0);
+  // Fortune is never retrograde.
+  EXPECT_EQ(FieldText(u"FD.P.FORTUNE.SGN"), u"{\\f2\\uc1\\u8855?}");
+  EXPECT_EQ(Last().foregroundColour, 2u);
+  EXPECT_EQ(FieldText(u"FD.P.FORTUNE.HOM"), u"{\\f2\\uc1\\u9804?}");
+  // Selene stands in Noto Sans Symbols2.
+  EXPECT_FALSE(faces.Used()[int(DocumentFace::kNotoSansSymbols2)]);
+  EXPECT_EQ(FieldText(u"FD.P.SELENE.SGN"), u"{\\f4\\uc1\\u11229?}");
+  EXPECT_TRUE(faces.Used()[int(DocumentFace::kNotoSansSymbols2)]);
+  EXPECT_TRUE(faces.Used()[int(DocumentFace::kDejaVuSans)]);
+  EXPECT_FALSE(faces.Used()[int(DocumentFace::kNotoSansSymbols)]);
+  // Glyph byte 0: no ruler, a sign above 11.
+  Chart().Planets[kSun].Ruler = kNoPlanet;
+  Chart().Planets[kSun].Sign = 12;
+  EXPECT_EQ(FieldText(u"FD.P.SUN.PPT"), u"");
+  EXPECT_EQ(FieldText(u"FD.P.SUN.HOM"), u"");
+}
+
+TEST_F(ChartFields, YearAndWeekdayRulers) {
+  ScopedOutputMode mode(TemplateOutputMode::kRtf);
+  ScopedDocumentFaces faces({2, 3, 4});
+  EXPECT_EQ(FieldText(u"FD.PFY"), u"{\\f2\\uc1\\u9795?}");  // 1980: Jupiter
+  EXPECT_EQ(Last().rawOutput, 1);
+  EXPECT_EQ(Last().coloured, 0u);
+  EXPECT_EQ(FieldText(u"FD.PFD"), u"{\\f2\\uc1\\u9791?}");  // a Wednesday: Mercury
+  CDateTime moment(0);
+  moment.Set(2000, 6, 1, 12, 0, 0, true, false);
+  Chart().SetMoment(moment, 3.0 / 24.0);
+  EXPECT_EQ(FieldText(u"FD.PFY"), u"{\\f2\\uc1\\u9796?}");  // Saturn
+  // The year is that of the moment less the zone: 1 January 00:30 at +3 h is still 1999.
+  moment.Set(2000, 1, 1, 0, 30, 0, true, false);
+  Chart().SetMoment(moment, 3.0 / 24.0);
+  EXPECT_EQ(IntOf(Field(u"FD.BY")), 1999);
+  EXPECT_EQ(FieldText(u"FD.PFD"), u"{\\f2\\uc1\\u9792?}");  // 31.12.1999 a Friday: Venus
+}
+
+TEST_F(ChartFields, GlyphsInHtmlAndText) {
+  {
+    ScopedOutputMode mode(TemplateOutputMode::kHtml);
+    EXPECT_EQ(FieldText(u"FD.P.MARS.SGN"), u"&#9794;");
+    EXPECT_EQ(Last().rawOutput, 1);
+    EXPECT_EQ(Last().coloured, 0u);
+    EXPECT_EQ(FieldText(u"FD.P.MARS.HOM"), u"&#9807;");
+  }
+  ScopedOutputMode mode(TemplateOutputMode::kText);
+  EXPECT_EQ(FieldText(u"FD.P.MARS.SGN"), u"Марс");
+  EXPECT_EQ(Last().coloured, 0u);
+  EXPECT_EQ(FieldText(u"FD.P.MARS.HOM"), u"Скорпион");
+  EXPECT_EQ(FieldText(u"FD.PFY"), u"Юпитер");
+}
+
+TEST_F(ChartFields, GlyphsOfAFilledRtfDocument) {
+  CTemplate document;
+  document.Run(
+      "{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}"
+      "{\\f2\\fnil DejaVu Sans;}}[FD.P.MARS.SGN]|[FD.P.SUN.SGN]|[FD.PFY]|[FD.P.SELENE.SGN]|"
+      "[FD.P.MARS.NAM]}",
+      TemplateMode::kRtf);
+  const std::string rtf = document.Fill();
+  EXPECT_NE(rtf.find("}{\\cf6 {\\f2\\uc1\\u9794?}}|{\\cf2 {\\f2\\uc1\\u9737?}}|{\\f2\\uc1\\u9795?}|"),
+            std::string::npos)
+      << rtf;
+  // Selene's face joins the font table under its number (the next free ones go in face order).
+  EXPECT_NE(rtf.find("{\\f4\\fnil\\fcharset0 Noto Sans Symbols2;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\cf2 {\\f4\\uc1\\u11229?}}"), std::string::npos) << rtf;
+
+  CTemplate page;
+  page.Run("<p>[FD.P.MARS.SGN] [FD.P.MARS.HOM]</p>", TemplateMode::kHtml);
+  EXPECT_EQ(page.Fill(), "<p>&#9794; &#9807;</p>");
+  CTemplate text;
+  text.Run("[FD.P.MARS.SGN] [FD.P.MARS.HOM] [FD.PIC]", TemplateMode::kText);
+  EXPECT_EQ(text.Fill(), ToCp1251(u"Марс Скорпион "));
+}
+
+TEST_F(ChartFields, RtfWithoutFontTableHasNoFontSwitch) {
+  ScopedOutputMode mode(TemplateOutputMode::kRtf);
+  ScopedDocumentFaces faces({-1, -1, -1});
+  EXPECT_EQ(FieldText(u"FD.P.MARS.SGN"), u"{\\uc1\\u9794?}");
+}
+
+TEST_F(ChartFields, Pictures) {
+  ScopedOutputMode mode(TemplateOutputMode::kRtf);
+  const struct {
+    std::u16string_view field;
+    bool cosmogram;
+    int width;
+    int height;
+  } cases[] = {
+      {u"FD.PIC|300", false, 300, 145},     {u"FD.PIC", false, 640, 300},
+      {u"FD.PIC|300|100", false, 206, 100}, {u"FD.PIC|1200|2000", false, 1200, 580},
+      {u"CS.PIC", true, 320, 300},          {u"CS.PIC|300|200", true, 300, 200},
+      {u"CS.PIC|250", true, 250, 250},
+  };
+  for (const auto& c : cases) {
+    source.renders.clear();
+    const std::u16string text = FieldText(c.field);
+    ASSERT_EQ(source.renders.size(), 1u) << std::string(c.field.begin(), c.field.end());
+    EXPECT_EQ(source.renders[0].cosmogram, c.cosmogram);
+    EXPECT_EQ(source.renders[0].width, c.width) << std::string(c.field.begin(), c.field.end());
+    EXPECT_EQ(source.renders[0].height, c.height) << std::string(c.field.begin(), c.field.end());
+    EXPECT_EQ(Last().rawOutput, 1);
+    EXPECT_EQ(Last().secondOutputFlag, 1);
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "ffd8%02x%02x", c.width & 0xFF, c.height & 0xFF);
+    const std::string expected = std::string("{\\*\\shppict {\\pict \\jpegblip ") + hex + " }}";
+    EXPECT_EQ(text, std::u16string(expected.begin(), expected.end()));
+  }
+  source.failRender = true;
+  EXPECT_EQ(FieldText(u"FD.PIC|300"), u"");
+  EXPECT_EQ(Field(u"FD.PIC|300").Kind(), 's');
+  // Sizes that make no picture ask for none.
+  source.renders.clear();
+  EXPECT_EQ(FieldText(u"FD.PIC|-5"), u"");
+  source.formulaNatural = {0, 0};
+  EXPECT_EQ(FieldText(u"FD.PIC|300"), u"");
+  EXPECT_TRUE(source.renders.empty());
+}
+
+TEST_F(ChartFields, PicturesOnlyInRtf) {
+  for (TemplateOutputMode mode : {TemplateOutputMode::kHtml, TemplateOutputMode::kText}) {
+    ScopedOutputMode scoped(mode);
+    EXPECT_EQ(FieldText(u"FD.PIC|300"), u"");
+    EXPECT_EQ(FieldText(u"CS.PIC"), u"");
+  }
+  EXPECT_TRUE(source.renders.empty());
+}
+
+TEST_F(ChartFields, RecordPosition) {
+  CChart second = FixedChart();
+  second.Name = u"Петров Пётр";
+  source.charts.push_back(second);
+  source.active = 1;
+  EXPECT_EQ(FieldText(u"FD.NAM"), u"Иванов Иван");
+  EXPECT_EQ(GlobalFieldSet().RecordPosition(), 0);
+  GlobalFieldSet().SetRecordPosition(5);
+  EXPECT_EQ(FieldText(u"FD.NAM"), u"Петров Пётр");
+  EXPECT_EQ(GlobalFieldSet().RecordPosition(), 1);
+  GlobalFieldSet().SetRecordPosition(-1);
+  source.active = 0;
+  EXPECT_EQ(FieldText(u"FD.NAM"), u"Иванов Иван");
+  EXPECT_EQ(GlobalFieldSet().RecordPosition(), 0);
+}
+
+TEST_F(ChartFields, UnknownPathsAndNoWindowGiveTheCachedValue) {
+  for (std::u16string_view field : {u"FD.XYZ", u"FD.P.XYZ.NAM", u"FD.P.MARS.XYZ", u"XY.NAM",
+                                    u"XY.PIC", u"FD"}) {
+    EXPECT_EQ(Field(field).Kind(), 0) << std::string(field.begin(), field.end());
+  }
+  source.charts.clear();
+  EXPECT_EQ(Field(u"FD.NAM").Kind(), 0);
+  EXPECT_EQ(Field(u"FD.PIC").Kind(), 0);
+  EXPECT_TRUE(source.renders.empty());
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "ui/views/ScopedChartFields.h"
+
+ScopedChartFields::ScopedChartFields() : previous_(InstalledFieldProvider()) {
+  InstallFieldProvider(&provider_);
+}
+
+ScopedChartFields::~ScopedChartFields() { InstallFieldProvider(previous_); }

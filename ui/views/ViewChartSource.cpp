@@ -1,0 +1,75 @@
+#include "ui/views/ViewChartSource.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "astro/formula/CChartDoc.h"
+#include "ui/blocks/CCosmoWnd.h"
+#include "ui/blocks/CQFWnd.h"
+#include "ui/drawing/COstrelDC.h"
+#include "ui/views/CQFView.h"
+#include "ui/views/OpenViews.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+
+// The view's picture drawn by `draw` into a white `width` × `height` surface in print mode,
+// as JPEG bytes; empty when the surface cannot be made.
+template <class Draw>
+std::vector<uint8_t> PrintPicture(CQFView& view, int width, int height, Draw draw) {
+  COstrelDC surface;
+  if (!surface.CreateSurface(width, height)) return {};
+  surface.Fill(kOpaqueWhite);
+  view.SetPrintMode(true);
+  {
+    QPainter painter(&surface.Image());
+    draw(painter);
+  }
+  view.SetPrintMode(false);
+  return surface.EncodeImage(u"jpg");
+}
+
+ChartPixelSize SizeOf(const QWidget& window) { return {window.width(), window.height()}; }
+
+}  // namespace
+
+int ViewChartSource::OpenRecordCount() const { return OpenViewCount(); }
+
+int ViewChartSource::ActiveRecordIndex() const {
+  return std::clamp(ActiveViewIndex(), 0, std::max(OpenViewCount() - 1, 0));
+}
+
+const CChart& ViewChartSource::RecordChart(int index) const {
+  return OpenViewAt(index)->Document().Chart;
+}
+
+ChartPixelSize ViewChartSource::FormulaClientSize(int index) const {
+  return SizeOf(OpenViewAt(index)->FormulaWindow());
+}
+
+ChartPixelSize ViewChartSource::CosmogramClientSize(int index) const {
+  return SizeOf(OpenViewAt(index)->Cosmogram());
+}
+
+ChartPixelSize ViewChartSource::FormulaNaturalSize(int index) const {
+  const CQFWnd& formula = OpenViewAt(index)->FormulaWindow();
+  return {formula.GetContentWidth(), formula.GetContentHeight()};
+}
+
+std::vector<uint8_t> ViewChartSource::RenderFormula(int index, int width, int height) {
+  CQFView& view = *OpenViewAt(index);
+  CQFWnd& formula = view.FormulaWindow();
+  // Drawing at another size puts the buttons back to the client size afterwards.
+  return PrintPicture(view, width, height,
+                      [&](QPainter& painter) { formula.DrawTo(painter, width, height); });
+}
+
+std::vector<uint8_t> ViewChartSource::RenderCosmogram(int index, int width, int side) {
+  CQFView& view = *OpenViewAt(index);
+  CCosmoWnd& cosmogram = view.Cosmogram();
+  std::vector<uint8_t> jpeg = PrintPicture(
+      view, width, side, [&](QPainter& painter) { cosmogram.DrawTo(painter, side, side); });
+  cosmogram.LayoutForScreen();
+  return jpeg;
+}
