@@ -1,17 +1,8 @@
 #pragma once
 
-#include <memory>
-
-namespace platform {
-class MessagePresenter;
-}
-
-// The program's answers to the platform layer's questions: message boxes as QMessageBox, fonts
-// chosen with QFontDialog, and the screen resolution of the primary screen; and its dialogs:
-// modal runs as QDialog::exec, places chosen in the city atlas.
-
-// A presenter that shows each box as an application-modal QMessageBox without an owner.
-std::shared_ptr<platform::MessagePresenter> MakeDialogPresenter();
+// The program's answers to the platform layer's questions: fonts chosen with QFontDialog and
+// the screen resolution of the primary screen; and its dialogs: modal runs as QDialog::exec,
+// places chosen in the city atlas. Message boxes: ui/common/DialogPresenter.h.
 
 // Installs the font chooser (QFontDialog), the resolution source (the primary screen's logical
 // DPI), the dialog provider (QDialog::exec) and the place chooser (the city atlas) for the

@@ -11,6 +11,7 @@
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
+#include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/ShellOpen.h"
 #include "tests/support/TempHome.h"
 #include "ui/app/QtDialogSeams.h"
+#include "ui/common/DialogPresenter.h"
 #include "ui/dialogs/AtlasPlaceChooser.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/views/PlaceChooser.h"
@@ -93,6 +94,20 @@ TEST(DialogPresenter, ShowsTheBoxOfTheFlagsAndGivesTheAnswerOfTheButton) {
     EXPECT_EQ(defaultButton, entry.defaultButton);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(parent, nullptr);
+  }
+}
+
+TEST(DialogPresenter, ASystemModalBoxStaysOnTop) {
+  for (unsigned modality : {platform::MB_APPLMODAL, platform::MB_SYSTEMMODAL}) {
+    bool onTop = false;
+    ModalAnswer answer([&](QWidget* modal) {
+      onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MakeDialogPresenter()->Show(u"Executable file is corrupt!", u"Program Error",
+                                          modality | platform::MB_ICONERROR),
+              platform::IDOK);
+    EXPECT_EQ(onTop, modality == platform::MB_SYSTEMMODAL);
   }
 }
 
