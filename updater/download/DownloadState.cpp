@@ -25,5 +25,6 @@ void ResetDownloadState(DownloadState& state) {
   state.received = 0;
   state.announcedCrc = 0;
   state.endReceived = false;
+  state.restartAccepted = false;
   state.resetClock = state.activityClock = platform::TickMilliseconds();
 }
