@@ -117,7 +117,7 @@ class UpdateEndToEndTest : public ::testing::TestWithParam<Scenario> {
     ASSERT_TRUE(ProgramCertificate());
     fs::copy_file(common_ / "QFCert" / "proxy.cert", allowed_ / "proxy.cert");
     // The served program: a script that leaves a marker.
-    served_ = work_ / "served";
+    served_ = testsupport::MakeScratchFolder("served") / "velmora";
     std::ofstream(served_, std::ios::binary)
         << "#!/bin/sh\n# the new velmora\necho \"started $#\" > '" << marker_.string() << "'\n";
     // The copy of the packed program that the run updates.
@@ -137,12 +137,30 @@ class UpdateEndToEndTest : public ::testing::TestWithParam<Scenario> {
       argv = {VELMORA_FAKE_SERVICE, allowed_.string(), serviceState_.string(), served_.string(),
               "1040039", scenario.goodCrc ? "good" : "bad-crc", "100"};
     } else {
-      argv = {"/usr/bin/python3", kServiceScript, "--serve", allowed_.string(),
-              serviceState_.string(), served_.string(), "1040039", "100"};
+      argv = {"/usr/bin/python3", kServiceScript, allowed_.string(), "1000000", "100",
+              served_.string(), "100", "1040039"};
     }
     service_ = std::make_unique<Child>(argv, work_ / "service.out");
     if (!service_->Started()) return false;
-    return WaitFor([&] { return fs::exists(serviceState_ / "port.txt"); }, 30);
+    if (scenario.service == Service::kStandIn) {
+      return WaitFor([&] { return fs::exists(serviceState_ / "port.txt"); }, 30);
+    }
+    // The python service prints "PORT PUBLIC_KEY" first.
+    std::string line;
+    if (!WaitFor(
+            [&] {
+              line = FileText(work_ / "service.out");
+              return line.find('\n') != std::string::npos;
+            },
+            30)) {
+      return false;
+    }
+    line.resize(line.find('\n'));
+    const size_t blank = line.find(' ');
+    if (blank == std::string::npos) return false;
+    std::ofstream(serviceState_ / "port.txt") << line.substr(0, blank);
+    std::ofstream(serviceState_ / "key.txt") << line.substr(blank + 1);
+    return true;
   }
 
   // The settings of the run, in the settings file that both programs read.
