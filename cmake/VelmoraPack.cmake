@@ -94,6 +94,8 @@ endforeach()
 set(VELMORA_INFO_DIR ${CMAKE_BINARY_DIR}/info)
 file(GLOB VELMORA_INFO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/INFO/*.txt)
 list(SORT VELMORA_INFO_SOURCES)
+# The packed updater that velmora's archive carries.
+set(VELMORA_UPDATER_PROGRAM ${CMAKE_BINARY_DIR}/updater/marloupdate)
 set(VELMORA_SHIPPED_MANIFEST ${CMAKE_BINARY_DIR}/archive/velmora.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/data/archive/velmora.manifest.in ${VELMORA_SHIPPED_MANIFEST}
   @ONLY)

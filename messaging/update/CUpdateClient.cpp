@@ -2,19 +2,17 @@
 
 #include <zmq.h>
 
-#include "core/files/CBinaryFile.h"
 #include "core/memory/StoreLock.h"
 #include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "core/text/Format.h"
 #include "core/text/PathText.h"
-#include "core/time/CDateTime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/update/EndpointPort.h"
+#include "messaging/update/LogReply.h"
 #include "messaging/update/ServiceAddress.h"
 #include "messaging/update/UpdateHost.h"
 #include "platform/KnownFolders.h"
@@ -285,27 +283,8 @@ bool CUpdateClient::OnVersionAnswer(const CTypedMessage& message) {
 }
 
 bool CUpdateClient::OnLogRequest(const CTypedMessage& message, void* socket) {
-  Guid peer;
-  CDateTime day;
-  uint32_t tag;
-  if (!message.GetGuid(up::kPartPeer, peer, tag) ||
-      !message.GetDateTime(up::kLogRequestDay, day, tag)) {
-    return false;
-  }
-  int year, month, date, hour, minute, second;
-  bool ad;
-  day.Get(year, month, date, hour, minute, second, ad);
-  const std::u16string name =
-      FormatText(u"Logs\\%04d-%02d-%02d.txt", year, month, date);
-  CBinaryFile file;
-  if (!file.Open(FileInFolder(platform::ProgramFolder(), name), true, false)) return false;
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = file.ReadAll(size);
-  if (size == 0) return false;
   CTypedMessage reply;
-  reply.AddGuid(peer);
-  reply.AddCode(up::kCmdLogReply);
-  reply.AddBytes(bytes.data(), size);
+  if (!MakeLogReply(message, reply)) return false;
   SendTo(socket, reply);
   return true;
 }

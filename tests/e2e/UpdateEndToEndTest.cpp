@@ -115,7 +115,8 @@ class UpdateEndToEndTest : public ::testing::TestWithParam<Scenario> {
   void SetUp() override {
     // The client certificate in the common folder; the service admits its public file.
     ASSERT_TRUE(ProgramCertificate());
-    fs::copy_file(common_ / "QFCert" / "proxy.cert", allowed_ / "proxy.cert");
+    // The stand-in reads every certificate of the folder, pyzmq's authenticator "*.key" only.
+    fs::copy_file(common_ / "QFCert" / "proxy.cert", allowed_ / "client.key");
     // The served program: a script that leaves a marker.
     served_ = testsupport::MakeScratchFolder("served") / "velmora";
     std::ofstream(served_, std::ios::binary)

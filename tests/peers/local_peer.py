@@ -13,6 +13,10 @@
   local_peer.py --as main CHANNEL_HEX
       a ROUTER on 127.0.0.1 that prints its port, answers one hello with
       [peer][peer][channel][hello-ack], prints the hex of the parts it received and stops.
+  local_peer.py --as main CHANNEL_HEX TARGET_PATH
+      the same, then the rest of the main program's part: a confirm gets the ready, a job
+      request the start-download of the program file into TARGET_PATH; prints every message
+      and stops after a bye or 60 s.
 CHANNEL_HEX is the 16 bytes of the channel id as 32 hex digits (in storage order).
 """
 import os
@@ -23,6 +27,9 @@ import uuid
 import zmq
 
 HELLO, HELLO_ACK, CONFIRM, READY = 0xECE58000, 0xEDB55C00, 0xF6AB8000, 0xCC880000
+JOB_REQUEST, START_DOWNLOAD, BYE = 0xEEA327C0, 0xD8AC8000, 0xCFE50000
+PROGRAM_FILE = uuid.UUID("e5dfab76-b6e7-4380-872d-e7804cbdf58e").bytes_le
+TAG_TARGET_PATH = 0xEA6CB400
 
 
 def uid(raw):
@@ -71,6 +78,39 @@ def as_updater(port, channel, mode="confirm"):
     context.term()
 
 
+def wide(text, tag):
+    return b"\x70" + struct.pack("<I", tag) + text.encode("utf-16-le")
+
+
+def as_main_download(channel, target):
+    context = zmq.Context()
+    router = context.socket(zmq.ROUTER)
+    router.linger = 1000
+    router.rcvtimeo = 60000
+    router.routing_id = uid(channel)
+    port = router.bind_to_random_port("tcp://127.0.0.1")
+    print(port, flush=True)
+    answers = {HELLO: [command(HELLO_ACK)], CONFIRM: [command(READY)],
+               JOB_REQUEST: [command(START_DOWNLOAD), uid(PROGRAM_FILE),
+                             wide(target, TAG_TARGET_PATH)]}
+    while True:
+        try:
+            parts = router.recv_multipart()
+        except zmq.Again:
+            break
+        print(" ".join(p.hex() for p in parts), flush=True)
+        if len(parts) < 3 or parts[1] != uid(channel):
+            continue
+        code = code_of(parts[2])
+        if code == BYE & 0xBFFFFFFF:
+            break
+        for sent, answer in answers.items():
+            if code == sent & 0xBFFFFFFF:
+                router.send_multipart([parts[0], parts[0], uid(channel)] + answer)
+    router.close()
+    context.term()
+
+
 def as_main(channel):
     context = zmq.Context()
     router = context.socket(zmq.ROUTER)
@@ -94,6 +134,8 @@ if __name__ == "__main__":
                    os.environ.get("VELMORA_UPDATER_MODE", "confirm"))
     elif sys.argv[1:3] == ["--as", "updater"]:
         as_updater(int(sys.argv[3]), bytes.fromhex(sys.argv[4]))
+    elif sys.argv[1:3] == ["--as", "main"] and len(sys.argv) == 5:
+        as_main_download(bytes.fromhex(sys.argv[3]), sys.argv[4])
     elif sys.argv[1:3] == ["--as", "main"]:
         as_main(bytes.fromhex(sys.argv[3]))
     else:

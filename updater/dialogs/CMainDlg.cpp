@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <climits>
 
 #include "core/memory/StoreLock.h"
 #include "ui/common/DialogUnits.h"
@@ -67,3 +69,26 @@ void CMainDlg::EndDialog(int result) {
 }
 
 void CMainDlg::StopWatchdog() { watchdog_.Stop(); }
+
+namespace {
+
+// A count of chunks as the bar takes it (the bar holds int).
+int BarValue(uint32_t value) { return int(std::min<uint32_t>(value, INT_MAX)); }
+
+}  // namespace
+
+void CMainDlg::SetCaption(std::u16string caption) {
+  QMetaObject::invokeMethod(
+      this, [this, caption = std::move(caption)] { setWindowTitle(QString::fromStdU16String(caption)); },
+      Qt::QueuedConnection);
+}
+
+void CMainDlg::SetProgressRange(uint32_t count) {
+  QMetaObject::invokeMethod(this, [this, count] { progress_->setRange(0, BarValue(count)); },
+                            Qt::QueuedConnection);
+}
+
+void CMainDlg::SetProgressPos(uint32_t position) {
+  QMetaObject::invokeMethod(this, [this, position] { progress_->setValue(BarValue(position)); },
+                            Qt::QueuedConnection);
+}

@@ -39,6 +39,9 @@ class CMainDlg : public QDialog, public DownloadDialogSteps {
   // DownloadDialogSteps: queued to the dialog's thread.
   void EndDialog(int result) override;
   void StopWatchdog() override;
+  void SetCaption(std::u16string caption) override;
+  void SetProgressRange(uint32_t count) override;
+  void SetProgressPos(uint32_t position) override;
 
   // The watchdog, for checks.
   const DownloadWatchdog& Watchdog() const { return watchdog_; }

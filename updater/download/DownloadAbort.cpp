@@ -1,10 +1,7 @@
 #include "updater/download/DownloadAbort.h"
 
-#include <unistd.h>
-
 #include "core/memory/StoreLock.h"
 #include "platform/MessageBox.h"
-#include "platform/OsPath.h"
 #include "platform/PostedMessageBox.h"
 #include "updater/download/DownloadState.h"
 #include "updater/links/UpdateLinks.h"
@@ -29,7 +26,6 @@ void AbortDownload(bool withMessage) {
     showBox = withMessage && !state.runEnded;
     state.runEnded = true;
     if (state.dialog) state.dialog->StopWatchdog();
-    if (!state.tempPath.empty()) unlink(platform::ToOsPath(state.tempPath).c_str());
     if (!showBox) EndOpenDialog();
   }
   if (showBox) {

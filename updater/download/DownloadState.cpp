@@ -13,8 +13,8 @@ DownloadState& TheDownloadState() {
 
 void ResetDownloadState(DownloadState& state) {
   StoreLockGuard lock;
-  if (state.tempFile.IsOpen()) {
-    state.tempFile.Close();
+  state.tempFile.Close();
+  if (!state.tempPath.empty()) {
     unlink(platform::ToOsPath(state.tempPath).c_str());
     state.tempPath.clear();
   }
@@ -23,8 +23,10 @@ void ResetDownloadState(DownloadState& state) {
   state.chunkCount = 0;
   state.lastIndex = 0;
   state.received = 0;
+  state.chunkIn.clear();
   state.announcedCrc = 0;
   state.endReceived = false;
+  state.completed = false;
   state.restartAccepted = false;
   state.resetClock = state.activityClock = platform::TickMilliseconds();
 }

@@ -22,6 +22,7 @@
 #include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "platform/OsPath.h"
+#include "updater/links/LinkSeams.h"
 
 namespace up = update_protocol;
 
@@ -39,6 +40,11 @@ void* NewSocket(void* context, int type, int linger) {
 void CloseSocket(void*& socket) {
   if (socket) zmq_close(socket);
   socket = nullptr;
+}
+
+// The identity of `id` on `socket`; false when it cannot be set.
+bool SetLinkIdentity(void* socket, const Guid& id) {
+  return !link_seams::IdentityFails() && SetSocketIdentity(socket, id);
 }
 
 // [id][code] with empty tags.
@@ -59,7 +65,7 @@ void* OpenServiceLink(void* context, std::string_view address, bool& identityFai
     Guid id;
     NewSequentialGuid(id);
     socket = NewSocket(context, ZMQ_DEALER, 0);
-    if (!SetSocketIdentity(socket, id)) {
+    if (!SetLinkIdentity(socket, id)) {
       identityFailed = true;
       CloseSocket(socket);
     } else if (zmq_setsockopt(socket, ZMQ_CURVE_PUBLICKEY, certificate->publicKey.data(), 32) != 0 ||
@@ -107,7 +113,7 @@ int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view addre
   Guid localId;
   NewSequentialGuid(localId);
   links.localSocket = NewSocket(runtime.LocalContext(), ZMQ_DEALER, 1000);
-  if (!SetSocketIdentity(links.localSocket, localId)) {
+  if (!SetLinkIdentity(links.localSocket, localId)) {
     CloseSocket(links.localSocket);
     return 2;
   }

@@ -72,7 +72,7 @@ void WaitUnlocked() {
 
 // True while the run still expects the replacement.
 bool StillWanted(const DownloadState& state) {
-  return state.restartAccepted && !state.runEnded && !state.tempPath.empty() &&
+  return state.completed && state.restartAccepted && !state.runEnded && !state.tempPath.empty() &&
          !TheUpdateLinks().stopRequested;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/files/Crc32.h"
@@ -46,6 +47,22 @@ TEST(Crc32Test, AgreesWithZlibAndWithTheByteStep) {
     for (uint8_t byte : data) Crc32Byte(byte, reg);
     EXPECT_EQ(~reg, value) << size;
   }
+}
+
+TEST(Crc32Test, TheRunningFormOverPiecesEqualsTheWholeRun) {
+  const Bytes data = filetest::RandomBytes(100000, 7);
+  uint32_t whole = 0;
+  Crc32(data.data(), data.size(), whole);
+  for (size_t piece : {1u, 7u, 4096u, 65536u, 100000u}) {
+    uint32_t running = 0;
+    for (size_t at = 0; at < data.size(); at += piece) {
+      Crc32Update(data.data() + at, std::min(piece, data.size() - at), running);
+    }
+    EXPECT_EQ(running, whole) << piece;
+  }
+  uint32_t none = 0;
+  Crc32Update(nullptr, 0, none);
+  EXPECT_EQ(none, 0u);
 }
 
 std::string Md5Of(std::string_view bytes) {

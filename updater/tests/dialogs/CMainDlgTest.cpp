@@ -1,6 +1,6 @@
-#include "updater/dialogs/CMainDlg.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zmq.h>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -10,22 +10,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include <zmq.h>
-
 #include "core/memory/StoreLock.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/tests/FrameTestSupport.h"
-#include "tests/support/ScopedEnv.h"
-#include "updater/links/UpdateLinks.h"
 #include "platform/OsPath.h"
 #include "platform/TickClock.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 #include "ui/common/DialogUnits.h"
+#include "updater/dialogs/CMainDlg.h"
 #include "updater/download/DownloadAbort.h"
+#include "updater/links/UpdateLinks.h"
 
 namespace {
 
@@ -82,7 +81,10 @@ TEST_F(CMainDlgTest, CancelEscapeAndCloseAbortWithoutABox) {
       StoreLockGuard lock;
       TheDownloadState().runEnded = false;
       TheDownloadState().tempPath = platform::FromOsPath(temp.string());
-      ASSERT_TRUE(TheDownloadState().tempFile.Open(TheDownloadState().tempPath, false, true));
+      TheDownloadState().tempFile =
+          CFileDescriptor(open(platform::ToOsPath(TheDownloadState().tempPath).c_str(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+      ASSERT_TRUE(TheDownloadState().tempFile.IsOpen());
     }
     CMainDlg dialog(u"");
     QTimer::singleShot(0, &dialog, [&dialog, way] {
@@ -127,7 +129,8 @@ TEST_F(CMainDlgTest, DestructionTakesTheDialogOutOfTheState) {
 }
 
 TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
-  testsupport::ScopedEnv common("VELMORA_COMMON_DIR", testsupport::MakeScratchFolder("common").string());
+  testsupport::ScopedEnv common("VELMORA_COMMON_DIR",
+                                testsupport::MakeScratchFolder("common").string());
   RegWriteString(kRegUpdateServiceKey, u"not a key");
   MessagingRuntime runtime;
   void* main = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
@@ -144,7 +147,8 @@ TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
   ASSERT_TRUE(hello.Receive(main));
   {
     CMainDlg dialog(u"");
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); });
+    QTimer::singleShot(0, &dialog,
+                       [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); });
     EXPECT_EQ(dialog.DoModal(), 0);
   }
   CTypedMessage bye;
@@ -152,7 +156,8 @@ TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
   ASSERT_EQ(bye.Count(), 3u);
   EXPECT_EQ(frametest::Part(bye, 0), frametest::Part(hello, 0));
   EXPECT_EQ(frametest::Part(bye, 1),
-            frametest::Join(frametest::Hex("2A"), frametest::Bytes(session.bytes.begin(), session.bytes.end())));
+            frametest::Join(frametest::Hex("2A"),
+                            frametest::Bytes(session.bytes.begin(), session.bytes.end())));
   EXPECT_EQ(frametest::Part(bye, 2), frametest::Hex("17 00 00 E5 CF"));
   ShutdownNetwork();
   zmq_close(main);

@@ -1,5 +1,4 @@
-#include "updater/download/DownloadWatchdog.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include "tests/support/TempHome.h"
 #include "updater/download/DownloadAbort.h"
 #include "updater/download/DownloadState.h"
+#include "updater/download/DownloadWatchdog.h"
 
 namespace {
 
@@ -150,7 +150,9 @@ TEST_F(DownloadWatchdogTest, CancelDeletesTheTemporaryFileWithoutABox) {
   {
     StoreLockGuard lock;
     State().tempPath = platform::FromOsPath(temp.string());
-    ASSERT_TRUE(State().tempFile.Open(State().tempPath, false, true));
+    State().tempFile = CFileDescriptor(
+        open(platform::ToOsPath(State().tempPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(State().tempFile.IsOpen());
     State().targetPath = u"/opt/program";
   }
   AbortDownload(false);

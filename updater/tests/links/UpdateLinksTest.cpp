@@ -23,6 +23,7 @@
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
+#include "updater/links/LinkSeams.h"
 
 namespace {
 
@@ -240,6 +241,19 @@ TEST_F(UpdateLinksTest, AnEndingContextEndsThePollThread) {
   ShutdownNetwork();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(TheUpdateLinks().localSocket, nullptr);
+}
+
+TEST_F(UpdateLinksTest, AFailingIdentityGivesTwo) {
+  for (std::u16string_view key : {std::u16string_view(u"not a key"), kDefaultServiceKey}) {
+    RegWriteString(kRegUpdateServiceKey, key);
+    MessagingRuntime runtime;
+    LinksDown down;
+    ScopedIdentityFault fault;
+    EXPECT_EQ(StartUpdateLinks(runtime, 1, "127.0.0.1", kSession), 2);
+    EXPECT_FALSE(TheUpdateLinks().running);
+    EXPECT_FALSE(TheUpdateLinks().pollThread.joinable());
+    ShutdownNetwork();
+  }
 }
 
 TEST_F(UpdateLinksTest, OtherMessagesAreNoKeepAlive) {

@@ -104,6 +104,7 @@ class RestartFixture : public ::testing::Test {
     state.targetName = u"velmora";
     state.targetFolder = platform::FromOsPath(folder_.string() + "/");
     state.tempPath = platform::FromOsPath(temp_.string());
+    state.completed = true;  // the whole file passed its check
   }
 
   void TearDown() override {

@@ -1,0 +1,6 @@
+#include "updater/app/CLogFile.h"
+
+CLogFile& TheLogFile() {
+  static CLogFile file;
+  return file;
+}

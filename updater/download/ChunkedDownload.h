@@ -1,0 +1,18 @@
+#pragma once
+
+class CTypedMessage;
+struct DownloadState;
+
+// The service's file transfer into the download state: a header opens the temporary file,
+// chunks are checked and written at their offsets in any order, the end message brings the
+// whole file's CRC-32. Each failure aborts with the box. Take the store lock.
+
+// A file header: one for another file id changes nothing; otherwise the transfer is reset
+// and the new one taken, or the download aborted.
+void OnFileHeader(DownloadState& state, const CTypedMessage& message);
+// A file chunk: its fields, transfer, bounds and CRC-32 checked, written, counted once by
+// index; completion once the end is in too.
+void OnFileChunk(DownloadState& state, const CTypedMessage& message);
+// The end message: dropped before any header or without a CRC frame; otherwise the announced
+// CRC-32 is kept and completion follows once every chunk is in.
+void OnFileEnd(DownloadState& state, const CTypedMessage& message);

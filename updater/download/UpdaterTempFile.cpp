@@ -1,0 +1,35 @@
+#include "updater/download/UpdaterTempFile.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/OsPath.h"
+
+int UpdaterTempFile(std::u16string_view folder, uint32_t size, std::u16string& path,
+                    CFileDescriptor& file) {
+  path.clear();
+  file = CFileDescriptor();
+  std::string name = platform::ToOsPath(folder) + "MRTXXXXXX.TMP";
+  const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+  if (fd < 0) return errno;
+  CFileDescriptor made(fd);
+  int error = 0;
+  if (ftruncate(fd, off_t(size)) != 0) {
+    error = errno;
+  } else if (size > 0) {
+    // A file system without reservation still takes the file; a full one does not.
+    const int reserved = posix_fallocate(fd, 0, off_t(size));
+    if (reserved == ENOSPC) error = ENOSPC;
+  }
+  if (error != 0) {
+    made.Close();
+    unlink(name.c_str());
+    return error;
+  }
+  path = platform::FromOsPath(name);
+  file = std::move(made);
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class CTypedMessage;
+
+// The updater's handler of one message of its links, run by the poll thread: the main
+// program's ready, hello-ack, start-download, restart-now and finish on the local socket; the
+// service's transfer, failures, keep-alives and log requests on the service socket. Holds the
+// store lock for the whole message. False when the message was dropped.
+bool OnLinkMessage(void* socket);
+
+// The same for a message already received from the local (`local` set) or the service socket.
+bool HandleLinkMessage(const CTypedMessage& message, bool local);
+
+// Answers a log request: the daily text log "Logs/YYYY-MM-DD.txt" of the program folder of the
+// day of frame 3 goes back to the sender as bytes; nothing for a missing or empty file.
+bool SendRequestedLog(const CTypedMessage& message);
