@@ -5,8 +5,8 @@
 // program's file with VERSION and a file request with FILE, served as "velmora" in chunks of
 // 100 bytes, sent in reverse order. SCENARIO "good" announces the file's CRC-32, "bad-crc" a
 // wrong one. Writes its public key to STATE_FOLDER/key.txt and then its port to
-// STATE_FOLDER/port.txt; ends by itself after SECONDS seconds, and appends the hex of every
-// received message to STATE_FOLDER/received.txt.
+// STATE_FOLDER/port.txt; appends the hex of every received message but the hellos to
+// STATE_FOLDER/received.txt as it comes; ends by itself after SECONDS seconds.
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +98,10 @@ int main(int argc, char** argv) {
   const bool goodCrc = std::string(argv[5]) != "bad-crc";
 
   frametest::FakeUpdateService service(argv[1], 1000000, std::atoi(argv[6]));
+  std::ofstream log(state / "received.txt", std::ios::binary | std::ios::app);
   service.SetResponder([&](const Message& message) -> std::vector<Message> {
+    for (const auto& part : message) log << frametest::HexText(part) << ' ';
+    log << std::endl;
     const uint32_t command = CommandOf(message);
     if (up::IsCommand(command, up::kCmdVersionQuery)) {
       CTypedMessage answer = Head(up::kCmdVersionAnswer);
@@ -112,10 +115,5 @@ int main(int argc, char** argv) {
   WriteAtomically(state / "key.txt", service.PublicKey());
   WriteAtomically(state / "port.txt", std::to_string(service.Port()));
   service.Wait();
-  std::ofstream log(state / "received.txt", std::ios::binary);
-  for (const Message& message : service.Log()) {
-    for (const auto& part : message) log << frametest::HexText(part) << ' ';
-    log << '\n';
-  }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Waits up to `seconds` for the end; its exit status, -1 when it was killed or did not end.
   int Wait(int seconds) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -101,6 +103,30 @@ class Child {
  private:
   pid_t pid_ = -1;
 };
+
+// How many TCP sockets of process `pid` listen.
+int ListeningSockets(pid_t pid) {
+  std::vector<std::string> listening;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode;
+      if (state == "0A") listening.push_back("socket:[" + inode + "]");
+    }
+  }
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string link = fs::read_symlink(entry.path(), error).string();
+    for (const std::string& socket : listening) count += link == socket;
+  }
+  return count;
+}
 
 enum class Service { kStandIn, kPython };
 
@@ -183,7 +209,8 @@ class UpdateEndToEndTest : public ::testing::TestWithParam<Scenario> {
 
   std::string Diagnosis() const {
     return "velmora:\n" + FileText(work_ / "velmora.out") + "\nservice:\n" +
-           FileText(work_ / "service.out") + "\nboxes:\n" + FileText(boxLog_);
+           FileText(work_ / "service.out") + FileText(serviceState_ / "received.txt") +
+           "\nboxes:\n" + FileText(boxLog_);
   }
 
   // Temporary download files left beside the program.
@@ -247,7 +274,9 @@ TEST_P(UpdateEndToEndTest, UpdatesTheProgramOnLoopback) {
         },
         90))
         << Diagnosis();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Velmora hears the bye and gives up its local port (the probe sees the service's port).
+    EXPECT_GE(ListeningSockets(service_->Pid()), 1);
+    EXPECT_TRUE(WaitFor([&] { return ListeningSockets(velmora.Pid()) == 0; }, 20)) << Diagnosis();
     velmora.Stop();
     EXPECT_EQ(FileText(program_), original_);
     EXPECT_FALSE(fs::exists(marker_));
