@@ -254,8 +254,8 @@ TEST_P(UpdateEndToEndTest, UpdatesTheProgramOnLoopback) {
   const fs::path updater = fs::path(dataHome) / "Velmora" / "marloupdate";
 
   if (GetParam().goodCrc) {
-    EXPECT_EQ(velmora.Wait(90), 0) << Diagnosis();
-    ASSERT_TRUE(WaitFor([&] { return FileText(marker_) == "started 0\n"; }, 20)) << Diagnosis();
+    EXPECT_EQ(velmora.Wait(75), 0) << Diagnosis();
+    ASSERT_TRUE(WaitFor([&] { return FileText(marker_) == "started 0\n"; }, 15)) << Diagnosis();
     EXPECT_EQ(FileText(program_), FileText(served_));
     EXPECT_TRUE(fs::exists(updater));
     const auto boxes = Boxes();
@@ -272,11 +272,11 @@ TEST_P(UpdateEndToEndTest, UpdatesTheProgramOnLoopback) {
           return !boxes.empty() &&
                  boxes.back() == "0x40\tОшибка загрузки\tНе удалось выполнить загрузку файла.";
         },
-        90))
+        70))
         << Diagnosis();
     // Velmora hears the bye and gives up its local port (the probe sees the service's port).
     EXPECT_GE(ListeningSockets(service_->Pid()), 1);
-    EXPECT_TRUE(WaitFor([&] { return ListeningSockets(velmora.Pid()) == 0; }, 20)) << Diagnosis();
+    EXPECT_TRUE(WaitFor([&] { return ListeningSockets(velmora.Pid()) == 0; }, 15)) << Diagnosis();
     velmora.Stop();
     EXPECT_EQ(FileText(program_), original_);
     EXPECT_FALSE(fs::exists(marker_));
