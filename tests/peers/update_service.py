@@ -2,11 +2,12 @@
 """A stand-in update service on 127.0.0.1: a CURVE ROUTER with a key pair of its own whose
 authenticator admits only the client certificates of a folder.
 
-Usage: update_service.py ALLOWED_FOLDER MESSAGES SECONDS [FILE [CHUNK]]
+Usage: update_service.py ALLOWED_FOLDER MESSAGES SECONDS [FILE [CHUNK [VERSION]]]
 Prints "PORT SERVER_PUBLIC_KEY" first, then "recv" and the hex of every part of each received
 message, answering each hello with [peer][id][ready]; with FILE a file request is answered with
 its transfer: a header, its chunks of CHUNK bytes (65536 unless given) in order and the end, the
-CRC-32s from zlib. Stops after MESSAGES messages or SECONDS seconds and prints "done N".
+CRC-32s from zlib; with VERSION a version query is answered with that version of the program's
+file. Stops after MESSAGES messages or SECONDS seconds and prints "done N".
 """
 import os
 import struct
@@ -62,6 +63,7 @@ def main():
     allowed, limit, seconds = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
     served = sys.argv[4] if len(sys.argv) > 4 else None
     chunk = int(sys.argv[5]) if len(sys.argv) > 5 else 65536
+    version = int(sys.argv[6]) if len(sys.argv) > 6 else None
     context = zmq.Context()
     auth = ThreadAuthenticator(context)
     auth.start()
@@ -88,6 +90,9 @@ def main():
             if code & 0xBFFFFFFF == 0xACE58000:
                 router.send_multipart([parts[0], b"\x2a" + SERVICE, b"\x2a" + CHANNEL,
                                        b"\x17" + struct.pack("<I", 0xCC880000)])
+            elif code & 0xBFFFFFFF == 0xACEDAAE0 and version is not None and len(parts) >= 4:
+                router.send_multipart([parts[0], b"\x2a" + SERVICE, b"\x2a" + SERVICE,
+                                       command(0x9D9DAAE0), parts[3], integer(version)])
             elif code & 0xBFFFFFFF == 0xACECAA40 and served and len(parts) >= 4:
                 for message in transfer(parts[3], served, chunk):
                     router.send_multipart([parts[0]] + message)

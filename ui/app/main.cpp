@@ -12,6 +12,7 @@
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/ScriptedAnswers.h"
 
 namespace {
 
@@ -35,6 +36,6 @@ int main(int argc, char** argv) {
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
   auto updates = std::make_shared<FrameUpdateHooks>(messaging);
   context.hooks.updateCheck = updates;
-  context.presenter = MakeDialogPresenter();
+  context.presenter = ProgramPresenter(MakeDialogPresenter());
   return ExitStatus(Run(context));
 }

@@ -9,7 +9,9 @@
 #include "platform/MessageBox.h"
 #include "platform/PostedMessageBox.h"
 #include "ui/common/DialogPresenter.h"
+#include "ui/common/ScriptedAnswers.h"
 #include "updater/app/RunUpdater.h"
+#include "updater/restart/RestartSteps.h"
 
 int main(int argc, char** argv) {
   // Made first, gone last: every link and thread of the run lives inside it.
@@ -19,8 +21,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     platform::HttpGlobalInit();
-    platform::SetMessagePresenter(MakeDialogPresenter());
+    platform::SetMessagePresenter(ProgramPresenter(MakeDialogPresenter()));
     platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
+    InstallRestartSteps();
     const std::vector<std::string> tokens(argv + 1, argv + argc);
     result = RunUpdater(tokens, runtime);
     platform::SetMessageBoxPoster(nullptr);

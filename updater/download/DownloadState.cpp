@@ -33,5 +33,6 @@ void ResetDownloadState(DownloadState& state) {
   state.announcedCrc = 0;
   state.endReceived = false;
   state.completed = false;
+  state.restartAccepted = false;
   state.resetClock = state.activityClock = platform::TickMilliseconds();
 }

@@ -47,6 +47,7 @@ struct DownloadState {
   uint32_t resetClock = 0;                // tick milliseconds of the last reset
   uint32_t activityClock = 0;             // tick milliseconds of the last header or chunk
   bool runEnded = false;                  // an abort ended this run: later aborts show no box
+  bool restartAccepted = false;           // the user agreed to the restart of a verified file
 };
 
 // The process's download state.
