@@ -77,10 +77,10 @@ bool CacheKeyOf(const CFileDescriptor& file, const std::string& path, const stSx
 }
 
 // The inflated content of a compressed entry: the copy kept from an earlier opening, or one
-// inflated now and kept. Null when it does not inflate to the raw size.
+// inflated now and kept when `keep` is set. Null when it does not inflate to the raw size.
 std::shared_ptr<const std::vector<uint8_t>> InflatedContent(const CFileDescriptor& file,
                                                             const std::string& path,
-                                                            const stSxEntry& entry) {
+                                                            const stSxEntry& entry, bool keep) {
   InflatedEntryCache& cache = InflatedEntryCache::Instance();
   InflatedEntryCache::Key key;
   const bool named = CacheKeyOf(file, path, entry, key);
@@ -89,7 +89,7 @@ std::shared_ptr<const std::vector<uint8_t>> InflatedContent(const CFileDescripto
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   if (!entry.ReadContent(file, *bytes)) return nullptr;
-  if (named) cache.Keep(key, bytes);
+  if (named && keep) cache.Keep(key, bytes);
   return bytes;
 }
 
@@ -137,7 +137,7 @@ bool CDataFile::OpenFromArchive(std::string_view path) {
     if (!archiveFile_.IsOpen()) {
       found = false;
     } else if (entry.compressed) {
-      copy_ = InflatedContent(archiveFile_, archive.Path(), entry);
+      copy_ = InflatedContent(archiveFile_, archive.Path(), entry, !readOnce_);
       found = copy_ != nullptr;
       archiveFile_.Close();
       inMemory_ = found;

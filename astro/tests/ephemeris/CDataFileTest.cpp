@@ -198,6 +198,28 @@ TEST_F(CDataFileTest, ACompressedEntryOpenedAgainIsTakenFromTheInflatedCopy) {
   EXPECT_EQ(ReadAllOf(two), first);
 }
 
+TEST_F(CDataFileTest, AStreamReadOnceKeepsNoCopyButTakesOneKeptBefore) {
+  InflatedEntryCache& cache = InflatedEntryCache::Instance();
+  cache.Clear();
+  const Bytes bytes = filetest::RandomBytes(4000, 6);
+  OpenArchive(archive_, {{u"DATA\\once.bin", bytes, true}});
+  CDataFile once;
+  once.SetArchive(&archive_);
+  once.SetReadOnce(true);
+  ASSERT_TRUE(once.Open("DATA\\once.bin"));
+  EXPECT_EQ(ReadAllOf(once), bytes);
+  EXPECT_EQ(cache.Count(), 0u);
+
+  CDataFile kept;
+  kept.SetArchive(&archive_);
+  ASSERT_TRUE(kept.Open("DATA\\once.bin"));
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_TRUE(once.Open("DATA\\once.bin"));
+  EXPECT_EQ(ReadAllOf(once), bytes);
+  EXPECT_EQ(cache.Count(), 1u);
+  cache.Clear();
+}
+
 TEST(InflatedEntryCache, KeepsTheCopiesUsedLastWithinItsLimit) {
   InflatedEntryCache cache(100);
   auto key = [](uint32_t offset) {
