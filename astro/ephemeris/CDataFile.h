@@ -97,5 +97,5 @@ class CDataFile {
   uint32_t size_ = 0;            // size of the entry in bytes
   uint32_t position_ = 0;        // position within the entry, 0 .. size, bytes
   std::shared_ptr<const std::vector<uint8_t>> copy_;  // the inflated content, shared
-  CFileDescriptor archiveFile_;  // the archive's file, read at base + position for a raw entry
+  std::shared_ptr<const CFileDescriptor> archiveFile_;  // shared; read at base + position (raw)
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,27 @@ TEST_F(CDataFileTest, AStreamReadOnceKeepsNoCopyButTakesOneKeptBefore) {
   EXPECT_EQ(ReadAllOf(once), bytes);
   EXPECT_EQ(cache.Count(), 1u);
   cache.Clear();
+}
+
+// Descriptors open in this process.
+size_t OpenDescriptors() {
+  return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                              std::filesystem::directory_iterator()));
+}
+
+TEST_F(CDataFileTest, StreamsShareTheArchivesDescriptorAndKeepItPastItsClosing) {
+  const Bytes raw = filetest::RandomBytes(3000, 7);
+  OpenArchive(archive_, {{u"DATA\\raw.bin", raw, false}});
+  const size_t before = OpenDescriptors();
+  std::vector<std::unique_ptr<CDataFile>> streams;
+  for (int i = 0; i < 20; ++i) {
+    streams.push_back(std::make_unique<CDataFile>());
+    streams.back()->SetArchive(&archive_);
+    ASSERT_TRUE(streams.back()->Open("DATA\\raw.bin"));
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  archive_.Close();
+  for (auto& stream : streams) EXPECT_EQ(ReadAllOf(*stream), raw);
 }
 
 TEST(InflatedEntryCache, KeepsTheCopiesUsedLastWithinItsLimit) {
