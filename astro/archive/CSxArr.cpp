@@ -90,13 +90,18 @@ int CSxArr::Open(std::u16string_view path) {
   if (!file.IsOpen()) return kCannotOpen;
   int result = ReadDirectory(file);
   if (result != kOk) return result;
-  file_ = std::move(file);
+  file_ = std::make_shared<const CFileDescriptor>(std::move(file));
   path_ = platform::ToOsPath(path);
   return kOk;
 }
 
+const CFileDescriptor& CSxArr::File() const {
+  static const CFileDescriptor closed;
+  return file_ ? *file_ : closed;
+}
+
 void CSxArr::Close() {
-  file_.Close();
+  file_.reset();
   path_.clear();
   entries_.clear();
   std::lock_guard lock(groupsLock_);
@@ -248,7 +253,7 @@ bool CSxArr::ExtractToText(std::string_view path, std::u16string& text) {
   const stSxEntry* entry = archive.FindInGroup(path);
   if (entry == nullptr) return false;
   std::vector<uint8_t> bytes;
-  if (!entry->ReadContent(archive.file_, bytes)) return false;
+  if (!entry->ReadContent(archive.File(), bytes)) return false;
   try {
     TextFromUtf16Le(bytes, text);
   } catch (const std::bad_alloc&) {
@@ -261,19 +266,19 @@ bool CSxArr::ExtractToText(std::string_view path, std::u16string& text) {
 bool CSxArr::ExtractToBytes(std::string_view path, std::vector<uint8_t>& bytes) {
   bytes.clear();
   const stSxEntry* entry = FindInGroup(path);
-  return entry != nullptr && entry->ReadContent(file_, bytes);
+  return entry != nullptr && entry->ReadContent(File(), bytes);
 }
 
 bool CSxArr::ExtractEntryTo(std::string_view path, Md5Context& md5) {
   CSxArr& archive = Instance();
   const stSxEntry* entry = archive.FindInGroup(path);
-  return entry != nullptr && entry->DigestMd5(archive.file_, md5);
+  return entry != nullptr && entry->DigestMd5(archive.File(), md5);
 }
 
 int CSxArr::WriteEntryTo(std::u16string_view target, const stSxEntry& entry, bool overwrite) const {
   if (!overwrite && TargetExists(target)) return kTargetExists;
   if (!MakeFolders(FolderOf(target))) return kCannotOpen;
-  return entry.WriteContentTo(file_, target, overwrite) ? kOk : kCannotOpen;
+  return entry.WriteContentTo(File(), target, overwrite) ? kOk : kCannotOpen;
 }
 
 int CSxArr::ExtractFile(std::u16string_view target, std::string_view path, bool overwrite) {

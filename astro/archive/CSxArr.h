@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class CSxArr {
   bool IsOpen() const { return !path_.empty(); }
   // The OS path of the open file; empty while none is open.
   const std::string& Path() const { return path_; }
+  // The open file, shared with readers that read it at positions only (so that no reader
+  // opens it again); null while none is open. It stays open while a reader holds it.
+  std::shared_ptr<const CFileDescriptor> SharedFile() const { return file_; }
 
   // 1-based index of the group under `parent` whose name equals `name` ignoring case; when
   // there is none such a group is appended. Throws std::invalid_argument for a parent beyond
@@ -128,7 +132,10 @@ class CSxArr {
 
   std::vector<stSxEntry> entries_;
   std::vector<stSxGroup> groups_;
-  CFileDescriptor file_;
+  // The open file (never null: a closed descriptor while none is open).
+  const CFileDescriptor& File() const;
+
+  std::shared_ptr<const CFileDescriptor> file_;
   std::string path_;
   mutable std::mutex groupsLock_;  // guards groups_
 };

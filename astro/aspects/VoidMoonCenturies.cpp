@@ -5,6 +5,7 @@
 
 #include "astro/ephemeris/CDataFile.h"
 #include "astro/aspects/VoidMoonPeriod.h"
+#include "astro/sky/CenturyTablesLoad.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int VoidMoonCenturies::FindCentury(int code) const {
 }
 
 VoidMoonCenturies& LoadedVoidMoonCenturies() {
+  WaitForCenturyTables();
   static VoidMoonCenturies tables;
   return tables;
 }
@@ -49,6 +51,7 @@ int LoadVoidMoonCenturies() {
     char path[32];
     std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", n);
     CDataFile file;
+    file.SetReadOnce(true);
     if (!file.Open(path)) {
       continue;
     }

@@ -77,10 +77,10 @@ bool CacheKeyOf(const CFileDescriptor& file, const std::string& path, const stSx
 }
 
 // The inflated content of a compressed entry: the copy kept from an earlier opening, or one
-// inflated now and kept. Null when it does not inflate to the raw size.
+// inflated now and kept when `keep` is set. Null when it does not inflate to the raw size.
 std::shared_ptr<const std::vector<uint8_t>> InflatedContent(const CFileDescriptor& file,
                                                             const std::string& path,
-                                                            const stSxEntry& entry) {
+                                                            const stSxEntry& entry, bool keep) {
   InflatedEntryCache& cache = InflatedEntryCache::Instance();
   InflatedEntryCache::Key key;
   const bool named = CacheKeyOf(file, path, entry, key);
@@ -89,7 +89,7 @@ std::shared_ptr<const std::vector<uint8_t>> InflatedContent(const CFileDescripto
   }
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   if (!entry.ReadContent(file, *bytes)) return nullptr;
-  if (named) cache.Keep(key, bytes);
+  if (named && keep) cache.Keep(key, bytes);
   return bytes;
 }
 
@@ -132,14 +132,14 @@ bool CDataFile::OpenFromArchive(std::string_view path) {
   stSxEntry entry;
   bool found = archive.FindEntry(path, entry);
   if (found) {
-    // A descriptor of the stream's own, so streams never share a file position.
-    archiveFile_ = CFileDescriptor::OpenForReading(platform::FromOsPath(archive.Path()));
-    if (!archiveFile_.IsOpen()) {
+    // Every read is positioned, so the streams share the archive's one descriptor.
+    archiveFile_ = archive.SharedFile();
+    if (archiveFile_ == nullptr || !archiveFile_->IsOpen()) {
       found = false;
     } else if (entry.compressed) {
-      copy_ = InflatedContent(archiveFile_, archive.Path(), entry);
+      copy_ = InflatedContent(*archiveFile_, archive.Path(), entry, !readOnce_);
       found = copy_ != nullptr;
-      archiveFile_.Close();
+      archiveFile_.reset();
       inMemory_ = found;
     } else {
       base_ = entry.offset;
@@ -167,7 +167,7 @@ size_t CDataFile::Read(void* buffer, size_t count) {
   if (n == 0) return 0;
   if (inMemory_) {
     std::memcpy(buffer, copy_->data() + position_, n);
-  } else if (!ReadSxFileAt(archiveFile_, uint64_t(base_) + position_, buffer, n)) {
+  } else if (!ReadSxFileAt(*archiveFile_, uint64_t(base_) + position_, buffer, n)) {
     return 0;
   }
   position_ += uint32_t(n);
@@ -281,7 +281,7 @@ bool CDataFile::ReadRawLine(std::string& text) {
 
 void CDataFile::Close() {
   disk_.Close();
-  archiveFile_.Close();
+  archiveFile_.reset();
   copy_.reset();
   inArchive_ = false;
   open_ = false;

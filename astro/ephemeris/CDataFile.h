@@ -32,6 +32,9 @@ class CDataFile {
   // The archive that Open falls back on; null (the default) is the process-wide one. The
   // archive stays the caller's and must outlive the openings that use it.
   void SetArchive(CSxArr* archive) { archive_ = archive; }
+  // Marks the stream as read once through: a compressed entry it inflates is not kept for later
+  // openings (a copy kept before is still taken). For files that are read once a run.
+  void SetReadOnce(bool once) { readOnce_ = once; }
 
   // Closes what is open, then opens `path` (code page 1251, "\" as the folder mark): the file
   // of that path below the program folder when it exists and opens, else the archive entry of
@@ -86,6 +89,7 @@ class CDataFile {
 
   CFileDescriptor disk_;  // the file when the data come from disk
   CSxArr* archive_ = nullptr;
+  bool readOnce_ = false;        // what is inflated is not kept
   bool inArchive_ = false;       // the data come from the archive
   bool open_ = false;            // a file or entry is open
   bool inMemory_ = false;        // the data are the inflated copy
@@ -93,5 +97,5 @@ class CDataFile {
   uint32_t size_ = 0;            // size of the entry in bytes
   uint32_t position_ = 0;        // position within the entry, 0 .. size, bytes
   std::shared_ptr<const std::vector<uint8_t>> copy_;  // the inflated content, shared
-  CFileDescriptor archiveFile_;  // the archive's file, read at base + position for a raw entry
+  std::shared_ptr<const CFileDescriptor> archiveFile_;  // shared; read at base + position (raw)
 };

@@ -38,7 +38,16 @@ stFormulaKey FormulaKeyOf(const CChart& chart) {
 std::vector<stFormulaKey> BuildFormulaKeys(const CRecordBase& base) {
   std::vector<stFormulaKey> keys;
   keys.reserve(size_t(base.Count()));
-  for (int index = 0; index < base.Count(); ++index) keys.push_back(FormulaKeyOf(base.At(index).Chart));
+  // The records lie 2.9 KB apart and each body of one in a cache line of its own: the lines of a
+  // record a few ahead are asked for while this one is read, else every body waits for memory.
+  constexpr int kAhead = 4;
+  const int count = base.Count();
+  for (int index = 0; index < count; ++index) {
+    if (index + kAhead < count) {
+      for (const PlanetRec& body : base.At(index + kAhead).Chart.Planets) __builtin_prefetch(&body);
+    }
+    keys.push_back(FormulaKeyOf(base.At(index).Chart));
+  }
   return keys;
 }
 

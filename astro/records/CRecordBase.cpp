@@ -113,6 +113,24 @@ void CRecordBase::Append(CPersonRecord record, int32_t nameIndex) {
   if (!nameMapStale_) nameMap_.try_emplace(nameIndex, Count() - 1);
 }
 
+void CRecordBase::SettleLastRecord() {
+  CPersonRecord& record = records_[records_.size() - 1];
+  if (nameMapStale_) {
+    CPersonRecord moved = std::move(record);
+    records_.pop_back();
+    StoreRecord(*this, false, false, false, std::move(moved));
+    return;
+  }
+  if (record.Name(*this).empty()) {
+    records_.pop_back();
+    return;
+  }
+  const auto [found, added] = nameMap_.try_emplace(record.NameIndex, Count() - 1);
+  if (added) return;
+  records_[size_t(found->second)] = std::move(record);
+  records_.pop_back();
+}
+
 void CRecordBase::Adopt(const CRecordBase& source, CPersonRecord& record) {
   if (&source == this) return;
   record.SetName(record.Name(source), *this);

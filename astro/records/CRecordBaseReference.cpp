@@ -67,11 +67,12 @@ bool CRecordBase::ReadReference(const std::vector<uint8_t>& bytes) {
   if (!ReadCount(in, kMinRecordBytes, count)) return false;
   records_.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    CPersonRecord record;
+    // Read where it is kept; a fault leaves the base to be cleared by the caller.
+    CPersonRecord& record = records_.emplace_back();
     if (!record.Read(in)) return false;
     if (record.NameIndex != -1 && !IsWordIndex(record.NameIndex)) return false;
     if (record.TextIndex != -1 && !IsWordIndex(record.TextIndex)) return false;
-    StoreRecord(*this, false, false, false, std::move(record));
+    SettleLastRecord();
   }
 
   if (!ReadCount(in, kMinNoteBytes, count)) return false;

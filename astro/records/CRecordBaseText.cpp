@@ -17,10 +17,12 @@ bool CRecordBase::LoadText(std::u16string_view path) {
 
   Clear();
   records_.reserve(size_t(lines.Count()));
+  // Each record is read where it is kept: a copy of 2.9 KB for each costs more than the parsing.
   for (int i = 0; i < lines.Count(); ++i) {
-    CPersonRecord record;
-    if (ParseBaseLine(lines.ItemView(i), *this, record)) {
-      StoreRecord(*this, false, false, false, std::move(record));
+    if (ParseBaseLine(lines.ItemView(i), *this, records_.emplace_back())) {
+      SettleLastRecord();
+    } else {
+      records_.pop_back();
     }
   }
   modified_ = false;

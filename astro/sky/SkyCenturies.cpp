@@ -6,6 +6,7 @@
 
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
+#include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
 
 namespace {
@@ -85,6 +86,7 @@ bool ChangesAtYearStart(const CAstroYearOpen* previous, const CAstroYearOpen& ye
 }  // namespace
 
 SkyCenturyIndex& SkyCenturies() {
+  WaitForCenturyTables();
   static SkyCenturyIndex index;
   return index;
 }
@@ -136,6 +138,7 @@ bool LoadSkyCenturies() {
     char path[32];
     std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);
     CDataFile file;
+    file.SetReadOnce(true);
     if (!file.Open(path)) {
       continue;
     }

@@ -6,18 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 // A sequence of large elements kept in a few big chunks instead of one allocation each, with
 // the element addresses staying put when elements are added (as a deque keeps them). A new
 // chunk holds what is left of the count given to reserve, else half of what is already stored
-// (at least 16), and never more than 1 MB, so that the allocator reuses freed chunks rather than
-// mapping (and faulting in) fresh pages for each.
+// (at least 16), and never more than 8 MiB. Chunks of 2 MiB and more are backed by huge pages
+// (platform/LargeBlocks.h): filling tens of megabytes of fresh records then costs a few page
+// faults instead of thousands.
 template <class T>
 class ChunkedVector {
  public:
   // Smallest chunk made without a reservation, elements.
   static constexpr size_t kMinChunk = 16;
   // Largest chunk, elements.
-  static constexpr size_t kMaxChunk = std::max<size_t>(1, (size_t(1) << 20) / sizeof(T));
+  static constexpr size_t kMaxChunk = std::max<size_t>(1, (size_t(8) << 20) / sizeof(T));
 
   template <class Owner, class Element>
   class Iterator {
@@ -95,15 +98,23 @@ class ChunkedVector {
   void reserve(size_t count) { planned_ = std::max(planned_, count); }
 
   // Appends `element`; the addresses of the others stay.
-  void push_back(T element) {
+  void push_back(T element) { emplace_back(std::move(element)); }
+
+  // Appends an element made in place from `args`; the addresses of the others stay.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
     if (size_ == capacity()) {
       const size_t wanted = planned_ > size_ ? planned_ - size_ : std::max(kMinChunk, size_ / 2);
       AddChunk(std::min(wanted, kMaxChunk));
     }
     while (chunks_[current_].size() == chunks_[current_].capacity()) ++current_;
-    chunks_[current_].push_back(std::move(element));
+    T& element = chunks_[current_].emplace_back(std::forward<Args>(args)...);
     ++size_;
+    return element;
   }
+
+  // Removes the last element (size() > 0).
+  void pop_back() { erase(size_ - 1); }
 
   // Removes element `index` (below size()), the later ones moving down by one.
   void erase(size_t index) {
@@ -128,7 +139,7 @@ class ChunkedVector {
     return chunks_[chunk][index - starts_[chunk]];
   }
 
-  std::vector<std::vector<T>> chunks_;  // each filled up to its reserved capacity, never more
+  std::vector<std::vector<T, platform::LargeBlockAllocator<T>>> chunks_;  // each filled up to its reserved capacity, never more
   std::vector<size_t> starts_;          // index of each chunk's first element
   size_t size_ = 0;
   size_t current_ = 0;  // the chunk the next element goes to

@@ -80,8 +80,7 @@ CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> prin
   setContextMenuPolicy(Qt::PreventContextMenu);
 
   margins_ = ParseRectText(RegReadString(kRegPage, u"1000|1000|1000|1000"));
-  if (!printers) printers = SystemPrinterProvider();
-  printer_ = OpenDefaultPrinter(*printers);
+  printers_ = printers ? std::move(printers) : SystemPrinterProvider();
 
   pages_ = new QStackedWidget(this);
   mdiArea_ = new QMdiArea(pages_);
@@ -93,6 +92,19 @@ CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> prin
   BuildMenus();
   LoadAtlasFiles();
   QCoreApplication::instance()->installEventFilter(this);
+}
+
+const PrinterSetup& CMainFrame::Printer() const {
+  if (!printer_) {
+    printer_ = OpenDefaultPrinter(*printers_);
+    printers_.reset();
+  }
+  return *printer_;
+}
+
+PrinterSetup& CMainFrame::Printer() {
+  static_cast<const CMainFrame&>(*this).Printer();
+  return *printer_;
 }
 
 CMainFrame::~CMainFrame() {

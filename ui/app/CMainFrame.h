@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,9 +246,10 @@ class CMainFrame : public QMainWindow {
   // The toolbar is shown (setting "Show TBar").
   bool ToolBarShown() const { return toolBarShown_; }
 
-  // The printer of the print job and its settings (present false: no printer).
-  const PrinterSetup& Printer() const { return printer_; }
-  PrinterSetup& Printer() { return printer_; }
+  // The printer of the print job and its settings (present false: no printer), asked of the
+  // printer provider on the first call.
+  const PrinterSetup& Printer() const;
+  PrinterSetup& Printer();
   // Page margins left, top, right, bottom in hundredths of a millimetre (setting "Page").
   std::array<int, 4>& Margins() { return margins_; }
   // The print preview replaces the record area.
@@ -299,7 +301,8 @@ class CMainFrame : public QMainWindow {
   MenuSet shownSet_ = MenuSet::kFrame;
   QMenu* planetMenu_ = nullptr;
   QActionGroup* planetMarks_ = nullptr;
-  PrinterSetup printer_;
+  mutable std::optional<PrinterSetup> printer_;          // looked up when first needed
+  mutable std::shared_ptr<PrinterProvider> printers_;  // until then
   std::array<int, 4> margins_ = {1000, 1000, 1000, 1000};
   bool previewOn_ = false;
   bool toolBarShown_ = true;

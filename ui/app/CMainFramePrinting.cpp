@@ -118,7 +118,7 @@ void CMainFrame::ShowToolbarBand(bool shown) {
 }
 
 bool CMainFrame::CheckPrinterPresent() const {
-  if (printer_.present && printer_.printer) return true;
+  if (Printer().present && Printer().printer) return true;
   platform::ShowMessageBox(u"На компьютере не установлен принтер!", u"", platform::MB_OK);
   return false;
 }
@@ -210,10 +210,10 @@ void CMainFrame::PrintRecords(bool all, int pages, const QString& title) {
   printGroupTable_ = false;
   printAll_ = all;
   pageCount_ = pages;
-  QPrinter& printer = *printer_.printer;
+  QPrinter& printer = *Printer().printer;
   if (!RunPrintDialog(this, printer)) return;
-  printer_.mode = DeviceModeOf(printer, Portrait(printer));
-  SetMonochromePrinting(printer_.mode.colour == 1);
+  Printer().mode = DeviceModeOf(printer, Portrait(printer));
+  SetMonochromePrinting(Printer().mode.colour == 1);
   RunPrintJob(printer, title);
   SetMonochromePrinting(false);
   if (!remembered.isNull()) remembered->RedrawBlocks();
@@ -235,14 +235,14 @@ void CMainFrame::OnPrintCompatibility() {
     return;
   }
   const GroupTablePages pages = PlanGroupTablePages(
-      PaperOf(printer_.mode), margins_,
+      PaperOf(Printer().mode), margins_,
       {group->TableWidth(), group->TableHeight(), group->RowCount(), group->FirstRowHeight()});
   group->SetPrintScale(pages.scale);
   group->SetRowsPerPage(pages.rowsPerPage);
   pageCount_ = pages.pageCount;
   printGroupTable_ = true;
-  SetMonochromePrinting(printer_.mode.colour == 1);
-  RunPrintJob(*printer_.printer, QStringLiteral("VelmoraResults"));
+  SetMonochromePrinting(Printer().mode.colour == 1);
+  RunPrintJob(*Printer().printer, QStringLiteral("VelmoraResults"));
   SetMonochromePrinting(false);
 }
 
@@ -258,7 +258,7 @@ void CMainFrame::TogglePrintPreview() {
     printGroupTable_ = false;
     printAll_ = false;
     pageCount_ = 1;
-    QPrinter& printer = *printer_.printer;
+    QPrinter& printer = *Printer().printer;
     printer.setFullPage(true);
     preview_ = new QPrintPreviewWidget(&printer, pages_);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
@@ -284,7 +284,7 @@ void CMainFrame::TogglePrintPreview() {
 
 void CMainFrame::OnPageSetup() {
   if (!CheckPrinterPresent()) return;
-  QPrinter& printer = *printer_.printer;
+  QPrinter& printer = *Printer().printer;
   // The dialog works on a second printer set up like the frame's, copied back when confirmed.
   QPrinter setup(QPrinter::HighResolution);
   if (printer.outputFormat() == QPrinter::NativeFormat) {
@@ -311,7 +311,7 @@ void CMainFrame::OnPageSetup() {
   margins_ = {int(std::lround(chosen.left() * 100)), int(std::lround(chosen.top() * 100)),
               int(std::lround(chosen.right() * 100)), int(std::lround(chosen.bottom() * 100))};
   const bool portrait = Portrait(printer);
-  printer_.mode = DeviceModeOf(printer, portrait);
+  Printer().mode = DeviceModeOf(printer, portrait);
   RegWriteBool(kRegPagePortrait, portrait);
   RegWriteString(kRegPage, FormatRectText(margins_[0], margins_[1], margins_[2], margins_[3]));
   RelayoutPageViews();

@@ -10,10 +10,9 @@
 
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
-#include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/records/CRecordBase.h"
-#include "astro/sky/SkyCenturies.h"
+#include "astro/sky/CenturyTablesLoad.h"
 #include "core/DownloadHook.h"
 #include "core/settings/AppFolders.h"
 #include "core/text/PathText.h"
@@ -25,6 +24,7 @@
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
+#include "ui/blocks/CosmogramPicture.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/RecordPictures.h"
 #include "ui/drawing/SymbolFonts.h"
@@ -112,13 +112,15 @@ int Run(const StartupContext& context) {
 
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();
-  LoadSkyCenturies();
-  LoadVoidMoonCenturies();
+  // Read while the windows are built; the first chart and the first wheel wait for them.
+  StartLoadingCenturyTables();
+  StartDecodingCosmogramPicture();
 
   ScopedHistory history;
   ScopedChartFields chartFields;
   auto frame = std::make_unique<CMainFrame>(context.hooks, context.printers);
   if (context.failWindowCreation || !frame->Create(context.fonts)) {
+    WaitForCenturyTables();
     StopMessaging(context.hooks);
     frame.reset();
     Notify(context, RunStep::kFrameDestroyed);
@@ -129,6 +131,7 @@ int Run(const StartupContext& context) {
   Notify(context, RunStep::kFrameShown);
   const int result = QApplication::exec();
 
+  WaitForCenturyTables();
   StopMessaging(context.hooks);
   swe_close();
   Notify(context, RunStep::kEphemerisClosed);

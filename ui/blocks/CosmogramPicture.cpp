@@ -1,13 +1,45 @@
 #include "ui/blocks/CosmogramPicture.h"
 
 #include <QString>
+#include <future>
+#include <mutex>
 #include <string>
 
 #include "platform/OsPath.h"
 
+namespace {
+
+QImage DecodeEmbeddedPicture() { return QImage(QStringLiteral(":/binary/32874.png"), "png"); }
+
+// The decoding started ahead of the first wheel; guarded by its lock.
+struct PendingPicture {
+  std::mutex lock;
+  std::future<QImage> decoding;
+};
+
+PendingPicture& Pending() {
+  static PendingPicture pending;
+  return pending;
+}
+
+}  // namespace
+
+void StartDecodingCosmogramPicture() {
+  PendingPicture& pending = Pending();
+  std::lock_guard guard(pending.lock);
+  if (!pending.decoding.valid()) {
+    pending.decoding = std::async(std::launch::async, DecodeEmbeddedPicture);
+  }
+}
+
 QImage EmbeddedCosmogramPicture() {
-  // Decoded once for the run; every window shares the pixels.
-  static const QImage picture(QStringLiteral(":/binary/32874.png"), "png");
+  // Decoded once for the run (by the decoding started ahead when there is one); every window
+  // shares the pixels.
+  static const QImage picture = [] {
+    PendingPicture& pending = Pending();
+    std::lock_guard guard(pending.lock);
+    return pending.decoding.valid() ? pending.decoding.get() : DecodeEmbeddedPicture();
+  }();
   return picture;
 }
 

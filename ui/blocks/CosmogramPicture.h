@@ -8,6 +8,9 @@
 // The picture embedded in the program (resource 32874), decoded once a run; a null image when
 // it does not load.
 QImage EmbeddedCosmogramPicture();
+// Starts decoding the embedded picture on a worker thread, so that the first wheel finds it
+// ready or waits only for the rest; nothing when it was started before.
+void StartDecodingCosmogramPicture();
 
 // "Cosmo.png" of `programFolder` (which ends with "/") when it loads, else the embedded
 // picture; a null image when neither loads.

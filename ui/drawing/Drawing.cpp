@@ -2,11 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QRectF>
 #include <atomic>
+#include <mutex>
 
 #include "astro/chart/SymbolGlyphs.h"
 #include "ui/drawing/SymbolFonts.h"
@@ -74,7 +76,22 @@ QString ShownText(const QFont& font, std::u16string_view text) {
 }
 
 QSizeF MeasureString(const QFont& font, std::u16string_view text) {
-  return QFontMetricsF(font, &MeasuringDevice()).size(0, ShownText(font, text));
+  // The same texts are measured in the same fonts at every redraw: each measurement is kept.
+  static std::mutex lock;
+  static QHash<QString, QSizeF> measured;
+  constexpr qsizetype kMostKept = 8192;
+  const QString shown = ShownText(font, text);
+  const QString key = font.key() + QChar(0) + font.families().join(QChar(1)) + QChar(0) + shown;
+  {
+    std::lock_guard guard(lock);
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd()) return found.value();
+  }
+  const QSizeF size = QFontMetricsF(font, &MeasuringDevice()).size(0, shown);
+  std::lock_guard guard(lock);
+  if (measured.size() >= kMostKept) measured.clear();
+  measured.insert(key, size);
+  return size;
 }
 
 void DrawStringAt(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +198,49 @@ TEST_F(CDataFileTest, ACompressedEntryOpenedAgainIsTakenFromTheInflatedCopy) {
   cache.Clear();
   ASSERT_TRUE(two.SeekData(0, CDataFile::kFromStart));
   EXPECT_EQ(ReadAllOf(two), first);
+}
+
+TEST_F(CDataFileTest, AStreamReadOnceKeepsNoCopyButTakesOneKeptBefore) {
+  InflatedEntryCache& cache = InflatedEntryCache::Instance();
+  cache.Clear();
+  const Bytes bytes = filetest::RandomBytes(4000, 6);
+  OpenArchive(archive_, {{u"DATA\\once.bin", bytes, true}});
+  CDataFile once;
+  once.SetArchive(&archive_);
+  once.SetReadOnce(true);
+  ASSERT_TRUE(once.Open("DATA\\once.bin"));
+  EXPECT_EQ(ReadAllOf(once), bytes);
+  EXPECT_EQ(cache.Count(), 0u);
+
+  CDataFile kept;
+  kept.SetArchive(&archive_);
+  ASSERT_TRUE(kept.Open("DATA\\once.bin"));
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_TRUE(once.Open("DATA\\once.bin"));
+  EXPECT_EQ(ReadAllOf(once), bytes);
+  EXPECT_EQ(cache.Count(), 1u);
+  cache.Clear();
+}
+
+// Descriptors open in this process.
+size_t OpenDescriptors() {
+  return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                              std::filesystem::directory_iterator()));
+}
+
+TEST_F(CDataFileTest, StreamsShareTheArchivesDescriptorAndKeepItPastItsClosing) {
+  const Bytes raw = filetest::RandomBytes(3000, 7);
+  OpenArchive(archive_, {{u"DATA\\raw.bin", raw, false}});
+  const size_t before = OpenDescriptors();
+  std::vector<std::unique_ptr<CDataFile>> streams;
+  for (int i = 0; i < 20; ++i) {
+    streams.push_back(std::make_unique<CDataFile>());
+    streams.back()->SetArchive(&archive_);
+    ASSERT_TRUE(streams.back()->Open("DATA\\raw.bin"));
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  archive_.Close();
+  for (auto& stream : streams) EXPECT_EQ(ReadAllOf(*stream), raw);
 }
 
 TEST(InflatedEntryCache, KeepsTheCopiesUsedLastWithinItsLimit) {

@@ -161,6 +161,27 @@ TEST_F(ReferenceBase, RoundTrips) {
             Bytes(300, 7));
 }
 
+TEST_F(ReferenceBase, ALaterRecordOfTheSameNameReplacesTheEarlierOne) {
+  testsupport::ScriptedPresenter presenter;
+  CRecordBase repeated;
+  FillReference(repeated);
+  repeated.At(3).SetName(u"Борис", repeated);
+  const fs::path file = folder / "repeated.qfb";
+  ASSERT_TRUE(repeated.SaveReference(Name(file)));
+
+  CRecordBase loaded;
+  ASSERT_TRUE(loaded.LoadReference(Name(file)));
+  ASSERT_EQ(loaded.Count(), 3);
+  EXPECT_EQ(loaded.At(0).Name(loaded), u"Александр");
+  EXPECT_EQ(loaded.At(1).Name(loaded), u"Борис");
+  EXPECT_EQ(loaded.At(1).Chart.Place, u"Город Галина");
+  EXPECT_EQ(loaded.At(1).Chart.EncodeText(true), repeated.At(3).Chart.EncodeText(true));
+  EXPECT_EQ(loaded.At(2).Name(loaded), u"Вера");
+  EXPECT_EQ(loaded.FindByNameIndex(loaded.FindWord(u"Борис")), 1);
+  EXPECT_EQ(loaded.FindByNameIndex(loaded.FindWord(u"Вера")), 2);
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
 TEST_F(ReferenceBase, StampFileHoldsTheAutomationDateAndTheLength) {
   const Bytes stamp = filetest::ReadBytes(folder / "QF.qfc");
   ASSERT_EQ(stamp.size(), 12u);

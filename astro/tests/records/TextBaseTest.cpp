@@ -113,6 +113,27 @@ TEST(TextBase, OwnFormRoundTrips) {
   EXPECT_TRUE(presenter.Asked().empty());
 }
 
+TEST(TextBase, ALaterLineOfTheSameNameReplacesTheEarlierRecord) {
+  testsupport::ScriptedPresenter presenter;
+  MakePictureFiles();
+  const fs::path path = testsupport::MakeScratchFolder("same") / "people.zbs";
+  CRecordBase base;
+  Fill(base, People());
+  base.At(2).SetName(People()[0].name, base);  // the third line repeats the first name
+  ASSERT_TRUE(base.SaveText(Name(path), true));
+
+  CRecordBase loaded;
+  ASSERT_TRUE(loaded.LoadText(Name(path)));
+  ASSERT_EQ(loaded.Count(), 2);
+  Person replaced = People()[2];
+  replaced.name = People()[0].name;
+  ExpectPerson(loaded, 0, replaced);
+  ExpectPerson(loaded, 1, People()[1]);
+  EXPECT_EQ(loaded.FindByNameIndex(loaded.FindWord(People()[0].name)), 0);
+  EXPECT_EQ(loaded.FindByNameIndex(loaded.FindWord(People()[1].name)), 1);
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
 TEST(TextBase, WrittenLinesAreByteExact) {
   testsupport::ScriptedPresenter presenter;
   MakePictureFiles();

@@ -8,6 +8,8 @@
 
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/sky/CenturyTablesLoad.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/tests/DataFileFixture.h"
 
@@ -245,6 +247,26 @@ TEST_F(SkyCenturiesTest, LoadingSkipsMissingAndDropsShortFiles) {
     ASSERT_NE(year, nullptr);
     EXPECT_FALSE(year->IsOpen());
   }
+}
+
+TEST_F(SkyCenturiesTest, ALoadOnTheWorkerIsWholeForTheFirstReader) {
+  // Many centuries, so that the reader below comes while the worker is still reading.
+  for (int code = 5000; code <= 11900; code += 100) {
+    PutCentury(code, {{0, {WithMoon(code / 100 % 12), {{60, 1, 1}}}}});
+  }
+  LoadedVoidMoonCenturies() = VoidMoonCenturies{};
+  StartLoadingCenturyTables();
+  StartLoadingCenturyTables();  // a second start while one runs does nothing
+  const SkyCenturyIndex& index = SkyCenturies();
+  ASSERT_EQ(index.centuries.size(), 70u);
+  EXPECT_EQ(index.lowest, 5000);
+  EXPECT_EQ(index.highest, 11900);
+  for (size_t i = 0; i < index.centuries.size(); ++i) {
+    EXPECT_EQ(index.centuries[i].code, 5000 + 100 * i);
+    for (const auto& year : index.centuries[i].years) ASSERT_NE(year, nullptr);
+  }
+  WaitForCenturyTables();  // ended: at once
+  EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 0);  // no void-of-course files here
 }
 
 TEST_F(SkyCenturiesTest, NothingToLoadGivesFalse) {

@@ -75,7 +75,7 @@ TEST(ChunkedVector, AppendsKeepTheAddressesOfTheElementsBefore) {
   }
 }
 
-TEST(ChunkedVector, AReservedCountFillsOneChunkOfAtMostOneMegabyte) {
+TEST(ChunkedVector, AReservedCountFillsOneChunkOfAtMostEightMegabytes) {
   ChunkedVector<std::string> chunked;
   chunked.reserve(10000);
   EXPECT_EQ(chunked.capacity(), 0u);  // nothing allocated before the first element
@@ -87,7 +87,7 @@ TEST(ChunkedVector, AReservedCountFillsOneChunkOfAtMostOneMegabyte) {
   EXPECT_EQ(chunked[10000], "y");
 
   struct Big {
-    char bytes[64 << 10];
+    char bytes[512 << 10];
   };
   static_assert(ChunkedVector<Big>::kMaxChunk == 16);
   ChunkedVector<Big> big;

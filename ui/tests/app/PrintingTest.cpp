@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -209,6 +210,23 @@ TEST_F(PrintingTest, PrintFlagsAreWrittenAsTenDigitsAndReadBack) {
   EXPECT_EQ(PrintFlags(), written);
   frame.Dispatch(kCmdPrintScores);
   EXPECT_EQ(RegReadString(kRegPrintFlags, u""), u"1111111111");
+}
+
+TEST_F(PrintingTest, ThePrinterIsAskedForWhenFirstNeededAndOnce) {
+  class CountingPrinters : public PdfPrinters {
+   public:
+    std::unique_ptr<QPrinter> DefaultPrinter() override {
+      ++asked;
+      return PdfPrinters::DefaultPrinter();
+    }
+    int asked = 0;
+  };
+  auto printers = std::make_shared<CountingPrinters>();
+  CMainFrame frame(StartupHooks{}, printers);
+  EXPECT_EQ(printers->asked, 0);
+  EXPECT_TRUE(frame.Printer().present);
+  EXPECT_EQ(std::as_const(frame).Printer().mode.orientation, 1);
+  EXPECT_EQ(printers->asked, 1);
 }
 
 TEST_F(PrintingTest, WithoutAPrinterEveryPrintCommandOnlySaysSo) {
