@@ -47,6 +47,9 @@ class CFieldDef {
   // The table a single-field expression reads from: the first table key that the open base
   // prefers, else the last; the empty key without table keys.
   uint32_t TableKey() const;
+  // The full path of the first file matching the name pattern of a file field's default text
+  // (bracketed fields filled from the current record); empty when none matches.
+  std::u16string FindFile() const;
 
   // Kind 'q' or source expressions.
   bool IsDerived() const { return IsComputed() || HasSources(); }

@@ -1,0 +1,3 @@
+#include "templates/tables/CFieldDef.h"
+
+std::u16string CFieldDef::FindFile() const { return {}; }
