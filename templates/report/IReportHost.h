@@ -10,6 +10,8 @@ class IReportHost {
   virtual bool PrinterIsLandscape() = 0;
   // Index of the active record window among the open ones (0 when none is active).
   virtual int ActiveRecordIndex() = 0;
+  // Number of open record windows.
+  virtual int OpenRecordCount() = 0;
 };
 
 // Installs the process's host (none: portrait, the first record); gives the previous one.

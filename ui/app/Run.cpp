@@ -28,6 +28,7 @@
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/RecordPictures.h"
 #include "ui/drawing/SymbolFonts.h"
+#include "ui/app/FrameReportHost.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void Notify(const StartupContext& context, RunStep step) {
 }
 
 // Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor, the
-// download dialog of the lower layers.
+// download dialog of the lower layers, the report export's view of the frame.
 void PrepareProcess() {
   std::setlocale(LC_NUMERIC, "C");
   InstallFontSubstitutions();
@@ -52,6 +53,7 @@ void PrepareProcess() {
   QApplication::setWindowIcon(ProgramIcon());
   InstallWaitCursorHook();
   SetDownloadHook(DownloadWithProgress);
+  InstallFrameReportHost();
 }
 
 // The record history of the run, installed as the global record base while it lives.
