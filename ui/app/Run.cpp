@@ -22,13 +22,13 @@
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/FrameIcons.h"
+#include "ui/app/FrameReportHost.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/drawing/RecordPictures.h"
 #include "ui/drawing/SymbolFonts.h"
-#include "ui/app/FrameReportHost.h"
 
 namespace {
 
