@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +69,11 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   // DocumentName as 8-bit text.
   std::string DocumentNameA(std::u16string mask);
 
+  // Calls `filter` on the text of every field before it is written (nested blocks too).
+  void SetFieldTextFilter(std::function<void(std::string&)> filter) {
+    fieldFilter_ = std::move(filter);
+  }
+
   // The mode set by Run.
   TemplateMode Mode() const { return mode_; }
   // The prepared template text.
@@ -98,6 +104,15 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   const std::map<std::u16string, uint32_t>& Aliases() const { return aliases_; }
 
  private:
+  // The expression of `text` (decoded by mode) owned by this template; null when it does not
+  // compile.
+  std::unique_ptr<CExpression> CompileText(std::string_view text);
+  // Adds a text section for [from, to) unless it is empty.
+  void AddText(std::size_t from, std::size_t to);
+  // The text a field writes, escaped and coloured by mode unless `plain`.
+  std::string FieldText(CExpression& expression, bool plain);
+  // Appends the copies of the block section `index`, one per passing record.
+  void FillBlock(std::size_t index, const stTplSection& section, bool plain, std::string& out);
   std::string FillSections(bool plain);
 
   bool output_ = true;
@@ -111,5 +126,6 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   std::map<std::u16string, uint32_t> aliases_;
   TemplateMode mode_ = TemplateMode::kRtf;
   int depth_ = 0;
+  std::function<void(std::string&)> fieldFilter_;
   DocumentFaceFonts faceFonts_{-1, -1, -1};
 };

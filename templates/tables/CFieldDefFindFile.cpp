@@ -1,3 +1,61 @@
-#include "templates/tables/CFieldDef.h"
+#include <string>
 
-std::u16string CFieldDef::FindFile() const { return {}; }
+#include "core/files/CMyFileFind.h"
+#include "core/text/CodePage1251.h"
+#include "templates/engine/CTemplate.h"
+#include "templates/rtf/ReplaceAll.h"
+#include "templates/tables/CFieldDef.h"
+#include "templates/tables/CFieldSet.h"
+
+namespace {
+
+void FoldBackslashes(std::string& text) { ReplaceAll(text, "\\\\", "\\"); }
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::u16string CFieldDef::FindFile() const {
+  if (defaultText.empty()) return {};
+  std::string name = ToCp1251(defaultText);
+  std::string extension;
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 1) {
+    extension = name.substr(dot);
+    name.resize(dot);
+  }
+
+  CTemplate nameTemplate;
+  nameTemplate.Run(name, TemplateMode::kText);
+  // Record values never choose a folder.
+  nameTemplate.SetFieldTextFilter([](std::string& value) {
+    for (char& c : value) {
+      if (c == '/' || c == '\\' || c == ':') c = '_';
+    }
+  });
+  name = nameTemplate.FillPlain();
+  FoldBackslashes(name);
+  name = Trimmed(name);
+  std::erase(name, '"');
+  std::erase(name, '.');
+
+  if (name.empty() || name.front() != '/') {
+    std::erase(name, ':');
+    std::string folder = ToCp1251(GlobalFieldSet().openBase.folderTexts[0]);
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '/';
+    name = folder + name;
+  }
+  FoldBackslashes(name);
+  name += extension;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  CMyFileFind find;
+  if (!find.FindFile(FromCp1251(name))) return {};
+  find.FindNextFile();
+  return find.GetFilePath();
+}

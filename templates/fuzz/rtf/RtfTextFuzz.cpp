@@ -6,28 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "templates/fuzz/rtf/RtfBracesBalanced.h"
 #include "templates/rtf/HtmlText.h"
 #include "templates/rtf/RtfText.h"
 #include "tests/support/FuzzSupport.h"
 
-namespace {
-
 using testsupport::Require;
-
-// Braces counted as BalanceRtfBraces counts them: never more closed than open, none left open.
-bool Balanced(std::string_view rtf) {
-  int open = 0;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    const char c = rtf[i];
-    if (c != '{' && c != '}') continue;
-    if (i >= 1 && rtf[i - 1] == '\\' && !(i >= 2 && rtf[i - 2] == '\\')) continue;
-    open += c == '{' ? 1 : -1;
-    if (open < 0) return false;
-  }
-  return open == 0;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Copied, so that a read past the text is one past the fuzzer's exact block.
@@ -38,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RtfToPlainFull(text);
   HtmlToPlain(text);
   const std::string balanced = BalanceRtfBraces(text);
-  Require(Balanced(balanced), "BalanceRtfBraces left unbalanced braces");
+  Require(RtfBracesBalanced(balanced), "BalanceRtfBraces left unbalanced braces");
   Require(BalanceRtfBraces(balanced) == balanced, "BalanceRtfBraces of a balanced text changed it");
 
   // Text without markup characters comes back from its escaped forms.
