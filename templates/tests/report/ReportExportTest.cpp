@@ -18,6 +18,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "platform/Utf.h"
 #include "templates/engine/TemplateFiles.h"
 #include "templates/report/IReportHost.h"
 #include "templates/report/TemplateInfo.h"
@@ -43,8 +44,9 @@ void Write(const fs::path& path, const std::string& bytes) {
 }
 
 // An RTF template with the header values Type and, when given, Report.
-std::string RtfTemplate(const std::string& type, const std::string& body,
+std::string RtfTemplate(const std::string& utf8Type, const std::string& body,
                         const std::string& report = "") {
+  const std::string type = ToCp1251(platform::Utf8ToUtf16(utf8Type));
   std::string text = "{\\rtf1\\ansi\\ansicpg1251\r\n{\\*\\userprops{\\propname Type}\\proptype30{\\staticval " +
                      type + "}";
   if (!report.empty()) text += "{\\propname Report}\\proptype11{\\staticval " + report + "}";
@@ -74,7 +76,7 @@ class ReportExportTest : public testing::Test {
     platform::SetProgramFolder(U16(program_) + u"/");
     fs::create_directories(program_ / "DOT");
     data_ = fs::path(std::getenv("XDG_DATA_HOME")) / "Velmora";
-    documents_ = testsupport::TempHome::Current().Root() / "Documents" / "Velmora" / "DOC";
+    documents_ = fs::path(std::getenv("HOME")) / "Documents" / "Velmora" / "DOC";
     fs::remove_all(data_);
     fs::remove_all(documents_.parent_path());
     previousHost_ = SetReportHost(host_);
@@ -175,8 +177,11 @@ TEST_F(ReportExportTest, TheListsAreScannedOnceAndFollowTheRules) {
   fields_.MakeReport(false);
   EXPECT_NE(ReadAll(documents_ / "001.rtf").find("upper"), std::string::npos);
   fs::remove(program_ / "DOT" / "REC_PORT.RTF");
+  // The lists are not scanned again: the entry of the removed file stays and reads nothing.
   fields_.MakeReport(false);
-  EXPECT_NE(ReadAll(documents_ / "002.rtf").find("text"), std::string::npos) << "the text one";
+  EXPECT_FALSE(fs::exists(documents_ / "002.rtf"));
+  EXPECT_EQ(opener_.Urls().size(), 1u);
+  EXPECT_TRUE(presenter_.Asked().empty());
 }
 
 TEST_F(ReportExportTest, MissingTemplateAsksAndNoStops) {
