@@ -26,6 +26,7 @@
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
 #include "templates/engine/TemplateFiles.h"
+#include "templates/expressions/ExprFieldProvider.h"
 #include "templates/tables/CFieldSet.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PeerRunner.h"
@@ -89,6 +90,8 @@ class WordExportTest : public startuptest::FrameTest {
     }
     data_ = fs::path(std::getenv("XDG_DATA_HOME")) / "Velmora";
     documents_ = fs::path(std::getenv("HOME")) / "Documents" / "Velmora" / "DOC";
+    fs::remove_all(documents_);
+    fs::remove_all(data_ / "DOT");
     previousCursor_ = CWaitCursor::SetHook([this](bool on) { cursor_.push_back(on); });
   }
   void TearDown() override {
@@ -120,6 +123,7 @@ class WordExportTest : public startuptest::FrameTest {
 };
 
 TEST_F(WordExportTest, TheCurrentRecordGoesIntoANumberedDocumentThatIsOpened) {
+  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   MakeFrame();
   Open(u"Иванов Иван");
   EXPECT_TRUE(frame_->IsCommandEnabled(kCmdWordExportCurrent));
@@ -156,6 +160,7 @@ TEST_F(WordExportTest, ALandscapePrinterTakesTheLandscapeTemplate) {
 }
 
 TEST_F(WordExportTest, TheListHasOneRowPerOpenRecordInOpeningOrder) {
+  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   MakeFrame();
   Open(u"Анна");
   Open(u"Борис");
@@ -211,6 +216,7 @@ class WordExportDownloadTest : public WordExportTest {
 };
 
 TEST_F(WordExportDownloadTest, AMissingTemplateIsFetchedOverHttpsAndTheExportGoesOn) {
+  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   RegWriteString(kRegDownloadBaseUrl, platform::Utf8ToUtf16(server_->Base("normal")));
   MakeFrame();
   Open(u"Иванов Иван");
@@ -248,6 +254,7 @@ class WordExportPeerTest : public WordExportTest {
  protected:
   void SetUp() override {
     if (!fs::exists(kSoffice)) GTEST_SKIP() << "LibreOffice is not installed";
+    if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
     WordExportTest::SetUp();
     if (IsSkipped()) return;
     work_ = testsupport::MakeScratchFolder("peer");
