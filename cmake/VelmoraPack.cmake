@@ -96,6 +96,10 @@ file(GLOB VELMORA_INFO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/INFO/*
 list(SORT VELMORA_INFO_SOURCES)
 # The packed updater that velmora's archive carries.
 set(VELMORA_UPDATER_PROGRAM ${CMAKE_BINARY_DIR}/updater/marloupdate)
+
+# The report templates, UTF-8 sources under data/templates written by tools/rtftemplate into
+# DOT/ beside the built velmora.
+set(VELMORA_DOT_DIR ${CMAKE_BINARY_DIR}/ui/DOT)
 set(VELMORA_SHIPPED_MANIFEST ${CMAKE_BINARY_DIR}/archive/velmora.manifest)
 configure_file(${CMAKE_SOURCE_DIR}/data/archive/velmora.manifest.in ${VELMORA_SHIPPED_MANIFEST}
   @ONLY)

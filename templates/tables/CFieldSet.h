@@ -13,6 +13,7 @@
 #include "core/store/RecordShortName.h"
 #include "core/text/CTextSplitter.h"
 #include "core/time/CDateTime.h"
+#include "templates/expressions/OutputMode.h"
 #include "templates/rtf/CRtfHelper.h"
 #include "templates/tables/COpenBase.h"
 #include "templates/tables/CRecordList.h"
@@ -191,6 +192,15 @@ class CFieldSet : public CRtfHelper {
   // --- Record changes and journal. ---
 
   // --- Report export. ---
+  // Writes the list report of the open records (true) or the record report of the active
+  // record window (false) from the templates "List_Port", "Rec_Land" or "Rec_Port" and opens
+  // the document; a missing template may be downloaded. Every outcome is shown or silent.
+  void MakeReport(bool list);
+  // Rebuilds the report and form lists from the templates folders; the entries made.
+  int ScanTemplates();
+  // Fills the template file `path` in `mode` and writes the document; its path, or empty when
+  // nothing was written.
+  std::u16string RunTemplate(std::u16string_view path, TemplateOutputMode mode);
 
  private:
   friend CFieldSet& GlobalFieldSet();

@@ -21,6 +21,7 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "platform/MessageBox.h"
+#include "templates/tables/CFieldSet.h"
 #include "ui/app/CommandEvent.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/FrameIcons.h"
@@ -74,7 +75,7 @@ bool MonochromePrinting() { return g_monochromePrinting.load(); }
 void SetMonochromePrinting(bool on) { g_monochromePrinting.store(on); }
 
 CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> printers)
-    : QMainWindow(nullptr), hooks_(std::move(hooks)) {
+    : QMainWindow(nullptr), hooks_(std::move(hooks)), fieldSet_(std::make_unique<CFieldSet>()) {
   setWindowTitle(QStringLiteral("Velmora"));
   setWindowIcon(ProgramIcon());
   setContextMenuPolicy(Qt::PreventContextMenu);

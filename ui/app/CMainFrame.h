@@ -26,6 +26,7 @@ class QPrinter;
 class QPrintPreviewWidget;
 class QStackedWidget;
 class QToolBar;
+class CFieldSet;
 class CPersonRecord;
 class CQFView;
 class GroupTablePrinting;
@@ -79,6 +80,12 @@ class CMainFrame : public QMainWindow {
   void OnFileOpen();
   // "&Сохранить файл" (57604): the active record as one chart line into a chosen ".ovk" file.
   void OnSaveToFile();
+  // "Сохранить текущую запись" (32839): the record report of the active record window.
+  void OnWordExportCurrent();
+  // "Сохранить список выбранных записей" (32840): the list report of the open records.
+  void OnWordExportSelected();
+  // The frame's field set: the report export runs on it and keeps its template lists.
+  CFieldSet& FieldSet() { return *fieldSet_; }
   // "&Сохранить запись" (57603): the active record stored in the record base.
   void OnSaveRecord();
   // "Удалить запись" (32812): the active record's entry removed from the record base.
@@ -311,6 +318,7 @@ class CMainFrame : public QMainWindow {
   CPersonRecord* pendingRecord_ = nullptr;
   std::u16string pendingLine_;
   CQFView* newestView_ = nullptr;
+  std::unique_ptr<CFieldSet> fieldSet_;
   std::unique_ptr<IDbViewDlg> recordBaseDialog_;
   std::unique_ptr<ISearchDlg> searchWindow_;
   ICommonWnd* groupWindow_ = nullptr;

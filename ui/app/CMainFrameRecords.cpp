@@ -18,6 +18,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
+#include "templates/tables/CFieldSet.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/RecordFileName.h"
@@ -135,6 +136,10 @@ void CMainFrame::OnFileOpen() {
   }
   RememberChartFolder(*path);
 }
+
+void CMainFrame::OnWordExportCurrent() { fieldSet_->MakeReport(false); }
+
+void CMainFrame::OnWordExportSelected() { fieldSet_->MakeReport(true); }
 
 void CMainFrame::OnSaveToFile() {
   CQFView* view = CurrentView();

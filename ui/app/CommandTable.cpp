@@ -124,6 +124,8 @@ const stCommandRoute kRoutes[] = {
     {kCmdFileOpen, [](CMainFrame& frame, int) { frame.OnFileOpen(); }},
     {kCmdSaveToFile, [](CMainFrame& frame, int) { frame.OnSaveToFile(); }},
     {kCmdSaveRecord, [](CMainFrame& frame, int) { frame.OnSaveRecord(); }},
+    {kCmdWordExportCurrent, [](CMainFrame& frame, int) { frame.OnWordExportCurrent(); }},
+    {kCmdWordExportSelected, [](CMainFrame& frame, int) { frame.OnWordExportSelected(); }},
     {kCmdDeleteRecord, [](CMainFrame& frame, int) { frame.OnDeleteRecord(); }},
     {kCmdImportZet, [](CMainFrame& frame, int) { frame.OnImportZet(); }},
     {kCmdCopyFormulaCode, [](CMainFrame& frame, int) { frame.OnCopyFormulaCode(); }},

@@ -105,11 +105,13 @@ class ExecDialogProvider : public DialogProvider {
   }
 };
 
-// Addresses opened by the desktop's handlers.
+// Addresses opened by the desktop's handlers; a plain absolute path is a local file.
 class DesktopShellOpener : public platform::ShellOpener {
  public:
   bool Open(std::u16string_view url) override {
-    return QDesktopServices::openUrl(QUrl(QStringView(url).toString()));
+    const QString text = QStringView(url).toString();
+    return QDesktopServices::openUrl(text.startsWith(u'/') ? QUrl::fromLocalFile(text)
+                                                           : QUrl(text));
   }
 };
 

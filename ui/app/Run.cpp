@@ -21,6 +21,7 @@
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/FrameIcons.h"
+#include "ui/app/FrameReportHost.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/app/WaitCursorHook.h"
@@ -43,7 +44,7 @@ void Notify(const StartupContext& context, RunStep step) {
 }
 
 // Numbers in the "C" form for the whole run, the faces the windows name, the wait cursor, the
-// download dialog of the lower layers.
+// download dialog of the lower layers, the report export's view of the frame.
 void PrepareProcess() {
   std::setlocale(LC_NUMERIC, "C");
   InstallFontSubstitutions();
@@ -53,6 +54,7 @@ void PrepareProcess() {
   QApplication::setWindowIcon(ProgramIcon());
   InstallWaitCursorHook();
   SetDownloadHook(DownloadWithProgress);
+  InstallFrameReportHost();
 }
 
 // The record history of the run, installed as the global record base while it lives.

@@ -201,7 +201,11 @@ const int kBuiltCommands[] = {kCmdNewRecord, kCmdExit,      kCmdNoAction1,     k
                               // records, chart files, the record's code, help and windows
                               kCmdFileOpen, kCmdSaveToFile, kCmdSaveRecord, kCmdDeleteRecord,
                               kCmdImportZet, kCmdCopyFormulaCode, kCmdHelp, kCmdCascade, kCmdTile,
-                              kCmdArrangeIcons};
+                              kCmdArrangeIcons,
+                              // the Word export
+                              kCmdWordExportCurrent, kCmdWordExportSelected};
+// An id that names no command.
+constexpr int kUnknownCommand = 32000;
 
 // Hears the atlas lookups.
 class AtlasTries : public DataFileObserver {
@@ -363,9 +367,9 @@ TEST_F(MainFrameTest, EveryCommandIsOneActionAndOnlyBuiltHandlersAreEnabled) {
     seen.push_back(id);
   }
   EXPECT_EQ(seen.size(), std::set<int>(seen.begin(), seen.end()).size());
-  // Enabling a command without a handler leaves it disabled.
-  frame.SetCommandEnabled(kCmdWordExportSelected, true);
-  EXPECT_FALSE(frame.IsCommandEnabled(kCmdWordExportSelected));
+  // Enabling an id that is no command enables nothing.
+  frame.SetCommandEnabled(kUnknownCommand, true);
+  EXPECT_FALSE(frame.IsCommandEnabled(kUnknownCommand));
   frame.SetCommandEnabled(kCmdExit, false);
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdExit));
   frame.SetCommandEnabled(kCmdExit, true);

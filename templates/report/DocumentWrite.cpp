@@ -1,0 +1,31 @@
+#include "templates/report/DocumentWrite.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <span>
+
+#include "core/files/CFileDescriptor.h"
+#include "core/files/FileSave.h"
+#include "platform/OsPath.h"
+#include "templates/report/MakeDocumentPath.h"
+
+std::u16string WriteNewDocument(std::u16string folder, std::u16string mask,
+                                std::u16string_view extension, std::string_view bytes) {
+  CFileDescriptor file;
+  std::u16string path = MakeDocumentPath(std::move(folder), std::move(mask), extension, &file);
+  if (path.empty()) return {};
+  if (!file.IsOpen()) {
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    return SaveToFile(path, data, false) ? path : std::u16string();
+  }
+  const bool written =
+      file.WriteAll(bytes.data(), bytes.size()) && fsync(file.Get()) == 0 && file.Close();
+  if (!written) {
+    file.Close();
+    unlink(platform::ToOsPath(path).c_str());
+    return {};
+  }
+  return path;
+}
