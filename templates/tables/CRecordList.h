@@ -42,6 +42,8 @@ class CRecordList : public CJNodeList {
   // The cursor moves to the next record: false past the last one, with no current record and
   // the cursor where it was.
   bool Next();
+  // Makes `record` current; the cursor index stays where it is.
+  void SetCurrentRecord(uint32_t record) { SetCursor(Cursor(), record); }
   // No current record, or no parent.
   bool AtEnd() const { return Current() == 0 || Parent() == 0; }
 
