@@ -179,6 +179,14 @@ class CFieldSet : public CRtfHelper {
   // --- Record base opening, users and base lock. ---
 
   // --- Record changes and journal. ---
+  // Closes every open group of the journal (END repeating its key); unless the journal holds
+  // only END and WRP items, moves all its items in order into `block` (their summed lengths,
+  // bytes) and clears it. False (block untouched) when there was nothing to hand over.
+  bool FlushChanges(std::vector<uint8_t>& block);
+  // The journal holds an item that is neither END nor WRP.
+  bool HasChanges() const;
+  // Clears the journal and opens its wrapper group (WRP) keyed by id, a new id when all zero.
+  void StartJournal(const NodeId& id);
 
   // --- Report export. ---
 
