@@ -11,6 +11,7 @@
 #include "ui/app/QtDialogSeams.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
+#include "ui/common/ScriptedAnswers.h"
 
 namespace {
 
@@ -34,6 +35,6 @@ int main(int argc, char** argv) {
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
   auto updates = std::make_shared<FrameUpdateHooks>(messaging);
   context.hooks.updateCheck = updates;
-  context.presenter = MakeDialogPresenter();
+  context.presenter = ProgramPresenter(MakeDialogPresenter());
   return ExitStatus(Run(context));
 }
