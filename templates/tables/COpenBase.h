@@ -99,6 +99,8 @@ class COpenBase {
   bool SaveSettings();
   // Writes the base's settings into node.
   void WriteSettings(uint32_t node) const;
+  // AddTable, and the table is also found under mapKey.
+  CTableDef* AddTableUnder(uint32_t mapKey, std::unique_ptr<CTableDef> table);
   // The tables in load order.
   const std::vector<std::unique_ptr<CTableDef>>& Tables() const { return tables_; }
 
@@ -110,6 +112,8 @@ class COpenBase {
   bool flagEC = false;
   // A copy opened while the base was open elsewhere.
   bool readOnly = false;
+  // The users table the opening registers (not part of the settings).
+  const CTableDef* usersTable = nullptr;
 
  private:
   std::map<uint32_t, const TableDefinition*> tableMap_;
