@@ -6,6 +6,7 @@
 #include "core/store/MemoryPools.h"
 #include "core/store/StoreUtilities.h"
 #include "core/store/enS.h"
+#include "core/stream/CValStreamWriter.h"
 #include "core/text/PathText.h"
 #include "platform/OsPath.h"
 #include "templates/tables/BaseLockFile.h"
@@ -89,6 +90,9 @@ bool CFieldSet::OpenBase(std::u16string_view path) {
   openBase.folderTexts[COpenBase::kShortNameText] = title;
   openBase.folderTexts[COpenBase::kDataFolderText] = folder + u"/" + title + u"/";
   baseFilePath = std::u16string(path);
+  baseGuid = NodeId{};
+  users.clear();
+  usersNode = 0;
 
   if (FileExists(baseFilePath)) {
     CMMValPool& store = ValuePool();
@@ -141,6 +145,7 @@ bool CFieldSet::OpenBase(std::u16string_view path) {
 bool CFieldSet::CloseBase() {
   std::vector<uint8_t> block;
   FlushChanges(block);
+  ChangeStream().Clear();
   CloseBaseEvent();
   SetJournalSuspended(true);
   if (closedFlag == 0) wasWritableFlag = 1;

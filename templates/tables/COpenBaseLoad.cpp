@@ -42,8 +42,10 @@ bool COpenBase::Open() {
     store.SetRootNode(root);
   }
   uint32_t settings = ChildNodeByKey(root, setkey::kSettings)->Number();
+  const stNode& rootRecord = *store.GetNode(root);
   if (settings == 0 && root != 0 &&
-      enS::Equal(NodeKeyOf(*store.GetNode(root)), setkey::kSettings)) {
+      (enS::Equal(NodeKeyOf(rootRecord), setkey::kSettings) ||
+       enS::Equal(rootRecord.Key(), setkey::kSettings))) {
     // The root is itself a settings node: a new root above it.
     const uint32_t top = NewRootNode();
     store.SetParent(*store.NodePtr(root), top);

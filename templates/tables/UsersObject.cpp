@@ -18,6 +18,8 @@ constexpr uint32_t kPathKey = 0xDD900000;
 uint32_t UsersObject::Find(CFieldSet& fields, uint32_t root) {
   fields.usersNode = 0;
   if (root == 0) return 0;
+  fields.usersNode = ChildNodeByKey(root, CFieldSet::kUsersNodeKey)->Number();
+  if (fields.usersNode != 0) return fields.usersNode;
   if (const stNode* node = ChildObjectByKey(CFieldSet::kUsersNodeKey, root, true)) {
     fields.usersNode = node->Number();
   }
