@@ -4,7 +4,7 @@
 
 CExprContext::CExprContext(const CExpression& expression, uint8_t callerFlag,
                            uint32_t callerWord1, uint32_t callerWord2, const stNode* node,
-                           const uint8_t* items, int32_t from, int32_t to)
+                           StreamItems items, int32_t from, int32_t to)
     : stack_(kStackStep, EmptyValue()),
       owner_(expression.Owner()),
       source_(&expression.SourceText()),

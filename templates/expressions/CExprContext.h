@@ -5,6 +5,7 @@
 
 #include "core/store/CJValue.h"
 #include "core/text/CTextSplitter.h"
+#include "templates/expressions/StreamItems.h"
 
 class CExpression;
 class CExprOwner;
@@ -22,7 +23,7 @@ class CExprContext {
   // flag and two words handed to field reads, a record node, and a record given as encoded
   // stream items from `from` to `to` (-1: to the end).
   CExprContext(const CExpression& expression, uint8_t callerFlag, uint32_t callerWord1,
-               uint32_t callerWord2, const stNode* node, const uint8_t* items, int32_t from,
+               uint32_t callerWord2, const stNode* node, StreamItems items, int32_t from,
                int32_t to);
 
   // Makes room for one more value: at capacity - 1 the stack grows by kStackStep values.
@@ -47,7 +48,7 @@ class CExprContext {
   uint32_t CallerWord1() const { return callerWord1_; }
   uint32_t CallerWord2() const { return callerWord2_; }
   const stNode* Node() const { return node_; }
-  const uint8_t* Items() const { return items_; }
+  StreamItems Items() const { return items_; }
   int32_t ItemsFrom() const { return from_; }
   int32_t ItemsTo() const { return to_; }
 
@@ -67,7 +68,7 @@ class CExprContext {
   uint32_t callerWord1_;
   uint32_t callerWord2_;
   const stNode* node_;
-  const uint8_t* items_;
+  StreamItems items_;
   int32_t from_;
   int32_t to_;
 };

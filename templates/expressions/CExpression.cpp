@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/store/enS.h"
+#include "templates/expressions/ExprTokenOps.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OperatorTable.h"
 
@@ -138,14 +139,12 @@ std::u16string CExpression::ToText() const {
   return out;
 }
 
-std::size_t CExpression::CollectPaths(std::vector<CJPath>& paths) const {
+std::size_t CExpression::CollectPaths(CJPathArray& paths) const {
   for (const stExprToken& token : tokens_) {
-    if (token.Kind() == exprkind::kField && token.fieldRef &&
-        token.fieldRef->kind == fieldref::kCollected) {
-      paths.push_back(token.fieldRef->path);
-    }
+    const stFieldRef* ref = TokenFieldRef(token);
+    if (ref != nullptr && ref->kind == fieldref::kCollected) paths.Append(ref->path);
   }
-  return paths.size();
+  return paths.Count();
 }
 
 void CExpression::AppendToken(int id, stExprToken token) {

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/store/CJPath.h"
+#include "templates/expressions/CJPathArray.h"
+#include "templates/expressions/StreamItems.h"
 #include "core/store/CJValue.h"
 #include "core/text/CTextSplitter.h"
 #include "templates/expressions/stExprToken.h"
@@ -41,10 +42,11 @@ class CExpression {
 
   // Runs the program and stores its value in `result`; the caller's flag and words are handed
   // to field reads, which read from `node` or from the encoded stream items `items` between
-  // `from` and `to` (-1: to the end) when given. The output flags come from the run.
+  // `from` and `to` (-1: to the end) when given, else the current record of the field's table.
+  // The output flags come from the run.
   CJValue& Evaluate(CJValue& result, uint8_t callerFlag = 1, uint32_t callerWord1 = 0,
                     uint32_t callerWord2 = 0, const stNode* node = nullptr,
-                    const uint8_t* items = nullptr, int32_t from = 0, int32_t to = -1);
+                    StreamItems items = {}, int32_t from = 0, int32_t to = -1);
   // Runs the program as a part of the evaluation of `context` (its stack as it was after).
   CJValue& EvaluateInContext(CJValue& result, CExprContext& context);
   // The value as the text a template writes, shaped by the format words.
@@ -58,7 +60,7 @@ class CExpression {
   std::u16string ToText() const;
   // Appends the path of every field reference of the collected kind to `paths`; returns the
   // count of `paths`.
-  std::size_t CollectPaths(std::vector<CJPath>& paths) const;
+  std::size_t CollectPaths(CJPathArray& paths) const;
 
   // Appends `token` as an operator or operand of table id `id`, with the table's handler (the
   // operand handler when the entry has none); keeps the direct binding of a lone bound field.
@@ -103,7 +105,7 @@ class CExpression {
   bool CompileText(std::u16string_view text, int depth);
   // The value of the directly bound field, read without tokens.
   CJValue ReadDirectField(const CExprContext* context, uint8_t callerFlag, const stNode* node,
-                          const uint8_t* items, int32_t from, int32_t to) const;
+                          StreamItems items, int32_t from, int32_t to) const;
   // Runs the tokens in `context`; the short-cut form runs its left operand and, when that does
   // not decide, its right one.
   CJValue Run(CExprContext& context);

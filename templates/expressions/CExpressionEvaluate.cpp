@@ -10,6 +10,11 @@
 #include "templates/expressions/ExprFormat.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OperatorTable.h"
+#include "templates/tables/CFieldSet.h"
+#include "templates/tables/CFieldDef.h"
+#include "templates/tables/CRecField.h"
+#include "templates/tables/CRecordList.h"
+#include "templates/tables/StreamItemValue.h"
 
 namespace {
 
@@ -30,11 +35,17 @@ bool IsIntegerKind(uint8_t kind) { return kind == 'i' || kind == 2 || (kind >= 1
 }  // namespace
 
 CJValue CExpression::ReadDirectField(const CExprContext*, uint8_t callerFlag, const stNode* node,
-                                     const uint8_t*, int32_t, int32_t) const {
+                                     StreamItems items, int32_t from, int32_t to) const {
   if (node != nullptr) return node->GetField(directKey_, callerFlag != 0);
-  // Records given as stream items and the records of the field set's tables are read by their
-  // own layers; without them the field has no value.
-  return EmptyValue();
+  CJValue value = EmptyValue();
+  if (items.data() != nullptr) {
+    FindStreamItemValue(items.data(), int32_t(items.size()), directKey_, from, to, value);
+    return value;
+  }
+  CRecordList* list = GlobalFieldSet().OpenRecordset(directField_->TableKey());
+  CRecField* field = list != nullptr ? list->FieldByKey(directKey_) : nullptr;
+  if (field != nullptr) field->GetValue(value, callerFlag != 0);
+  return value;
 }
 
 CJValue CExpression::Run(CExprContext& context) {
@@ -56,7 +67,7 @@ CJValue CExpression::Run(CExprContext& context) {
 }
 
 CJValue& CExpression::Evaluate(CJValue& result, uint8_t callerFlag, uint32_t callerWord1,
-                               uint32_t callerWord2, const stNode* node, const uint8_t* items,
+                               uint32_t callerWord2, const stNode* node, StreamItems items,
                                int32_t from, int32_t to) {
   if (directField_ != nullptr) {
     result = ReadDirectField(nullptr, callerFlag, node, items, from, to);
@@ -75,7 +86,7 @@ CJValue& CExpression::Evaluate(CJValue& result, uint8_t callerFlag, uint32_t cal
 
 CJValue& CExpression::EvaluateInContext(CJValue& result, CExprContext& context) {
   if (directField_ != nullptr) {
-    result = ReadDirectField(&context, context.CallerFlag(), context.Node(), nullptr, 0, -1);
+    result = ReadDirectField(&context, context.CallerFlag(), context.Node(), {}, 0, -1);
     return result;
   }
   const int32_t top = context.Top();

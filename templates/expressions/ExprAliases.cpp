@@ -1,6 +1,5 @@
 #include "templates/expressions/ExprAliases.h"
 
-std::map<std::u16string, uint32_t>& ExprAliases() {
-  static std::map<std::u16string, uint32_t> aliases;
-  return aliases;
-}
+#include "templates/tables/CFieldSet.h"
+
+std::map<std::u16string, uint32_t>& ExprAliases() { return GlobalFieldSet().aliases; }

@@ -16,6 +16,7 @@
 #include "core/time/DateTexts.h"
 #include "templates/expressions/ExprFormat.h"
 #include "templates/expressions/ExprValues.h"
+#include "templates/tables/CFieldSet.h"
 #include "templates/tables/COpenBase.h"
 #include "templates/tables/CRecordList.h"
 #include "templates/tables/CTableDef.h"
@@ -219,6 +220,7 @@ void CFieldDef::ParseDefault() {
 }
 
 int32_t CFieldDef::BuildValueList(std::u16string_view list) {
+  if (IsReferenceKind(kind) && !refTableName.empty()) return BuildReferenceList();
   if ((kind == 'b' || kind == 't') && !list.empty()) {
     valueList.clear();
     const CTextSplitter items = Items(list);
@@ -235,6 +237,25 @@ int32_t CFieldDef::BuildValueList(std::u16string_view list) {
     return int32_t(valueList.size());
   }
   return 0;
+}
+
+int32_t CFieldDef::BuildReferenceList() {
+  CRecordList* records = GlobalFieldSet().OpenRecordset(refTableKey);
+  valueList.clear();
+  if (records == nullptr) return 0;
+  const bool filtered = !listFilterText.empty();
+  if (filtered) {
+    if (listFilter.Tokens().empty()) CExpression::Compile(listFilterText, listFilter);
+    records->FilterBy(listFilter);
+  } else {
+    records->ApplyFilter({});
+  }
+  CRecField* shortName = records->FieldByKey(CRecordList::kShortNameKey);
+  for (records->First(); !records->AtEnd(); records->Next()) {
+    valueList.emplace_back(records->Current(), shortName->GetText());
+  }
+  if (!filtered) records->ApplyFilter({});
+  return int32_t(valueList.size());
 }
 
 bool CFieldDef::IsReadOnly() const {

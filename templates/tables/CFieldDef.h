@@ -37,8 +37,10 @@ class CFieldDef {
   void Compile();
   // The default value from the default text, by the field's kind.
   void ParseDefault();
-  // The value list from `list` for 'b' and 't' (one item a "|" item), for an 'i' level field
-  // the owning table's level maps; other kinds none. The item count.
+  // The value list: for a reference field with a reference table {handle, short name} of each
+  // record of that table (filtered by the list filter when there is one); from `list` for 'b'
+  // and 't' (one item a "|" item); for an 'i' level field the owning table's level maps; other
+  // kinds none. The item count.
   int32_t BuildValueList(std::u16string_view list);
   // No change is allowed: the journal is suspended, the edit level is -1 or above the user's.
   bool IsReadOnly() const;
@@ -105,6 +107,10 @@ class CFieldDef {
   std::vector<uint32_t> tableKeys;
   // The expression of a computed field.
   CExpression computed;
+
+ private:
+  // BuildValueList of a reference field.
+  int32_t BuildReferenceList();
 };
 
 // The kind letter of a stored kind number (unknown numbers 'e') and back (unknown kinds 13).

@@ -10,6 +10,7 @@
 #include "core/store/CJPath.h"
 #include "core/store/CJValue.h"
 #include "core/store/NodeId.h"
+#include "core/store/RecordShortName.h"
 #include "core/text/CTextSplitter.h"
 #include "core/time/CDateTime.h"
 #include "templates/rtf/CRtfHelper.h"
@@ -18,6 +19,8 @@
 #include "templates/tables/NavHistory.h"
 
 class CExprContext;
+class FieldDefinitionSource;
+class RegistryFieldDefinitions;
 class CValStreamWriter;
 struct stFieldRef;
 struct TemplateInfo;
@@ -95,6 +98,8 @@ class CFieldSet : public CRtfHelper {
   // The display name of a record node through its table's short-name expression; "" when the
   // table is not registered.
   std::u16string FormatRecordName(const stNode& node);
+  // FormatRecordName of the node of `handle` on the global instance; "" without node.
+  static std::u16string RecordShortName(uint32_t handle);
   // The cached list whose parent is node `parent`; null for 0 or none.
   CRecordList* FindRecordsetByParent(uint32_t parent);
   // The cached list whose parent value is `node`; null.
@@ -106,15 +111,20 @@ class CFieldSet : public CRtfHelper {
   // Pushes the default tables into the global history when this history's entry has no table.
   void SelectDefaultTable();
 
-  // Walk over the open record windows: on from Start (given the number of open windows) until
-  // Stop; used only while no record list is current.
+  // Walk over the open record windows (global instance): on from Start (given the number of
+  // open windows) until Stop; used only while no record list is current.
   void StartOpenRecordWalk(int32_t openCount);
   void StopOpenRecordWalk();
-  bool OpenRecordWalkActive() const { return walkActive_; }
+  bool OpenRecordWalkOn() const;
   // Index of the open record window the chart fields read (global instance).
-  int32_t RecordPosition() const { return recordPosition_; }
-  void SetRecordPosition(int32_t position) { recordPosition_ = position; }
+  int32_t RecordPosition() const;
+  void SetRecordPosition(int32_t position);
 
+  // The global registry's list of table `key` (bit 30 ignored), without opening one; null.
+  CRecordList* CachedRecordset(uint32_t key);
+  // Deletes every list of the global registry and resets the global history (before the
+  // base's tables go).
+  void ClearRegistry();
   // The registry's lists by table key.
   const std::map<uint32_t, std::unique_ptr<CRecordList>>& Registry() const { return registry_; }
   // The history of current tables.
@@ -208,7 +218,12 @@ class CFieldSet : public CRtfHelper {
   // --- Report export. ---
 
  private:
+  friend CFieldSet& GlobalFieldSet();
   class RecordWalk;
+  struct GlobalInstance {};
+
+  // The global instance: installs the hooks of the store and of the aggregates.
+  explicit CFieldSet(GlobalInstance);
 
   int32_t runningNumber_ = 0;
   std::vector<uint32_t> explicitRecords_;
@@ -216,6 +231,9 @@ class CFieldSet : public CRtfHelper {
   bool walkActive_ = false;
   int32_t walkCount_ = 0;
   std::unique_ptr<RecordWalk> recordWalk_;
+  std::unique_ptr<RegistryFieldDefinitions> definitions_;
+  const FieldDefinitionSource* previousDefinitions_ = nullptr;
+  std::unique_ptr<RecordShortNameHook> previousShortName_;
 };
 
 // The process's field set: made on first use (after the value store, so it goes first).

@@ -42,6 +42,7 @@ CFieldDef& COpenBase::PutSharedField(const CFieldDef& field) {
 
 void COpenBase::Close() {
   tableMap_.clear();
+  secondMap.clear();
   tableList_.clear();
   tables_.clear();
   preferredTables.clear();

@@ -52,6 +52,11 @@ class COpenBase {
 
   // Number of tables.
   std::size_t TableCount() const { return tables_.size(); }
+  // The tables in the order they were added.
+  const std::vector<std::unique_ptr<CTableDef>>& Tables() const { return tables_; }
+
+  // A second map of tables by key, kept for the base's own use.
+  std::map<uint32_t, CTableDef*> secondMap;
 
   // Keys of the tables opened with the base.
   std::vector<uint32_t> preferredTables;

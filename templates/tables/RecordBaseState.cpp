@@ -1,20 +1,17 @@
 #include "templates/tables/RecordBaseState.h"
 
+#include "templates/tables/CFieldSet.h"
+
 namespace {
 
-struct RecordBaseState {
-  bool journalSuspended = false;
-  int32_t accessLevel = 0;
-};
-
-RecordBaseState& State() {
-  static RecordBaseState state;
-  return state;
+bool& Suspended() {
+  static bool suspended = false;
+  return suspended;
 }
 
 }  // namespace
 
-bool JournalSuspended() { return State().journalSuspended; }
-void SetJournalSuspended(bool suspended) { State().journalSuspended = suspended; }
-int32_t CurrentAccessLevel() { return State().accessLevel; }
-void SetCurrentAccessLevel(int32_t level) { State().accessLevel = level; }
+bool JournalSuspended() { return Suspended(); }
+void SetJournalSuspended(bool suspended) { Suspended() = suspended; }
+int32_t CurrentAccessLevel() { return GlobalFieldSet().accessLevel; }
+void SetCurrentAccessLevel(int32_t level) { GlobalFieldSet().accessLevel = level; }

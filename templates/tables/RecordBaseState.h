@@ -8,6 +8,6 @@
 // set it.
 bool JournalSuspended();
 void SetJournalSuspended(bool suspended);
-// The current user's access level; 0 until a base opens.
+// The current user's access level (the global field set's); 0 until a base opens.
 int32_t CurrentAccessLevel();
 void SetCurrentAccessLevel(int32_t level);

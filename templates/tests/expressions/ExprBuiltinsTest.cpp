@@ -156,7 +156,7 @@ TEST(ExprBuiltinsTest, ConditionsChangeOnlyTheOwnersStack) {
   condition.SetOwner(&owner);
   ASSERT_TRUE(CExpression::Compile(u"#(1 = 2)", condition));
   ASSERT_EQ(condition.Tokens().size(), 1u);
-  CExprContext context(condition, 1, 0, 0, nullptr, nullptr, 0, -1);
+  CExprContext context(condition, 1, 0, 0, nullptr, {}, 0, -1);
   context.Push(Int(1));
   CJValue current = Int(5);
   ExprConditionHandler(current, context, condition.Tokens()[0]);
@@ -224,7 +224,7 @@ TEST(ExprBuiltinsTest, ChangeDetectingHandlerYieldsOnlyChanges) {
   token.SetSubExpr(sub);
   token.handler = ExprChangeHandler;
   CExpression none;
-  CExprContext context(none, 1, 0, 0, nullptr, nullptr, 0, -1);
+  CExprContext context(none, 1, 0, 0, nullptr, {}, 0, -1);
   std::vector<std::u16string> seen;
   for (int64_t x : {1, 1, 2}) {
     provider.fields[u"X"] = Int(x);

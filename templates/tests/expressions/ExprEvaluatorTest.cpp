@@ -19,6 +19,8 @@
 #include "templates/expressions/ExprHandlers.h"
 #include "templates/expressions/ExprOperators.h"
 #include "templates/expressions/OperatorTable.h"
+#include "templates/tables/CFieldDef.h"
+#include "templates/tables/CFieldSet.h"
 #include "templates/tests/expressions/ExprTestValues.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -178,7 +180,7 @@ TEST(ExprOperatorsTest, ArithmeticAndLogicByKind) {
 
 TEST(ExprOperatorsTest, AndOrTakeTheirLeftOperandOff) {
   CExpression none;
-  CExprContext context(none, 1, 0, 0, nullptr, nullptr, 0, -1);
+  CExprContext context(none, 1, 0, 0, nullptr, {}, 0, -1);
   const stExprToken token;
   context.Push(Int(1));
   context.Push(Text(u"left"));
@@ -286,7 +288,7 @@ TEST(ExprEvaluatorTest, CallerArgumentsReachTheProviderAndItsFlagsTheExpression)
 
   CExpression sub;
   ASSERT_TRUE(CExpression::Compile(u"X", sub));
-  CExprContext context(expression, 1, 0, 0, nullptr, nullptr, 0, -1);
+  CExprContext context(expression, 1, 0, 0, nullptr, {}, 0, -1);
   context.Push(Int(99));
   sub.EvaluateInContext(result, context);
   EXPECT_EQ(Show(result), u"i:5");
@@ -313,6 +315,8 @@ class TestFieldSource : public FieldDefinitionSource {
 
 TEST(ExprEvaluatorTest, BoundFieldIsReadFromTheNodeWithoutTokens) {
   ResetMemoryPools();
+  // The global field set installs its own source when it is made: it is made first.
+  GlobalFieldSet();
   TestFieldSource source;
   const FieldDefinitionSource* previous = SetFieldDefinitionSource(&source);
   FakeProvider provider;
@@ -323,11 +327,12 @@ TEST(ExprEvaluatorTest, BoundFieldIsReadFromTheNodeWithoutTokens) {
   const stNode* node = ValuePool().GetNode(record.Word(0));
   ASSERT_NE(node, nullptr);
 
-  static const int definition = 0;
+  // A field of no table.
+  static const CFieldDef definition;
   for (std::u16string_view name : {u"AGE", u"SUM"}) {
     stFieldRef ref;
     ref.kind = 0;
-    ref.boundField = reinterpret_cast<const CFieldDef*>(&definition);
+    ref.boundField = &definition;
     ref.key = enS::FromText(name);
     CExpression expression;
     expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(ref));
@@ -335,7 +340,7 @@ TEST(ExprEvaluatorTest, BoundFieldIsReadFromTheNodeWithoutTokens) {
     CJValue result = EmptyValue();
     expression.Evaluate(result, 1, 0, 0, node);
     EXPECT_EQ(Show(result), name == u"AGE" ? u"i:30" : u"i:42");
-    // Without a node nor a record list the field has no value.
+    // Without a node, items or a table the field has no value.
     EXPECT_EQ(Show(expression.Evaluate(result)), u"null");
     EXPECT_EQ(expression.ToText(), name);
   }
@@ -353,7 +358,7 @@ TEST(ExprEvaluatorTest, ReferencesWithoutProviderGiveTheirCachedValue) {
 
 TEST(ExprContextTest, StackGrowsInSteps) {
   CExpression none;
-  CExprContext context(none, 1, 0, 0, nullptr, nullptr, 0, -1);
+  CExprContext context(none, 1, 0, 0, nullptr, {}, 0, -1);
   EXPECT_EQ(context.Capacity(), 50);
   for (int i = 0; i < 120; ++i) context.Push(Int(i));
   EXPECT_EQ(context.Capacity(), 150);

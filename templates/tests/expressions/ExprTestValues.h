@@ -16,6 +16,7 @@
 #include "templates/expressions/ExprRecordWalk.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/stFieldRef.h"
+#include "templates/tables/CFieldSet.h"
 
 namespace exprtest {
 
@@ -86,9 +87,12 @@ class FakeWalk : public ExprRecordWalk {
  public:
   FakeWalk(FakeProvider& provider, std::vector<CJValue> values)
       : provider_(provider), values_(std::move(values)) {
+    // The global field set installs its own walk when it is made: it is made first.
+    GlobalFieldSet();
+    previous_ = InstalledRecordWalk();
     InstallRecordWalk(this);
   }
-  ~FakeWalk() override { InstallRecordWalk(nullptr); }
+  ~FakeWalk() override { InstallRecordWalk(previous_); }
 
   int64_t CurrentRecord() override { return int64_t(index_); }
   void MoveFirst() override { Select(0); }
@@ -102,6 +106,7 @@ class FakeWalk : public ExprRecordWalk {
   int64_t restored = -1;
 
  private:
+  ExprRecordWalk* previous_ = nullptr;
   void Select(std::size_t index) {
     index_ = index;
     provider_.fields[u"X"] = index < values_.size() ? values_[index] : EmptyValue();

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/store/enS.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/CJPathArray.h"
 #include "templates/expressions/ExprHandlers.h"
+#include "templates/expressions/ExprTokenOps.h"
 #include "templates/expressions/OperatorTable.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/stExprToken.h"
@@ -85,9 +88,51 @@ TEST(ExprValuesTest, CollectPathsGathersTheCollectedKindOnly) {
   expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(collected));
   expression.AppendToken(exprid::kOperand, ExprTokenFromFieldRef(ParseFieldRef(u"c")));
   expression.AppendToken(16, stExprToken());
-  std::vector<CJPath> paths(1, stFieldRef::EmptyPath());
+  CJPathArray paths;
+  paths.Resize(1);
   EXPECT_EQ(expression.CollectPaths(paths), 2u);
   EXPECT_EQ(paths[1].ToText(), u"A.B");
+}
+
+TEST(ExprValuesTest, TokenQuestions) {
+  const stExprToken add = ExprOperatorToken(16);
+  ASSERT_NE(TokenOperator(add), nullptr);
+  EXPECT_EQ(TokenOperator(add), &OperatorById(16));
+  EXPECT_EQ(OperatorNameOfHandler(add.handler), OperatorById(16).name);
+  EXPECT_EQ(OperatorNameOfHandler(ExprOperandHandler), u"");
+  EXPECT_EQ(TokenOperator(ExprTokenFromInteger(3)), nullptr);
+
+  stExprToken field = ExprTokenFromFieldRef(ParseFieldRef(u"a.b"));
+  EXPECT_TRUE(IsFieldRefToken(field));
+  ASSERT_NE(TokenFieldRef(field), nullptr);
+  EXPECT_EQ(TokenFieldRef(field)->path.ToText(), u"A.B");
+  EXPECT_EQ(TokenOperator(field), nullptr);
+  const stExprToken text = ExprTokenFromText(u"a.b");
+  EXPECT_FALSE(IsFieldRefToken(text));
+  EXPECT_EQ(TokenFieldRef(text), nullptr);
+}
+
+TEST(ExprValuesTest, PathArrayGrowsWithEmptyPaths) {
+  CJPathArray paths;
+  CJPath path;
+  path.Parse(u"A.B");
+  path.handle = 5;
+  EXPECT_EQ(paths.Append(path), 1u);
+  paths.Resize(3);
+  ASSERT_EQ(paths.Count(), 3u);
+  EXPECT_EQ(paths[0].handle, 5u);
+  EXPECT_EQ(paths[0].ToText(), u"A.B");
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(paths[i].handle, 0u);
+    EXPECT_EQ(paths[i].index, 0u);
+    for (uint32_t key : paths[i].keys) EXPECT_EQ(key, 0xC0000000u);
+  }
+  paths.Resize(1);
+  EXPECT_EQ(paths.Count(), 1u);
+  EXPECT_THROW(paths.Resize(std::size_t(-1)), std::bad_alloc);
+  EXPECT_EQ(paths.Count(), 1u);
+  paths.Clear();
+  EXPECT_EQ(paths.Count(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/time/CDateTime.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprValues.h"
+#include "templates/expressions/StreamItems.h"
+#include "templates/expressions/stExprToken.h"
 #include "templates/tables/CFieldDef.h"
 #include "templates/tables/CRecField.h"
 #include "templates/tables/CRecordList.h"
@@ -256,6 +258,35 @@ TEST(StreamItemValueTest, TheFirstItemOfTheKeyInTheRange) {
   EXPECT_EQ(result.Kind(), 0);
   EXPECT_FALSE(FindStreamItemValue(items, count, Key(u"NONE"), 0, -1, result));
   EXPECT_FALSE(FindStreamItemValue(nullptr, 0, kA, 0, -1, result));
+}
+
+TEST(StreamItemValueTest, BoundFieldsReadTheGivenItems) {
+  ResetMemoryPools();
+  CValStreamWriter writer;
+  const uint32_t kA = Key(u"A");
+  writer.PutInt(1, kA);
+  writer.PutInt(3, kA);
+  const StreamItems items(writer.Items(), std::size_t(writer.ItemCount()));
+  CFieldDef field(kA);
+  stFieldRef ref;
+  ref.kind = 0;
+  ref.boundField = &field;
+  ref.key = kA;
+  CExpression expression;
+  expression.AppendToken(1, ExprTokenFromFieldRef(ref));
+  ASSERT_NE(expression.DirectField(), nullptr);
+  CJValue result = EmptyValue();
+  struct Case {
+    int32_t from, to;
+    int64_t value;
+  } cases[] = {{0, -1, 1}, {1, -1, 3}, {1, 2, 3}, {0, 0, 0}, {2, -1, 0}};
+  for (const Case& c : cases) {
+    expression.Evaluate(result, 1, 0, 0, nullptr, items, c.from, c.to);
+    EXPECT_EQ(ExprToInt(result), c.value) << c.from << " " << c.to;
+  }
+  // An empty list of items is still the record: nothing found there.
+  expression.Evaluate(result, 1, 0, 0, nullptr, items.first(0), 0, -1);
+  EXPECT_EQ(result.Kind(), 0);
 }
 
 }  // namespace
