@@ -106,8 +106,6 @@ class COpenBase {
   void WriteSettings(uint32_t node) const;
   // AddTable, and the table is also found under mapKey.
   CTableDef* AddTableUnder(uint32_t mapKey, std::unique_ptr<CTableDef> table);
-  // The tables in load order.
-  const std::vector<std::unique_ptr<CTableDef>>& Tables() const { return tables_; }
 
   // The settings node the base was loaded from (0: none).
   uint32_t settingsNode = 0;

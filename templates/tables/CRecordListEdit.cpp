@@ -286,13 +286,8 @@ std::unique_ptr<CRecordList> CRecordList::OpenChildList(uint32_t key, bool creat
     if (const CJValue* member = FindNodeMember(record, key)) {
       if (!member->IsNodeValue() || member->Kind() == 'x') return nullptr;
     } else {
-      if (!create || !JournalGateOpen()) return nullptr;
-      CValStreamWriter& journal = ChangeJournal();
-      journal.CloseInnerGroups();
-      const int32_t before = journal.ItemCount();
-      JournalBeginNode(record, journal);
-      journal.BeginGroup(key, kValObj);
-      ApplyFrom(before);
+      // An empty object carries no change to journal: it is made in the store.
+      if (!create || ChildObjectByKey(key, record, true) == nullptr) return nullptr;
     }
   }
   auto list = std::make_unique<CRecordList>();
