@@ -50,6 +50,8 @@ struct BaseShape {
   // The document holds the settings node alone.
   bool settingsOnly = false;
   int32_t levels = 1;
+  // Further plain tables T0, T1 … beside the four of the base.
+  int extraTables = 0;
 };
 
 inline void PutRefKey(uint32_t node, std::u16string_view name, uint32_t refKey,
@@ -129,6 +131,10 @@ inline bool WriteBase(const std::u16string& path, const BaseShape& shape = {}) {
   Table(tables, Key(u"B"), u"Фирмы", {u"NM"}, shape.levels, false);
   Table(tables, kChangeLogKey, u"Изменения", {}, 0, false);
   Table(tables, kDeletionLogKey, u"Удаления", {}, 0, false);
+  for (int i = 0; i < shape.extraTables; ++i) {
+    const std::u16string name = u"T" + platform::Utf8ToUtf16(std::to_string(i));
+    Table(tables, Key(name), name, {u"NM"}, 0, false);
+  }
   const struct {
     const char16_t* login;
     int level;

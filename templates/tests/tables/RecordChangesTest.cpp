@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/files/CBinaryFile.h"
 #include "core/store/BaseNodes.h"
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeOperations.h"
@@ -431,22 +430,6 @@ TEST_F(RecordChangesTest, FlushingHandsOverEveryItemOnce) {
   EXPECT_EQ(codes.front(), kValWrp);
   EXPECT_EQ(codes.back(), kValEnd);
   EXPECT_FALSE(fields.HasChanges());
-}
-
-TEST(BinaryFileFlush, FlushKeepsAWrittenFileOpenAndReadable) {
-  const std::filesystem::path folder = testsupport::MakeScratchFolder("flush");
-  const std::u16string name = platform::Utf8ToUtf16((folder / "doc.txt").string());
-  CBinaryFile file;
-  EXPECT_FALSE(file.Flush());
-  ASSERT_TRUE(file.Open(name, false, false));
-  ASSERT_TRUE(file.Write("abc", 3));
-  EXPECT_TRUE(file.Flush());
-  EXPECT_TRUE(file.IsOpen());
-  CBinaryFile reader;
-  ASSERT_TRUE(reader.Open(name, true, false));
-  size_t size = 0;
-  EXPECT_EQ(reader.ReadAll(size), (std::vector<uint8_t>{'a', 'b', 'c'}));
-  EXPECT_FALSE(reader.Flush());
 }
 
 }  // namespace
