@@ -46,14 +46,18 @@ uint32_t NodeKeyOf(const stNode& node) {
 
 bool NodeHasRealId(const stNode& node) { return NodeIdIsReal(node.id); }
 
+CJValue NodeRefValue(uint8_t kind, uint32_t handle, uint32_t key) {
+  CJValue value;
+  value.Init();
+  value.SetKind(kind);
+  value.SetWord(0, handle);
+  value.SetKey(key);
+  return value;
+}
+
 bool AddRefMember(uint32_t& handle, uint32_t key, uint32_t target) {
   StoreLockGuard lock;
   CMMValPool& store = ValuePool();
   if (handle == 0) store.SetNode(handle, enS::kEmpty, 0, 'o', 0);
-  CJValue value;
-  value.Init();
-  value.SetKind('n');
-  value.SetWord(0, target);
-  value.SetKey(key);
-  return store.SetMemberIfLive(handle, value, true) >= 0;
+  return store.SetMemberIfLive(handle, NodeRefValue('n', target, key), true) >= 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/store/CJValue.h"
 #include "core/store/stNode.h"
 
 // Node helpers of the record-base layer over the process's value store; each takes the store
@@ -20,6 +21,8 @@ bool IdMerge(uint32_t a, uint32_t b);
 uint32_t NodeKeyOf(const stNode& node);
 // The node has an id of its own (not a placeholder or all-zero id).
 bool NodeHasRealId(const stNode& node);
+// A value of a reference kind ('a', 'n' or 'u') naming the node of handle in word 0, under key.
+CJValue NodeRefValue(uint8_t kind, uint32_t handle, uint32_t key);
 // Appends a reference member (kind 'n', word 0 the target's handle) under key; with handle 0 an
 // object root is made first and stored there. Nothing for a deleted node; true when appended.
 bool AddRefMember(uint32_t& handle, uint32_t key, uint32_t target);

@@ -68,12 +68,7 @@ bool COpenBase::Load(uint32_t settings) {
   rootNode = id.Kind() == 'u' ? id.Word(0) & CMMValPool::kNumberMask : 0;
   if (rootNode == 0 && settings != 0) {
     rootNode = NewRootNode();
-    CJValue member;
-    member.Init();
-    member.SetKind('u');
-    member.SetWord(0, rootNode);
-    member.SetKey(setkey::kBaseId);
-    SetMemberByHandle(settings, member, false);
+    SetMemberByHandle(settings, NodeRefValue('u', rootNode, setkey::kBaseId), false);
   }
   guid = IdOf(rootNode);
   const bool lockTaken = rootNode == 0 || GlobalFieldSet().CreateBaseEvent(rootNode);

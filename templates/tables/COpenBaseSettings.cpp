@@ -39,14 +39,7 @@ void COpenBase::UserSettings::Save(uint32_t settings, std::u16string_view login)
 
 void COpenBase::WriteSettings(uint32_t node) const {
   StoreLockGuard lock;
-  if (rootNode != 0) {
-    CJValue id;
-    id.Init();
-    id.SetKind('u');
-    id.SetWord(0, rootNode);
-    id.SetKey(setkey::kBaseId);
-    SetMemberByHandle(node, id, false);
-  }
+  if (rootNode != 0) SetMemberByHandle(node, NodeRefValue('u', rootNode, setkey::kBaseId), false);
   SaveDefinitionText(node, setkey::kTitle, texts[kTitleText]);
   SaveDefinitionText(node, setkey::kDescription, texts[kDescriptionText]);
   SaveDefinitionText(node, setkey::kName, texts[kNameText]);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/memory/StoreLock.h"
+#include "core/store/BaseNodes.h"
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/RecordShortName.h"
@@ -47,16 +48,6 @@ bool IsReferenceKind(uint8_t kind) { return kind == 'a' || kind == 'n' || kind =
 
 CJValue KeyedValue(uint32_t key) {
   CJValue value = EmptyValue();
-  value.SetKey(key);
-  return value;
-}
-
-// A reference value ('a', 'n' or 'u') to the node of handle under key.
-CJValue ReferenceValue(uint8_t kind, uint32_t handle, uint32_t key) {
-  CJValue value;
-  value.Init();
-  value.SetKind(kind);
-  value.SetWord(0, handle);
   value.SetKey(key);
   return value;
 }
@@ -109,7 +100,7 @@ bool CRecordList::ChangeMember(uint32_t key, const CJValue& newValue, Put put) {
 }
 
 bool CRecordList::SetAddress(uint32_t key, uint32_t record) {
-  const CJValue value = ReferenceValue('a', record, key);
+  const CJValue value = NodeRefValue('a', record, key);
   return ChangeMember(key, value, [&](CValStreamWriter& j) { j.PutAddress(record, 0, key); });
 }
 
@@ -160,13 +151,13 @@ bool CRecordList::SetPath(uint32_t key, const CJPath& path) {
 }
 
 bool CRecordList::SetKey(uint32_t key, uint32_t nameKey) {
-  CJValue value = ReferenceValue('n', 0, key);
+  CJValue value = NodeRefValue('n', 0, key);
   value.SetWord(1, nameKey);
   return ChangeMember(key, value, [&](CValStreamWriter& j) { j.PutKeyRef(nameKey, key); });
 }
 
 bool CRecordList::SetUid(uint32_t key, uint32_t node) {
-  const CJValue value = ReferenceValue('u', node, key);
+  const CJValue value = NodeRefValue('u', node, key);
   return ChangeMember(key, value, [&](CValStreamWriter& j) { j.PutUid(IdOfNode(node), key); });
 }
 
@@ -225,7 +216,7 @@ bool CRecordList::AddRecord() {
     if (const CJValue* owner = Current() ? FindNodeMember(Current(), kOwnerKey) : nullptr) {
       initial.push_back(*owner);
     } else if (table.ownerFilterText.find(kFirmOwnerFilter) != std::u16string::npos) {
-      initial.push_back(ReferenceValue('n', CurrentFirmId(), kOwnerKey));
+      initial.push_back(NodeRefValue('n', CurrentFirmId(), kOwnerKey));
     }
   }
   for (const CFieldDef& field : table.fields) {
@@ -235,7 +226,7 @@ bool CRecordList::AddRecord() {
         // CURRENT: the current record of the reference table.
         CRecordList* reference = GlobalFieldSet().OpenRecordset(field.refTableKey);
         const uint32_t record = reference ? reference->Current() : 0;
-        if (record != 0) initial.push_back(ReferenceValue(field.kind, record, field.key));
+        if (record != 0) initial.push_back(NodeRefValue(field.kind, record, field.key));
       } else {
         // AUTO: one more than the last record's number.
         const long next = empty ? 1 : LeadingNumber(GetText(field.key)) + 1;
