@@ -126,6 +126,20 @@ class CMMArray {
     return InsertAtLocked(i, value);
   }
 
+  // Stores value at i (i >= 0), growing the array to i + 1 first when it is shorter (the new
+  // elements between zeroed). Returns i, or -1 for i < 0 or when the array cannot grow.
+  int32_t SetAt(int32_t i, const T& value) {
+    StoreLockGuard lock;
+    if (i < 0 || i == INT32_MAX) return -1;
+    if (i >= count_) {
+      const int32_t before = count_;
+      if (!Resize(i + 1)) return -1;
+      std::memset(block_.Data() + size_t(before) * kWidth, 0, size_t(i + 1 - before) * kWidth);
+    }
+    std::memcpy(block_.Data() + size_t(i) * kWidth, &value, kWidth);
+    return i;
+  }
+
   // Removes k elements from i. False when i >= Count() (or i < 0, k < 1). When the range reaches
   // the end the count becomes i, and for i = 0 the block is freed as well.
   bool RemoveAt(int32_t i, int32_t k = 1) {

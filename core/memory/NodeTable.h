@@ -46,6 +46,26 @@ class NodeTable {
     return AppendRecord(record);
   }
 
+  // Frees record i: the record is zeroed and its number goes on the free list; the last record
+  // shortens the table instead, and record 0 empties it (free list included). False when i is
+  // not below Count().
+  bool FreeSlot(int32_t i) {
+    StoreLockGuard lock;
+    Record* at = records_.At(i);
+    if (!at) return false;
+    if (i == 0) {
+      records_.Free();
+      free_.Free();
+      return true;
+    }
+    if (i == Count() - 1) {
+      records_.RemoveAt(i);
+      return true;
+    }
+    *at = Record{};
+    return free_.InsertAt(free_.Count(), static_cast<uint32_t>(i)) >= 0;
+  }
+
   // Count becomes n; the records, or none when the table cannot grow.
   Record* ResizeRecords(int32_t n) { return records_.Resize(n); }
 

@@ -423,6 +423,35 @@ void CMMValPool::DeleteOne(uint32_t number) {
   if (IsNameId(node.id)) nodes_.FreeList().InsertAt(nodes_.FreeList().Count(), number);
 }
 
+bool CMMValPool::FreeNodeSlot(uint32_t number) {
+  StoreLockGuard lock;
+  return nodes_.FreeSlot(static_cast<int32_t>(number & kNumberMask));
+}
+
+bool CMMValPool::MergeIds(uint32_t a, uint32_t b) {
+  StoreLockGuard lock;
+  a &= kNumberMask;
+  b &= kNumberMask;
+  if (b == 0 || a == b) return false;
+  stNode* target = NodePtr(a);
+  const stNode* source = NodePtr(b);
+  if (!target || !source || !NodeIdIsReal(target->id) || !NodeIdIsReal(source->id)) return false;
+  const NodeId id = source->id;
+  bool found = false;
+  int32_t at = FindIdPos(target->id, found);
+  if (found && *idIndex_.At(at) == a) idIndex_.RemoveAt(at);
+  const bool indexed = RemoveFromChildIndex(*target);
+  target->id = id;
+  if (indexed) IndexNode(*target);
+  at = FindIdPos(id, found);
+  if (found) {
+    *idIndex_.At(at) = a;
+  } else {
+    idIndex_.InsertAt(at, a);
+  }
+  return true;
+}
+
 bool CMMValPool::DeleteNode(uint32_t handle, bool recursive) {
   StoreLockGuard lock;
   const stNode* root = NodePtr(handle);

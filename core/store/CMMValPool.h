@@ -129,6 +129,12 @@ class CMMValPool {
   // back to the pools, the record of a placeholder-id node freed. True.
   bool DeleteNode(uint32_t handle, bool recursive = true);
 
+  // Frees the node record of number (see NodeTable::FreeSlot); false outside the table.
+  bool FreeNodeSlot(uint32_t number);
+  // Node a takes node b's id and the id index leads that id to a (a's own id leaves it); false
+  // for b = 0, b = a, either node missing or either id a placeholder.
+  bool MergeIds(uint32_t a, uint32_t b);
+
   // --- Node keys ---
   // 0 (found) for the primary key, else 1 + the position among the further keys.
   int32_t FindKeyPos(const stNode& record, uint32_t key, bool& found);

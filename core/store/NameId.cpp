@@ -31,3 +31,10 @@ bool ParseNameId(const NodeId& id, uint32_t& name, uint32_t& parent) {
   parent = uint32_t(id[4]) << 16 | uint32_t(id[5]) << 24 | id[6] | uint32_t(id[7]) << 8;
   return true;
 }
+
+bool NodeIdIsReal(const NodeId& id) {
+  uint32_t third, fourth;
+  std::memcpy(&third, id.data() + 8, 4);
+  std::memcpy(&fourth, id.data() + 12, 4);
+  return (third & ~0x00574E47u) != 0 || fourth != 0;
+}

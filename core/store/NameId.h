@@ -16,3 +16,6 @@ bool ParseNameId(const NodeId& id, uint32_t& name, uint32_t& parent);
 bool IsNameId(const NodeId& id);
 // Points the parent half of a placeholder id at parent.
 void SetNameIdParent(NodeId& id, uint32_t parent);
+// True for an id of a node of its own: its third word has bits outside 0x00574E47 or its fourth
+// word is not 0 (placeholder and all-zero ids are not real).
+bool NodeIdIsReal(const NodeId& id);

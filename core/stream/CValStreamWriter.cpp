@@ -267,6 +267,19 @@ int32_t CValStreamWriter::BeginGroup(uint32_t key, int code, uint32_t value) {
   return ItemCount() - 1;
 }
 
+int32_t CValStreamWriter::BeginIdGroup(const NodeId& id, int code, uint32_t value) {
+  uint8_t* item = Write(code, &value, 4, id.data(), 16);
+  if (!item) return -1;
+  AddItem(item);
+  Group group;
+  group.code = static_cast<uint8_t>(code);
+  group.keyForm = 16;
+  group.id = id;
+  group.item = ItemCount() - 1;
+  groups_.push_back(group);
+  return group.item;
+}
+
 int32_t CValStreamWriter::BeginQualifiedGroup(const NodeId& ownId, int code, uint32_t nodeKey,
                                               const NodeId& parentId) {
   uint8_t payload[21];

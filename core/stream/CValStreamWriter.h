@@ -80,6 +80,9 @@ class CValStreamWriter {
   // Opens an OBQ group keyed by ownId with the payload {nodeKey, parentId, code}; its number.
   int32_t BeginQualifiedGroup(const NodeId& ownId, int code, uint32_t nodeKey,
                               const NodeId& parentId);
+  // Opens a group of code keyed by a 16-byte id (a wrapper of the change journal); its number,
+  // -1 when nothing was written.
+  int32_t BeginIdGroup(const NodeId& id, int code, uint32_t value = kNoGroupValue);
   // Closes the innermost group with END repeating its key; the END's number, -1 when no group
   // is open (nothing written).
   int32_t EndGroup();

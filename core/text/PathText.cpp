@@ -28,3 +28,8 @@ std::u16string FileInFolder(std::u16string_view folder, std::u16string_view name
   path += name;
   return path;
 }
+
+std::u16string GetPathFolder(std::u16string_view path) {
+  const size_t at = path.find_last_of(u"/:\\");
+  return at == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, at));
+}

@@ -7,6 +7,8 @@
 // "/", ":" or "\" and ends before the last "." that follows its first character
 // («C:\a\b.c.d» gives «b.c», «/home/u/.bashrc» gives «.bashrc»).
 std::u16string PathFileTitle(std::u16string_view path);
+// The text before the last '/', ':' or '\\' of path; empty when there is none.
+std::u16string GetPathFolder(std::u16string_view path);
 
 // Appends "\" unless `path` already ends with "\" or "/"; an empty path stays empty.
 void AddTrailingBackslash(std::u16string& path);

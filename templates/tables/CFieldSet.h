@@ -188,8 +188,33 @@ class CFieldSet : public CRtfHelper {
   uint8_t initialFlag = 1;
 
   // --- Record base opening, users and base lock. ---
+  // Key of the users node under the root and of its records' members.
+  static constexpr uint32_t kUsersNodeKey = 0xC5AAA400;
+  // Opens the base of the file at path: its settings, tables and users, the current user and
+  // the base lock; a missing file leaves an open base with an empty registry. True.
+  bool OpenBase(std::u16string_view path);
+  // Flushes and drops the journal, releases the lock and empties the base's state. True.
+  bool CloseBase();
+  // Takes the lock of the root node's id (any held one released first); false when another
+  // holder has it.
+  bool CreateBaseEvent(uint32_t rootNode);
+  // Releases the held lock; false when none was held.
+  bool CloseBaseEvent();
+  // Registers the users table under 1USERS with its record list. True.
+  bool OpenUsersTable();
+  // Empties both template lists and scans the base's template folder "Dot/" under the data
+  // folder, then each further template folder; the number of entries.
+  int32_t ReloadTemplates();
 
   // --- Record changes and journal. ---
+  // Closes every open group of the journal (END repeating its key); unless the journal holds
+  // only END and WRP items, moves all its items in order into `block` (their summed lengths,
+  // bytes) and clears it. False (block untouched) when there was nothing to hand over.
+  bool FlushChanges(std::vector<uint8_t>& block);
+  // The journal holds an item that is neither END nor WRP.
+  bool HasChanges() const;
+  // Clears the journal and opens its wrapper group (WRP) keyed by id, a new id when all zero.
+  void StartJournal(const NodeId& id);
 
   // --- Report export. ---
   // Writes the list report of the open records (true) or the record report of the active

@@ -51,4 +51,10 @@ void COpenBase::Close() {
   text.clear();
   userSettings.clear();
   sharedFields_.clear();
+  settingsNode = 0;
+  modeNumber = 0;
+  flagAU = flagEC = readOnly = false;
+  usersTable = nullptr;
+  rootNode = 0;
+  guid = NodeId{};
 }

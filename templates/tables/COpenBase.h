@@ -23,6 +23,10 @@ class COpenBase {
     uint32_t node = 0;
     NodeId nodeId{};
     std::vector<std::u16string> texts;
+
+    // Writes the entry as a child of the settings node under key 0xF5800000: login, access
+    // level when not 0, one text member per text.
+    void Save(uint32_t settingsNode, std::u16string_view login) const;
   };
 
   COpenBase() = default;
@@ -72,6 +76,47 @@ class COpenBase {
   std::map<std::u16string, UserSettings> userSettings;
   // A text of the base.
   std::u16string text;
+
+  // --- Opening and saving the base (the record-base layer). ---
+  // Indexes of the base's texts.
+  static constexpr int kTitleText = 0;
+  static constexpr int kNameText = 1;
+  static constexpr int kDescriptionText = 2;
+  // Indexes of the folder texts: the folder of the base file, again, the file title, the data
+  // folder (folder, short name and a separator).
+  static constexpr int kFolderText = 0;
+  static constexpr int kShortNameText = 2;
+  static constexpr int kDataFolderText = 3;
+
+  // Reads the settings node: texts, mode number, the base root and its id (a new node with a
+  // new id when missing, stored in the settings), the users' settings, preferred tables, the
+  // shared fields (compiled) and the tables (prepared). Takes the base lock of the global field
+  // set; a base open elsewhere on this computer becomes a read-only copy (mode word 5). True.
+  bool Load(uint32_t settingsNode);
+  // Under the store lock: the settings node of the store's root, descending into the root's
+  // only child; a root that is itself a settings node gets a new root above it. Then Load.
+  bool Open();
+  // Read-only flag set, the base lock released, the user name filled, every table prepared
+  // again. True.
+  bool SetReadOnly();
+  // Replaces the settings node of the store's root (descendants included) with a new one
+  // written by WriteSettings (a root made first when there is none). True.
+  bool SaveSettings();
+  // Writes the base's settings into node.
+  void WriteSettings(uint32_t node) const;
+  // AddTable, and the table is also found under mapKey.
+  CTableDef* AddTableUnder(uint32_t mapKey, std::unique_ptr<CTableDef> table);
+
+  // The settings node the base was loaded from (0: none).
+  uint32_t settingsNode = 0;
+  // The base's mode number and its two flags.
+  int32_t modeNumber = 0;
+  bool flagAU = false;
+  bool flagEC = false;
+  // A copy opened while the base was open elsewhere.
+  bool readOnly = false;
+  // The users table the opening registers (not part of the settings).
+  const CTableDef* usersTable = nullptr;
 
  private:
   std::map<uint32_t, const TableDefinition*> tableMap_;

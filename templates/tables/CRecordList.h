@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,49 @@ class CRecordList : public CJNodeList {
   // The accessor of a field by key (bit 30 ignored), else of a built-in field; null.
   CRecField* FieldByKey(uint32_t key);
 
+  // Changes of the current record's member under key. Each is written into the change journal
+  // inside the record's group and merged into the store; false (nothing written) when the gate
+  // refuses or there is no current record.
+  // An 'a' value of the record handle.
+  bool SetAddress(uint32_t key, uint32_t record);
+  // A text item; an empty text deletes the member instead (DeleteField).
+  bool SetText(uint32_t key, std::u16string_view text);
+  bool SetInt(uint32_t key, int64_t value);
+  // Units of 1/10,000.
+  bool SetCurrency(uint32_t key, int64_t amount);
+  bool SetReal(uint32_t key, double value);
+  bool SetBool(uint32_t key, bool value);
+  bool SetDate(uint32_t key, const CDateTime& date);
+  // An address item of the path's handle and index.
+  bool SetPath(uint32_t key, const CJPath& path);
+  // A 4-byte name key.
+  bool SetKey(uint32_t key, uint32_t nameKey);
+  // The 16-byte id of the node.
+  bool SetUid(uint32_t key, uint32_t node);
+  // Removes the member of key (when the record holds it; sorted again when the list is
+  // sorted); with the empty packed key deletes the current record (its group becomes a
+  // deletion, its node is marked deleted and leaves the list).
+  bool DeleteField(uint32_t key);
+  // A new record under the list's parent with the table's defaults; it becomes current. False
+  // while the journal is suspended or when no node can be made.
+  bool AddRecord();
+  // The list of the owner base's table of key whose parent is the current record, filtered by
+  // filter when not empty; null when the base has no such table.
+  std::unique_ptr<CRecordList> OpenSubList(uint32_t key, std::u16string_view filter);
+  // A list on the current record's children under key; without any, the member under key,
+  // made as an object when missing and create is set; null when that member is no object.
+  std::unique_ptr<CRecordList> OpenChildList(uint32_t key, bool create);
+  // Adds an entry with the first text (and, with flag clear, the second) to the event list of
+  // the current record (0xC5700000 with flag set, else 0xC4900000).
+  bool LogEvent(bool flag, std::u16string_view first, std::u16string_view second);
+  // Writes the change of the member key to newValue into the record's change log (table flag
+  // 0x20) or, for a record deletion, into the deletion log; false while the journal is
+  // suspended, true when nothing needs logging.
+  bool LogChange(uint32_t key, const CJValue& newValue);
+  // Changes are allowed: the journal runs and the user reaches the table's view and edit
+  // levels.
+  bool JournalGateOpen() const;
+
   // The filter text Requery applies.
   const std::u16string& FilterText() const { return filterText_; }
   void SetFilterText(std::u16string text) { filterText_ = std::move(text); }
@@ -119,6 +163,12 @@ class CRecordList : public CJNodeList {
   bool TextFieldIsEmpty() const override { return filterText_.empty(); }
 
  private:
+  // The steps every setter shares: gate, log, the record's group, the item written by put,
+  // then the merge.
+  template <class Put>
+  bool ChangeMember(uint32_t key, const CJValue& newValue, Put put);
+  // Merges the journal from item start on into the store.
+  void ApplyFrom(int32_t start);
   // One accessor per table field, when there are none yet.
   void FillAccessors();
   // The handles become `kept` (walk order); filtered, count to recount, sorted again when the

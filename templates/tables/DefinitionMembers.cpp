@@ -25,8 +25,21 @@ int32_t DefinitionInt(uint32_t node, uint32_t key) { return DefinitionMember(nod
 
 bool DefinitionBool(uint32_t node, uint32_t key) { return DefinitionMember(node, key).ToBool(); }
 
+namespace {
+
+// The key a reference member names: its second word; a key read back from the "@" text form
+// comes as an address whose first path key it is.
+uint32_t RefKeyOf(const CJValue& member) {
+  if (member.Kind() == 'a' && member.Word(0) == 0 && member.Word(1) == 0) {
+    return enS::FromCode(member.Word(2));
+  }
+  return enS::FromCode(member.Word(1));
+}
+
+}  // namespace
+
 uint32_t DefinitionRefKey(uint32_t node, uint32_t key) {
-  return enS::FromCode(DefinitionMember(node, key).Word(1));
+  return RefKeyOf(DefinitionMember(node, key));
 }
 
 std::vector<CJValue> DefinitionMembers(uint32_t node, uint32_t key) {
@@ -43,7 +56,7 @@ std::vector<CJValue> DefinitionMembers(uint32_t node, uint32_t key) {
 std::vector<uint32_t> DefinitionRefKeys(uint32_t node, uint32_t key) {
   std::vector<uint32_t> keys;
   for (const CJValue& member : DefinitionMembers(node, key)) {
-    keys.push_back(enS::FromCode(member.Word(1)));
+    keys.push_back(RefKeyOf(member));
   }
   return keys;
 }

@@ -313,6 +313,30 @@ TEST(CMMArray, ReserveDoublesTheRoomSoThatAppendsRarelyMoveTheData) {
   }
 }
 
+TEST(CMMArray, SetAtOverwritesOrGrowsWithZeros) {
+  CMMArray<uint32_t> array = Words({1, 2, 3});
+  EXPECT_EQ(array.SetAt(1, 20), 1);
+  EXPECT_EQ(array.SetAt(5, 60), 5);
+  EXPECT_EQ(Contents(array), (std::vector<uint32_t>{1, 20, 3, 0, 0, 60}));
+  EXPECT_EQ(array.SetAt(-1, 9), -1);
+  EXPECT_EQ(array.Count(), 6);
+}
+
+TEST(NodeTable, FreeSlotZeroesListsShortensOrEmpties) {
+  NodeTable<Record> table;
+  for (uint32_t i = 0; i < 4; ++i) table.AppendRecord(MakeRecord(i + 1));
+  EXPECT_TRUE(table.FreeSlot(1));
+  EXPECT_EQ(table.RecordAt(1)->number, 0u);
+  EXPECT_EQ(Contents(table.FreeList()), (std::vector<uint32_t>{1}));
+  EXPECT_TRUE(table.FreeSlot(3));  // the last one: the table shortens
+  EXPECT_EQ(table.Count(), 3);
+  EXPECT_EQ(table.FreeList().Count(), 1);
+  EXPECT_FALSE(table.FreeSlot(3));
+  EXPECT_TRUE(table.FreeSlot(0));
+  EXPECT_EQ(table.Count(), 0);
+  EXPECT_EQ(table.FreeList().Count(), 0);
+}
+
 TEST(NodeTable, AddRecordReusesTheMostRecentlyFreedNumber) {
   NodeTable<Record> table;
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table.AppendRecord(MakeRecord(i)), int32_t(i));
