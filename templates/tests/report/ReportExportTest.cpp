@@ -19,7 +19,6 @@
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
-#include "templates/engine/TemplateFiles.h"
 #include "templates/report/IReportHost.h"
 #include "templates/report/TemplateInfo.h"
 #include "templates/tables/CFieldSet.h"
@@ -67,12 +66,6 @@ class ReportExportTest : public testing::Test {
  protected:
   void SetUp() override {
     program_ = testsupport::MakeScratchFolder("program");
-    // The export reads its templates through the engine's file readers.
-    Write(program_ / "probe", "x");
-    std::string probe;
-    if (!ReadFileBytesW(U16(program_ / "probe"), probe)) {
-      GTEST_SKIP() << "the template engine's file readers are not in this build";
-    }
     platform::SetProgramFolder(U16(program_) + u"/");
     fs::create_directories(program_ / "DOT");
     data_ = fs::path(std::getenv("XDG_DATA_HOME")) / "Velmora";

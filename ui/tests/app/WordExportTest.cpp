@@ -25,8 +25,6 @@
 #include "core/settings/SettingNames.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
-#include "templates/engine/TemplateFiles.h"
-#include "templates/expressions/ExprFieldProvider.h"
 #include "templates/tables/CFieldSet.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PeerRunner.h"
@@ -38,6 +36,7 @@
 #include "ui/tests/FrameFixture.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
+#include "ui/views/ScopedChartFields.h"
 
 namespace fs = std::filesystem;
 
@@ -78,11 +77,6 @@ class WordExportTest : public startuptest::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    // The export reads its templates through the engine's file readers.
-    std::string probe;
-    if (!ReadFileBytesW(platform::FromOsPath(VELMORA_DOT_DIR "/Rec_Port.rtf"), probe)) {
-      GTEST_SKIP() << "the template engine's file readers are not in this build";
-    }
     InstallFrameReportHost();
     fs::create_directories(program_ / "DOT");
     for (const char* name : {"Rec_Port.rtf", "Rec_Land.rtf", "List_Port.rtf"}) {
@@ -120,10 +114,10 @@ class WordExportTest : public startuptest::FrameTest {
   CWaitCursor::Hook previousCursor_;
   testsupport::ScriptedPresenter presenter_;
   testsupport::RecordingShellOpener shell_;
+  ScopedChartFields chartFields_;
 };
 
 TEST_F(WordExportTest, TheCurrentRecordGoesIntoANumberedDocumentThatIsOpened) {
-  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   MakeFrame();
   Open(u"Иванов Иван");
   EXPECT_TRUE(frame_->IsCommandEnabled(kCmdWordExportCurrent));
@@ -160,7 +154,6 @@ TEST_F(WordExportTest, ALandscapePrinterTakesTheLandscapeTemplate) {
 }
 
 TEST_F(WordExportTest, TheListHasOneRowPerOpenRecordInOpeningOrder) {
-  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   MakeFrame();
   Open(u"Анна");
   Open(u"Борис");
@@ -216,7 +209,6 @@ class WordExportDownloadTest : public WordExportTest {
 };
 
 TEST_F(WordExportDownloadTest, AMissingTemplateIsFetchedOverHttpsAndTheExportGoesOn) {
-  if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
   RegWriteString(kRegDownloadBaseUrl, platform::Utf8ToUtf16(server_->Base("normal")));
   MakeFrame();
   Open(u"Иванов Иван");
@@ -254,7 +246,6 @@ class WordExportPeerTest : public WordExportTest {
  protected:
   void SetUp() override {
     if (!fs::exists(kSoffice)) GTEST_SKIP() << "LibreOffice is not installed";
-    if (InstalledFieldProvider() == nullptr) GTEST_SKIP() << "the chart fields are not installed";
     WordExportTest::SetUp();
     if (IsSkipped()) return;
     work_ = testsupport::MakeScratchFolder("peer");
