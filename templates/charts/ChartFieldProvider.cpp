@@ -239,7 +239,7 @@ CJValue ChartFieldProvider::BodyMember(const CChart& chart, const stFieldRef& re
   }
   if (is(keys.sign)) return Glyph(context, SignGlyph(rec.Sign));
   if (is(keys.angle)) return Real(rec.PosRad * kDegreesPerRadian);
-  if (is(keys.name)) return Text(rec.EnglishName);
+  if (is(keys.name)) return Text(PlanetName(body, false));
   if (is(keys.scores)) return Integer(rec.Dignity);
   if (is(keys.orbit)) return Integer(rec.Orbit);
   if (is(keys.retrograde)) return Flag(rec.Retrograde);
@@ -282,8 +282,9 @@ CJValue ChartFieldProvider::Picture(int index, bool cosmogram, CExprContext& con
       const double byWidth = double(width) / natural.width;
       const double byHeight = double(height) / natural.height;
       const double scale = byWidth <= 0 ? byHeight : std::min(byWidth, byHeight);
-      width = int(natural.width * scale);
-      height = int(natural.height * scale);
+      // The side the scale came from keeps its asked size exactly.
+      if (scale != byWidth) width = int(natural.width * scale);
+      if (scale != byHeight) height = int(natural.height * scale);
     }
     if (width > 0 && height > 0) jpeg = source_.RenderFormula(index, width, height);
   }

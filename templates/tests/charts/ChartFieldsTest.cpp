@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "astro/chart/AstroIds.h"
+#include "astro/chart/AstroNames.h"
 #include "astro/chart/CChart.h"
 #include "core/store/CJValue.h"
 #include "core/store/enS.h"
@@ -228,7 +229,7 @@ TEST_F(ChartFields, BodyMembers) {
   for (int body = 0; body < 14; ++body) {
     const std::u16string path = u"FD.P." + std::u16string(keys[body]) + u".";
     const PlanetRec& rec = Chart().Planets[std::size_t(body)];
-    EXPECT_EQ(FieldText(path + u"NAM"), rec.EnglishName) << body;
+    EXPECT_EQ(FieldText(path + u"NAM"), PlanetName(body, false)) << body;
     EXPECT_EQ(IntOf(Field(path + u"FRC")), rec.Dignity) << body;
     EXPECT_EQ(IntOf(Field(path + u"ORB")), rec.Orbit) << body;
     const CJValue angle = Field(path + u"ANG");
@@ -239,7 +240,7 @@ TEST_F(ChartFields, BodyMembers) {
     EXPECT_EQ(retrograde.Word64() != 0, body == kMars) << body;
     EXPECT_EQ(FieldText(path + u"ORN"), rec.MarkText(body)) << body;
   }
-  EXPECT_FALSE(Chart().Planets[kSun].EnglishName.empty());
+  EXPECT_EQ(FieldText(u"FD.P.MARS.NAM"), u"Марс");
 
   const std::u16string fortune = u"FD.P.FORTUNE.";
   EXPECT_EQ(FieldText(fortune + u"NAM"), u"Фортуна");

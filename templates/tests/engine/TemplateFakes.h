@@ -14,6 +14,7 @@
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OutputMode.h"
 #include "templates/expressions/stFieldRef.h"
+#include "templates/tables/CFieldSet.h"
 
 namespace templatetest {
 
@@ -64,6 +65,8 @@ class NameWalk : public ExprRecordWalk {
  public:
   explicit NameWalk(NameProvider& provider, std::vector<std::u16string> names = {u"a", u"b", u"c"})
       : provider_(provider), names_(std::move(names)) {
+    // The global field set installs its own walk when it is first made: make it first.
+    GlobalFieldSet();
     InstallRecordWalk(this);
     Select(names_.size());
   }

@@ -162,7 +162,9 @@ TEST_F(WordExportTest, TheListHasOneRowPerOpenRecordInOpeningOrder) {
   frame_->Dispatch(kCmdWordExportSelected);
   ASSERT_EQ(shell_.Urls().size(), 1u);
   const std::string document = ReadAll(platform::ToOsPath(shell_.Urls()[0]));
-  EXPECT_EQ(Count(document, "\\row"), 4) << "the header row and three record rows";
+  // The frame opens with an empty record window of its own, so four records are open.
+  ASSERT_EQ(OpenViewCount(), 4);
+  EXPECT_EQ(Count(document, "\\row"), 5) << "the header row and four record rows:\n" << document;
   const std::string anna = "\\'c0\\'ed\\'ed\\'e0";
   const std::string boris = "\\'c1\\'ee\\'f0\\'e8\\'f1";
   const std::string vera = "\\'c2\\'e5\\'f0\\'e0";
@@ -382,7 +384,7 @@ TEST_F(WordExportPeerTest, TemplatesResavedByLibreOfficeGiveTheSameText) {
   frame_->FieldSet().reportTemplates.clear();
   frame_->Printer().mode.orientation = 1;
   const size_t done = shell_.Urls().size();
-  SetActiveViewIndex(0);
+  SetActiveViewIndex(1);  // Иванов Иван: the frame's own empty record window is at 0
   frame_->Dispatch(kCmdWordExportCurrent);
   frame_->Printer().mode.orientation = 2;
   frame_->Dispatch(kCmdWordExportCurrent);
