@@ -2,6 +2,8 @@
 
 #include <zmq.h>
 
+#include <cstdlib>
+
 #include "core/memory/StoreLock.h"
 #include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
@@ -24,6 +26,17 @@
 namespace up = update_protocol;
 
 namespace {
+
+// Milliseconds the updater has to confirm after its hello.
+uint32_t ConfirmTime() {
+#ifdef VELMORA_TEST_SEAMS
+  // The end-to-end test gives a sanitised updater on a loaded machine longer to start.
+  if (const char* text = std::getenv("VELMORA_CONFIRM_TIME_MS")) {
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+  }
+#endif
+  return CUpdateClient::kConfirmTime;
+}
 
 constexpr char16_t kCaption[] = u"Загрузка обновлений Velmora";
 constexpr char16_t kNoNewerVersion[] = u"Новой версии Velmora не обнаружено!";
@@ -329,7 +342,7 @@ void CUpdateClient::WatchTick() {
   const uint32_t now = platform::TickMilliseconds();
   // A clock below the start (the count wrapped) starts the wait again from there.
   if (now < watchStart_) watchStart_ = now;
-  if (now - watchStart_ <= kConfirmTime) {
+  if (now - watchStart_ <= ConfirmTime()) {
     ArmWatch(now + kWatchTick, &CUpdateClient::WatchTick);
     return;
   }

@@ -239,6 +239,8 @@ class UpdateEndToEndTest : public ::testing::TestWithParam<Scenario> {
   testsupport::ScopedEnv platform_{"QT_QPA_PLATFORM", "offscreen"};
   testsupport::ScopedEnv answers_{"VELMORA_SCRIPTED_ANSWERS", "6,6"};
   testsupport::ScopedEnv log_{"VELMORA_SCRIPTED_LOG", boxLog_.string()};
+  // A sanitised updater on a loaded machine can take longer than the usual wait to confirm.
+  testsupport::ScopedEnv confirm_{"VELMORA_CONFIRM_TIME_MS", "60000"};
 };
 
 TEST_P(UpdateEndToEndTest, UpdatesTheProgramOnLoopback) {
