@@ -10,6 +10,7 @@
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
+#include "support/BenchScratch.h"
 
 namespace {
 
@@ -18,22 +19,8 @@ namespace fs = std::filesystem;
 constexpr int kTextRecords = 10000;
 constexpr int kReferenceRecords = 50000;
 
-// A scratch folder for the run's files, removed at exit.
-const fs::path& Folder() {
-  static const struct Scratch {
-    Scratch() {
-      std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) std::abort();
-      path = pattern;
-    }
-    ~Scratch() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-    fs::path path;
-  } scratch;
-  return scratch.path;
-}
+// The run's scratch folder.
+const fs::path& Folder() { return BenchScratchFolder(); }
 
 std::u16string NameOf(const fs::path& path) { return platform::FromOsPath(path.string()); }
 

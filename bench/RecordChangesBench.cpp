@@ -9,6 +9,7 @@
 
 #include "core/store/MemoryPools.h"
 #include "platform/OsPath.h"
+#include "support/BenchScratch.h"
 #include "templates/tables/CFieldSet.h"
 #include "templates/tables/RecordBaseState.h"
 #include "templates/tests/tables/RecordBaseFixture.h"
@@ -21,22 +22,13 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 10000;
 constexpr int kTables = 10;
 
-// A scratch folder for the run's files (also the lock folder), removed at exit.
+// The run's scratch folder, also the lock folder.
 const fs::path& Folder() {
-  static const struct Scratch {
-    Scratch() {
-      std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) std::abort();
-      path = pattern;
-      setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    ~Scratch() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-    fs::path path;
-  } scratch;
-  return scratch.path;
+  static const bool lockFolderSet = [] {
+    return setenv("XDG_RUNTIME_DIR", BenchScratchFolder().c_str(), 1) == 0;
+  }();
+  (void)lockFolderSet;
+  return BenchScratchFolder();
 }
 
 // The written base of kRecords records in kTables tables, once per run.
