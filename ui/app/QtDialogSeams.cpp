@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPageSetupDialog>
@@ -34,6 +35,12 @@ class DialogFontChooser : public platform::FontChooser {
     QFont start(QStringView(initial.face).toString(), initial.points);
     start.setBold(initial.bold);
     start.setItalic(initial.italic);
+    // The dialog finds its style by the style's name, which it translates; under a translated
+    // toolkit "Bold Italic" matches nothing and the dialog falls back to a plain style. The
+    // installed face's own style name always matches.
+    const QFontInfo installed(start);
+    if (installed.family().compare(start.family(), Qt::CaseInsensitive) == 0)
+      start.setStyleName(installed.styleName());
     const QFont font = QFontDialog::getFont(&accepted, start);
     if (!accepted) return std::nullopt;
     return platform::FontChoice{font.family().toStdU16String(),

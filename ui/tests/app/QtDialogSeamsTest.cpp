@@ -135,23 +135,31 @@ TEST(DialogSeams, TheFontDialogChoosesTheFont) {
     EXPECT_FALSE(chosen->bold);
     EXPECT_FALSE(chosen->italic);
   }
-  {
-    // Bold and italic go in and come out.
-    bool offeredBold = false, offeredItalic = false;
-    ModalAnswer answer([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFontDialog*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      offeredBold = dialog->currentFont().bold();
-      offeredItalic = dialog->currentFont().italic();
-      dialog->accept();
-    });
-    const std::optional<platform::FontChoice> chosen =
-        platform::ChooseFont({u"DejaVu Sans", 12, true, true});
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_TRUE(offeredBold);
-    EXPECT_TRUE(offeredItalic);
-    EXPECT_TRUE(chosen->bold);
-    EXPECT_TRUE(chosen->italic);
+  // Bold and italic go in and come out, also once the toolkit speaks Russian (its translated
+  // style names once made the dialog offer the plain face).
+  for (bool translated : {false, true}) {
+    SCOPED_TRACE(translated ? "translated" : "untranslated");
+    if (translated) {
+      ASSERT_TRUE(InstallToolkitTranslations());
+    }
+    for (const char16_t* face : {u"DejaVu Sans", u"DejaVu Serif"}) {
+      bool offeredBold = false, offeredItalic = false;
+      ModalAnswer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFontDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        offeredBold = dialog->currentFont().bold();
+        offeredItalic = dialog->currentFont().italic();
+        dialog->accept();
+      });
+      const std::optional<platform::FontChoice> chosen =
+          platform::ChooseFont({face, 12, true, true});
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_EQ(chosen->face, face);
+      EXPECT_TRUE(offeredBold);
+      EXPECT_TRUE(offeredItalic);
+      EXPECT_TRUE(chosen->bold);
+      EXPECT_TRUE(chosen->italic);
+    }
   }
   {
     ModalAnswer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
