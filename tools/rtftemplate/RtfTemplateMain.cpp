@@ -5,12 +5,12 @@
 //   velmora-rtftemplate OUTPUT_FOLDER SOURCE...
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "core/text/CodePage1251.h"
 #include "platform/Utf.h"
+#include "tools/common/ConvertSources.h"
 
 namespace {
 
@@ -42,42 +42,20 @@ bool Escape(const std::string& utf8, std::string& out, int& badLine) {
 }
 
 bool Convert(const std::filesystem::path& source, const std::filesystem::path& target) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "velmora-rtftemplate: cannot read %s\n", source.c_str());
-    return false;
-  }
-  const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> utf8 = tools::ReadWholeFile(source);
+  if (!utf8) return false;
   std::string text;
   int badLine = 0;
-  if (!Escape(utf8, text, badLine)) {
+  if (!Escape(*utf8, text, badLine)) {
     std::fprintf(stderr, "velmora-rtftemplate: %s:%d: a character without a code page 1251 byte\n",
                  source.c_str(), badLine);
     return false;
   }
-  const std::filesystem::path temporary = target.string() + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(text.data(), static_cast<std::streamsize>(text.size()))) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  return !error;
+  return tools::ReplaceFile(target, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: velmora-rtftemplate OUTPUT_FOLDER SOURCE...\n");
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  for (int i = 2; i < argc; ++i) {
-    const std::filesystem::path source = argv[i];
-    if (!Convert(source, folder / source.filename())) return 1;
-  }
-  return 0;
+  return tools::ConvertEachSource(argc, argv, "velmora-rtftemplate", Convert);
 }
