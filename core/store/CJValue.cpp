@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/memory/ByteBufferText.h"
 #include "core/memory/StoreLock.h"
 #include "core/store/CJPath.h"
 #include "core/store/CMMStringPool.h"
@@ -327,3 +328,5 @@ bool CJValue::GreaterOrEqual(const CJValue& other) const {
   }
   return other.LessOrEqual(*this);
 }
+
+uint8_t CJValue::BaseKind(uint8_t kind) { return uint8_t(TextKind(char(kind))); }

@@ -128,9 +128,7 @@ class CJValue {
   uint32_t RefKey() const;
 
   // The kind a text of kind is read as: 's' for 'f', 'r' and 'w', else the kind itself.
-  static uint8_t BaseKind(uint8_t kind) {
-    return kind == 'f' || kind == 'r' || kind == 'w' ? uint8_t('s') : kind;
-  }
+  static uint8_t BaseKind(uint8_t kind);
 
   // Kind 0, 'g', 'o', 'v', 'w' or 'x'.
   bool IsNodeKind() const;

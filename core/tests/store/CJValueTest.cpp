@@ -106,6 +106,11 @@ TEST(CJValueTest, CopyValueByKind) {
   EXPECT_EQ(copied.Kind(), 'd');
 }
 
+TEST(CJValueTest, FileKindsReadAsText) {
+  for (uint8_t kind : {'f', 'r', 'w'}) EXPECT_EQ(CJValue::BaseKind(kind), 's') << kind;
+  for (uint8_t kind : {'s', 'a', 'u', 'i', '\0'}) EXPECT_EQ(CJValue::BaseKind(kind), kind) << kind;
+}
+
 TEST(CJValueTest, TextReferenceAndByteInits) {
   CJValue value;
   value.InitTextN('r', u"label text", 5);
