@@ -93,8 +93,9 @@ DocumentBase MakeDocumentBase(std::u16string folder, std::u16string& mask) {
 std::u16string LastDocumentName(const DocumentBase& document, const std::u16string& mask,
                                 std::u16string_view extension, std::u16string_view caption) {
   ShowMessageOutsideStoreLock(
-      FormatText(u"Directory %s is full. Please, clean it up!\rSaving under the last name: %sLST.%s",
-                 document.directory, mask, extension),
+      FormatText(
+          u"Directory %s is full. Please, clean it up!\rSaving under the last name: %sLST.%s",
+          document.directory, mask, extension),
       caption, platform::MB_OK | platform::MB_ICONWARNING);
   return document.base + u"LST." + std::u16string(extension);
 }

@@ -8,7 +8,7 @@
 
 TemplateHeaders ReadTemplateHeaders(std::string_view text, TemplateMode mode, bool withShare) {
   // "RGS" is read along with the others and not kept.
-  static constexpr std::array<std::string_view, 6> kAllKeys = {"Type|30", "Ctg|30", "Mask|30",
+  static constexpr std::array<std::string_view, 6> kAllKeys = {"Type|30", "Ctg|30",    "Mask|30",
                                                                "RGS|30",  "Report|11", "Share|30"};
   const std::span<const std::string_view> keys(kAllKeys.data(),
                                                withShare ? kAllKeys.size() : kAllKeys.size() - 1);

@@ -48,8 +48,8 @@ int32_t ShareModeOf(std::string_view share) {
   return 0;
 }
 
-int ScanReportTemplateFolder(std::u16string_view folder, TemplateList& reports,
-                             TemplateList& forms, const TemplateScanRules& rules) {
+int ScanReportTemplateFolder(std::u16string_view folder, TemplateList& reports, TemplateList& forms,
+                             const TemplateScanRules& rules) {
   const Pattern patterns[] = {
       {u"*.rtf", TemplateMode::kRtf},
       {u"*.txt", TemplateMode::kText},

@@ -24,8 +24,8 @@ TemplateScanRules BaseCatalogueScanRules();
 // (plain text), then the HTML pattern, each in name order. A template whose header value "Type"
 // is empty is left out; one whose "Report" value is exactly "1" goes to `forms`, the others to
 // `reports`. Gives the entries made.
-int ScanReportTemplateFolder(std::u16string_view folder, TemplateList& reports,
-                             TemplateList& forms, const TemplateScanRules& rules = {});
+int ScanReportTemplateFolder(std::u16string_view folder, TemplateList& reports, TemplateList& forms,
+                             const TemplateScanRules& rules = {});
 
 // Share mode of a "Share" value: 1 for "yes", 2 for "no" (any letter case), else 0.
 int32_t ShareModeOf(std::string_view share);

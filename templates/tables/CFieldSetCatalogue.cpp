@@ -22,8 +22,7 @@ int32_t CFieldSet::ReloadTemplates() {
 }
 
 int32_t CFieldSet::ScanTemplateFolder(std::u16string_view folder) {
-  return ScanReportTemplateFolder(folder, reportTemplates, formTemplates,
-                                  BaseCatalogueScanRules());
+  return ScanReportTemplateFolder(folder, reportTemplates, formTemplates, BaseCatalogueScanRules());
 }
 
 std::u16string CFieldSet::MakeDocument(std::u16string_view path, TemplateOutputMode mode) {

@@ -10,9 +10,11 @@
 
 #include "core/files/CFileDescriptor.h"
 #include "core/memory/StoreLock.h"
+#include "core/memory/StoreLock.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
+#include "templates/tests/report/DocumentFiles.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -20,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string U16(const fs::path& path) { return platform::FromOsPath(path.string()); }
+using documenttest::FullFolderText;
+using documenttest::U16;
 
 void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -92,9 +95,7 @@ TEST_F(MakeDocumentPathTest, FullFolderGivesTheLastName) {
   EXPECT_FALSE(fs::exists(folder_ / "Отчёт" / "ИвLST.rtf"));
   const auto asked = presenter_.Asked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].text, u"Directory " + U16(folder_) +
-                               u"/Отчёт is full. Please, clean it up!\rSaving under the last "
-                               u"name: Отчёт/ИвLST.rtf");
+  EXPECT_EQ(asked[0].text, FullFolderText(U16(folder_) + u"/Отчёт", u"Отчёт/ИвLST.rtf"));
   EXPECT_EQ(asked[0].caption, u"Ошибка создания документа");
   EXPECT_EQ(asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }

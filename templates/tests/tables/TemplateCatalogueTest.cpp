@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "templates/report/TemplateInfo.h"
 #include "templates/report/TemplateScan.h"
 #include "templates/tables/CFieldSet.h"
+#include "templates/tests/report/DocumentFiles.h"
 #include "templates/tests/tables/RecordBaseFixture.h"
 #include "templates/tests/tables/RecordListFixture.h"
 #include "tests/support/ScopedEnv.h"
@@ -31,19 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string U16(const fs::path& path) { return platform::FromOsPath(path.string()); }
+using documenttest::FullFolderText;
+using documenttest::ReadAll;
+using documenttest::U16;
+using documenttest::Write;
 
 std::string Cp1251(const std::string& utf8) { return ToCp1251(platform::Utf8ToUtf16(utf8)); }
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // An RTF template whose header values are document properties (UTF-8 name and value pairs).
 std::string RtfTemplate(const std::vector<std::pair<std::string, std::string>>& properties,
@@ -153,7 +146,7 @@ TEST_F(TemplateCatalogueTest, ShareModesOfEveryKind) {
   const struct {
     const char* value;
     int32_t mode;
-  } cases[] = {{"yes", 1}, {"YES", 1}, {"Yes", 1}, {"no", 2}, {"NO", 2},
+  } cases[] = {{"yes", 1}, {"YES", 1}, {"Yes", 1},  {"no", 2},  {"NO", 2},
                {"", 0},    {"да", 0},  {"yes ", 0}, {"nope", 0}};
   const fs::path folder = folder_ / "share";
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -176,7 +169,8 @@ TEST_F(TemplateCatalogueTest, ShareModesOfEveryKind) {
   // The report export reads no share mode.
   TemplateList reports;
   TemplateList forms;
-  EXPECT_EQ(ScanReportTemplateFolder(U16(folder) + u"/", reports, forms), int(std::size(cases)) + 2);
+  EXPECT_EQ(ScanReportTemplateFolder(U16(folder) + u"/", reports, forms),
+            int(std::size(cases)) + 2);
   EXPECT_TRUE(std::all_of(reports.begin(), reports.end(),
                           [](const auto& info) { return info->shareMode == 0; }));
 }
@@ -273,9 +267,7 @@ TEST_F(TemplateCatalogueTest, AFullFolderReplacesTheLastNameKeepingABackup) {
   EXPECT_EQ(ReadAll(data_ / "ИвLST.bak"), "old");
   const auto asked = presenter_.Asked();
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1].text, u"Directory " + U16(data_) +
-                               u" is full. Please, clean it up!\rSaving under the last name: "
-                               u"ИвLST.txt");
+  EXPECT_EQ(asked[1].text, FullFolderText(U16(data_), u"ИвLST.txt"));
   EXPECT_EQ(asked[1].caption, u"Ошибка создания имени файла");
   EXPECT_EQ(asked[1].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }
