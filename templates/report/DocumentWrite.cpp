@@ -8,12 +8,13 @@
 #include "core/files/CFileDescriptor.h"
 #include "core/files/FileSave.h"
 #include "platform/OsPath.h"
-#include "templates/report/MakeDocumentPath.h"
 
 std::u16string WriteNewDocument(std::u16string folder, std::u16string mask,
-                                std::u16string_view extension, std::string_view bytes) {
+                                std::u16string_view extension, std::string_view bytes,
+                                std::u16string_view fullFolderCaption) {
   CFileDescriptor file;
-  std::u16string path = MakeDocumentPath(std::move(folder), std::move(mask), extension, &file);
+  std::u16string path =
+      MakeDocumentPath(std::move(folder), std::move(mask), extension, &file, fullFolderCaption);
   if (path.empty()) return {};
   if (!file.IsOpen()) {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),

@@ -62,30 +62,54 @@ bool Exists(const std::u16string& path) {
   return lstat(platform::ToOsPath(path).c_str(), &info) == 0;
 }
 
-}  // namespace
+// The base name of a document (the folder and the cleaned mask joined, "/" throughout) and the
+// folder it goes into; `mask` becomes the cleaned mask.
+struct DocumentBase {
+  std::u16string base;
+  std::u16string directory;
+};
 
-std::u16string MakeDocumentPath(std::u16string folder, std::u16string mask,
-                                std::u16string_view extension, CFileDescriptor* created) {
+DocumentBase MakeDocumentBase(std::u16string folder, std::u16string& mask) {
   bool absolute = false;
   mask = CleanMask(mask, absolute);
-  std::u16string base;
+  DocumentBase result;
   if (absolute) {
-    base = mask;
+    result.base = mask;
   } else {
     std::u16string relative;
     for (char16_t c : mask) {
       if (c != u':') relative += c;
     }
     if (folder.empty() || (folder.back() != u'\\' && folder.back() != u'/')) folder += u'/';
-    base = folder + relative;
+    result.base = folder + relative;
   }
-  base = SlashPath(base);
-  const size_t slash = base.rfind(u'/');
-  const std::u16string directory = slash == std::u16string::npos ? u"" : base.substr(0, slash);
-  if (!directory.empty() && !EnsureFolder(directory, false)) return {};
+  result.base = SlashPath(result.base);
+  const size_t slash = result.base.rfind(u'/');
+  if (slash != std::u16string::npos) result.directory = result.base.substr(0, slash);
+  return result;
+}
+
+// The full-folder case: the warning, then the last name.
+std::u16string LastDocumentName(const DocumentBase& document, const std::u16string& mask,
+                                std::u16string_view extension, std::u16string_view caption) {
+  ShowMessageOutsideStoreLock(
+      FormatText(
+          u"Directory %s is full. Please, clean it up!\rSaving under the last name: %sLST.%s",
+          document.directory, mask, extension),
+      caption, platform::MB_OK | platform::MB_ICONWARNING);
+  return document.base + u"LST." + std::u16string(extension);
+}
+
+}  // namespace
+
+std::u16string MakeDocumentPath(std::u16string folder, std::u16string mask,
+                                std::u16string_view extension, CFileDescriptor* created,
+                                std::u16string_view fullFolderCaption) {
+  const DocumentBase document = MakeDocumentBase(std::move(folder), mask);
+  if (!document.directory.empty() && !EnsureFolder(document.directory, false)) return {};
 
   for (int n = 1; n <= kLastNumber; ++n) {
-    std::u16string candidate = FormatText(u"%s%03d.%s", base, n, extension);
+    std::u16string candidate = FormatText(u"%s%03d.%s", document.base, n, extension);
     if (created == nullptr) {
       if (!Exists(candidate)) return candidate;
       continue;
@@ -99,9 +123,15 @@ std::u16string MakeDocumentPath(std::u16string folder, std::u16string mask,
         return {};
     }
   }
-  ShowMessageOutsideStoreLock(
-      FormatText(u"Directory %s is full. Please, clean it up!\rSaving under the last name: %sLST.%s",
-                 directory, mask, extension),
-      u"Ошибка создания документа", platform::MB_OK | platform::MB_ICONWARNING);
-  return base + u"LST." + std::u16string(extension);
+  return LastDocumentName(document, mask, extension, fullFolderCaption);
+}
+
+std::u16string MakeDocumentPathEx(std::u16string folder, std::u16string mask,
+                                  std::u16string_view extension, bool check) {
+  if (check) {
+    return MakeDocumentPath(std::move(folder), std::move(mask), extension, nullptr,
+                            kBaseDocumentCaption);
+  }
+  const DocumentBase document = MakeDocumentBase(std::move(folder), mask);
+  return LastDocumentName(document, mask, extension, kBaseDocumentCaption);
 }

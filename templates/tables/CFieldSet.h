@@ -205,6 +205,13 @@ class CFieldSet : public CRtfHelper {
   // Empties both template lists and scans the base's template folder "Dot/" under the data
   // folder, then each further template folder; the number of entries.
   int32_t ReloadTemplates();
+  // Adds the catalogue's templates of `folder` (ending with "/"): "*.rtf", "*.txt", "*.htm",
+  // RTF headers read within the first 50,000 bytes, the share mode filled; the entries added.
+  int32_t ScanTemplateFolder(std::u16string_view folder);
+  // Fills the template file `path` in `mode` and writes the document into the base's data
+  // folder under the first free numbered name of its mask; its path, or empty when nothing was
+  // written (also without an open base).
+  std::u16string MakeDocument(std::u16string_view path, TemplateOutputMode mode);
 
   // --- Record changes and journal. ---
   // Closes every open group of the journal (END repeating its key); unless the journal holds

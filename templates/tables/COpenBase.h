@@ -72,6 +72,9 @@ class COpenBase {
   std::u16string folderTexts[4];
   // The base's text file (closed until used).
   CTextFile textFile;
+  // Further template folders of the base's catalogue, scanned after its own "Dot/"; a folder
+  // may end with "/" or not. Set by the base's user; Close keeps them.
+  std::vector<std::u16string> templateFolders;
   // Users' settings by login name.
   std::map<std::u16string, UserSettings> userSettings;
   // A text of the base.

@@ -9,9 +9,12 @@
 #include <fstream>
 
 #include "core/files/CFileDescriptor.h"
+#include "core/memory/StoreLock.h"
+#include "core/memory/StoreLock.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
+#include "templates/tests/report/DocumentFiles.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -19,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string U16(const fs::path& path) { return platform::FromOsPath(path.string()); }
+using documenttest::FullFolderText;
+using documenttest::U16;
 
 void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -91,9 +95,7 @@ TEST_F(MakeDocumentPathTest, FullFolderGivesTheLastName) {
   EXPECT_FALSE(fs::exists(folder_ / "Отчёт" / "ИвLST.rtf"));
   const auto asked = presenter_.Asked();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].text, u"Directory " + U16(folder_) +
-                               u"/Отчёт is full. Please, clean it up!\rSaving under the last "
-                               u"name: Отчёт/ИвLST.rtf");
+  EXPECT_EQ(asked[0].text, FullFolderText(U16(folder_) + u"/Отчёт", u"Отчёт/ИвLST.rtf"));
   EXPECT_EQ(asked[0].caption, u"Ошибка создания документа");
   EXPECT_EQ(asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }
@@ -113,6 +115,38 @@ TEST_F(MakeDocumentPathTest, FailedCreateGivesNothing) {
   CFileDescriptor file;
   EXPECT_TRUE(MakeDocumentPath(U16(folder_ / "ro"), u"x", u"rtf", &file).empty());
   fs::permissions(folder_ / "ro", fs::perms::owner_all);
+}
+
+TEST_F(MakeDocumentPathTest, TheBasesNamingWithTheCheckTakesTheFirstFreeName) {
+  Touch(folder_ / "Карта001.rtf");
+  EXPECT_EQ(MakeDocumentPathEx(U16(folder_), u"Отчёт/Карта", u"rtf", true),
+            U16(folder_) + u"/Отчёт/Карта001.rtf");
+  EXPECT_TRUE(fs::is_directory(folder_ / "Отчёт"));
+  EXPECT_FALSE(fs::exists(folder_ / "Отчёт" / "Карта001.rtf"));
+  EXPECT_EQ(MakeDocumentPathEx(U16(folder_) + u"/", u"Карта", u"rtf", true),
+            U16(folder_) + u"/Карта002.rtf");
+  Touch(folder_ / "file");
+  EXPECT_TRUE(MakeDocumentPathEx(U16(folder_), u"file/x", u"rtf", true).empty());
+  EXPECT_TRUE(presenter_.Asked().empty());
+}
+
+TEST_F(MakeDocumentPathTest, TheBasesNamingWithoutTheCheckGoesToTheLastName) {
+  // Neither the folders nor the free names are looked at; the box waits for the store lock.
+  std::u16string path;
+  {
+    const StoreLockGuard lock;
+    path = MakeDocumentPathEx(U16(folder_), u" Новая.Папка/Ив. ", u"htm", false);
+    EXPECT_TRUE(presenter_.Asked().empty());
+  }
+  EXPECT_EQ(path, U16(folder_) + u"/НоваяПапка/ИвLST.htm");
+  EXPECT_FALSE(fs::exists(folder_ / "НоваяПапка"));
+  const auto asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Directory " + U16(folder_) +
+                               u"/НоваяПапка is full. Please, clean it up!\rSaving under the last "
+                               u"name: НоваяПапка/ИвLST.htm");
+  EXPECT_EQ(asked[0].caption, u"Ошибка создания имени файла");
+  EXPECT_EQ(asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 }  // namespace

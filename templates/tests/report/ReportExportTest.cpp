@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "templates/report/IReportHost.h"
 #include "templates/report/TemplateInfo.h"
 #include "templates/tables/CFieldSet.h"
+#include "templates/tests/report/DocumentFiles.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
@@ -30,17 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string U16(const fs::path& path) { return platform::FromOsPath(path.string()); }
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using documenttest::FullFolderText;
+using documenttest::ReadAll;
+using documenttest::U16;
+using documenttest::Write;
 
 // An RTF template with the header values Type and, when given, Report.
 std::string RtfTemplate(const std::string& utf8Type, const std::string& body,
@@ -281,9 +274,7 @@ TEST_F(ReportExportTest, FullFolderOverwritesTheLastNameKeepingABackup) {
   const auto asked = presenter_.Asked();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].caption, u"Ошибка создания документа");
-  EXPECT_EQ(asked[0].text, u"Directory " + U16(documents_) +
-                               u" is full. Please, clean it up!\rSaving under the last name: "
-                               u"LST.rtf");
+  EXPECT_EQ(asked[0].text, FullFolderText(U16(documents_), u"LST.rtf"));
 }
 
 }  // namespace
