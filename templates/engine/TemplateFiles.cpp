@@ -64,7 +64,8 @@ std::string RtfLineBreaks(std::string_view rtf) {
     while (i < rtf.size() && IsBreak(rtf[i])) ++i;
   };
   while (i < rtf.size()) {
-    const std::size_t mark = std::min(rtf.find_first_of("\\\r\n", i), rtf.size());
+    std::size_t mark = i;
+    while (mark < rtf.size() && rtf[mark] != '\\' && !IsBreak(rtf[mark])) ++mark;
     out.append(rtf, i, mark - i);
     i = mark;
     if (i >= rtf.size()) break;

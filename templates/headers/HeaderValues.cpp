@@ -1,5 +1,6 @@
 #include "templates/headers/HeaderValues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,22 +49,35 @@ class BracketGroups {
   std::size_t from_ = 0;
 };
 
-std::string Decode(std::string_view group, GroupDecoding decoding) {
+// True when decoding can change `group`: it holds a byte that decoding drops or reads as
+// markup.
+bool HasMarkup(std::string_view group, GroupDecoding decoding) {
+  const auto rtf = [](char c) {
+    return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
+  };
+  const auto html = [](char c) { return c == '<' || c == '&' || c == '\r' || c == '\n'; };
   switch (decoding) {
     case GroupDecoding::kRtf:
-      return RtfToPlain(group);
+      return std::any_of(group.begin(), group.end(), rtf);
     case GroupDecoding::kHtml:
-      return HtmlToPlain(group);
+      return std::any_of(group.begin(), group.end(), html);
     case GroupDecoding::kNone:
       break;
   }
-  return std::string(group);
+  return false;
+}
+
+// The decoded text of `group`: the group itself when decoding leaves it as it is, else the
+// decoded text kept in `storage`.
+std::string_view Decode(std::string_view group, GroupDecoding decoding, std::string& storage) {
+  if (!HasMarkup(group, decoding)) return group;
+  storage = decoding == GroupDecoding::kRtf ? RtfToPlain(group) : HtmlToPlain(group);
+  return storage;
 }
 
 // The rest of `group` after `name` and "|", when the group starts with them.
 bool MatchGroup(std::string_view group, std::string_view name, std::string& value) {
-  if (group.size() <= name.size() || group.compare(0, name.size(), name) != 0 ||
-      group[name.size()] != '|') {
+  if (group.size() <= name.size() || group[name.size()] != '|' || !group.starts_with(name)) {
     return false;
   }
   value.assign(group.substr(name.size() + 1));
@@ -107,31 +121,34 @@ std::vector<Key> SplitKeys(std::span<const std::string_view> keys) {
 void ReadValues(std::span<const std::string_view> keyTexts, HeaderValueList& values,
                 std::string_view text, GroupDecoding decoding, bool properties) {
   const std::vector<Key> keys = SplitKeys(keyTexts);
-  values.Resize(0);
-  values.Resize(int(keys.size()));
+  std::vector<std::string> slots(keys.size());
   std::size_t empty = keys.size();
   BracketGroups groups(text);
   std::string_view group;
+  std::string storage;
   std::string value;
   while (empty > 0 && groups.Next(group)) {
-    const std::string decoded = Decode(group, decoding);
+    const std::string_view decoded = Decode(group, decoding, storage);
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      std::string& slot = values[int(k)];
+      std::string& slot = slots[k];
       if (!slot.empty() || !MatchGroup(decoded, keys[k].name, value)) continue;
       slot = value;
       if (!slot.empty()) --empty;
     }
   }
-  if (!properties) return;
-  for (std::size_t at = text.find(kPropertyStart); empty > 0 && at != std::string_view::npos;
+  for (std::size_t at = text.find(kPropertyStart);
+       properties && empty > 0 && at != std::string_view::npos;
        at = text.find(kPropertyStart, at + 1)) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      std::string& slot = values[int(k)];
+      std::string& slot = slots[k];
       if (!slot.empty() || !MatchProperty(text, at, keys[k].name, keys[k].type, value)) continue;
       slot = value;
       if (!slot.empty()) --empty;
     }
   }
+  values.Resize(0);
+  values.Resize(int(keys.size()));
+  for (std::size_t k = 0; k < keys.size(); ++k) values[int(k)] = std::move(slots[k]);
 }
 
 // The first group of `name`, or an empty text.
@@ -139,8 +156,9 @@ bool GroupValue(std::string_view name, std::string_view text, GroupDecoding deco
                 std::string& value) {
   BracketGroups groups(text);
   std::string_view group;
+  std::string storage;
   while (groups.Next(group)) {
-    if (MatchGroup(Decode(group, decoding), name, value)) return true;
+    if (MatchGroup(Decode(group, decoding, storage), name, value)) return true;
   }
   value.clear();
   return false;

@@ -65,6 +65,8 @@ TEST(HeaderValues, GroupsByName) {
       {"[", "", ""},
       {"", "", ""},
       {"[FD.NAM] [Type|T]", "T", "T"},
+      {"[Type|a\r\nb]", "ab", "a\r\nb"},
+      {"[Type|a}b]", "ab", "a}b"},
   };
   for (const Case& c : cases) {
     HeaderValueList values = Read(c.text);
@@ -114,6 +116,8 @@ TEST(HeaderValues, HtmlGroupsAreDecoded) {
   EXPECT_EQ(values[2], "a&b");
   EXPECT_EQ(HtmlHeaderValue("Mask", html), "a&b");
   EXPECT_EQ(HtmlHeaderValue("Ctg", html), "");
+  EXPECT_EQ(ReadHtml("[Type|a\r\nb][Mask|a<br>b]")[0], "ab");
+  EXPECT_EQ(ReadHtml("[Type|a\r\nb][Mask|a<br>b]")[2], "ab");
 }
 
 TEST(HeaderValues, ResizesTheListToTheKeys) {
