@@ -2,12 +2,18 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/ephemeris/SkyComputation.h"
 #include "tools/centurygen/CenturyGenerator.h"
+#include "tools/centurygen/YearWorkers.h"
 
 namespace {
 
@@ -164,6 +170,59 @@ TEST_F(CenturyGeneratorTest, MinuteByMinuteMonthGivesTheSameEvents) {
   }
   ASSERT_FALSE(brute.empty());
   EXPECT_EQ(generated, brute);
+}
+
+// Years made on several threads at once give the bytes one thread gives, and those of the
+// committed file: the ephemeris library keeps a state of its own in each thread.
+TEST_F(CenturyGeneratorTest, ThreadsMakeTheSameYearsAsOneThread) {
+  // 2027 .. 2030: 2029 holds a one-minute change of the node's direction.
+  constexpr int kFirst = 10027;
+  constexpr int kCount = 4;
+  std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / "data" / "QFC" / "10000.qfc",
+                   std::ios::binary);
+  const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+  ASSERT_EQ(committed.size(), static_cast<size_t>(kCenturyFileSize));
+  const std::vector<GeneratedYear> serial = GenerateYears(kFirst, kCount, 1);
+  const std::vector<GeneratedYear> parallel =
+      GenerateYears(kFirst, kCount, 3, [] { UseEphemerisFolder(kEpheDir); });
+  ASSERT_EQ(serial.size(), static_cast<size_t>(kCount));
+  ASSERT_EQ(parallel.size(), static_cast<size_t>(kCount));
+  for (int y = 0; y < kCount; ++y) {
+    SCOPED_TRACE(kFirst + y);
+    CAstroYearClose one;
+    CAstroYearClose several;
+    std::string error;
+    ASSERT_TRUE(PackYearEvents(kFirst + y, serial[y].start, serial[y].events, one, error));
+    ASSERT_TRUE(PackYearEvents(kFirst + y, parallel[y].start, parallel[y].events, several, error));
+    EXPECT_EQ(std::memcmp(one.Data(), several.Data(), CAstroYearClose::kSize), 0);
+    const size_t offset = 2 + static_cast<size_t>(CAstroYearClose::kSize) * (kFirst - 10000 + y);
+    EXPECT_EQ(std::memcmp(one.Data(), committed.data() + offset, CAstroYearClose::kSize), 0);
+  }
+}
+
+TEST(YearWorkersTest, EachItemOnceOnAtMostOneThreadPerCore) {
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+  int setUps = 0;
+  std::vector<int> runs(40, 0);
+  RunOnYearWorkers(40, 1000, [&] {
+    const std::lock_guard<std::mutex> guard(lock);
+    ++setUps;
+  }, [&](int i) {
+    const std::lock_guard<std::mutex> guard(lock);
+    ++runs[i];
+    threads.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(runs, std::vector<int>(40, 1));
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_LE(setUps, cores);
+  EXPECT_LE(static_cast<int>(threads.size()), setUps);
+  // No items: nothing runs, and a count of threads below one means the calling thread.
+  RunOnYearWorkers(0, 4, {}, [&](int) { ADD_FAILURE(); });
+  std::thread::id ran;
+  RunOnYearWorkers(1, 0, {}, [&](int) { ran = std::this_thread::get_id(); });
+  EXPECT_EQ(ran, std::this_thread::get_id());
 }
 
 }  // namespace
