@@ -129,8 +129,17 @@ bool PackYearEvents(int yearCode, const SkyState& start, const std::vector<Centu
 std::vector<GeneratedYear> GenerateYears(int firstCode, int count, int threads,
                                          const std::function<void()>& setUpThread) {
   std::vector<GeneratedYear> years(static_cast<size_t>(std::max(count, 0)));
-  RunOnYearWorkers(count, threads, setUpThread, [&](int y) {
-    GenerateYearEvents(firstCode + y, years[y].start, years[y].events);
+  RunOnYearWorkers(count, threads, setUpThread, [&](int first, int end) {
+    // The library's results depend slightly on what it computed before (a minute of a station
+    // at the edge of an ephemeris file), so a block that starts later first makes the year
+    // before it, as a run through the years in order has.
+    if (first > 0) {
+      GeneratedYear before;
+      GenerateYearEvents(firstCode + first - 1, before.start, before.events);
+    }
+    for (int y = first; y < end; ++y) {
+      GenerateYearEvents(firstCode + y, years[y].start, years[y].events);
+    }
   });
   return years;
 }

@@ -36,7 +36,8 @@ struct GeneratedYear {
 };
 // GenerateYearEvents of the `count` years from `firstCode` on, made on up to `threads` threads
 // (bounded by the cores), each of which first calls `setUpThread` (when set) to set up its own
-// ephemeris library. The result does not depend on the thread count.
+// ephemeris library. Each thread makes a block of years in order, after the year before it, so
+// that the result is the one a single thread gives.
 std::vector<GeneratedYear> GenerateYears(int firstCode, int count, int threads = 1,
                                          const std::function<void()>& setUpThread = {});
 // The 68502 bytes of the century file of `code` (a multiple of 100); false with a message when a

@@ -3,7 +3,6 @@
 #include <swephexp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -15,21 +14,19 @@ int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurre
 }  // namespace
 
 void RunOnYearWorkers(int count, int threads, const std::function<void()>& setUpThread,
-                      const std::function<void(int)>& work) {
-  std::atomic<int> next{0};
+                      const std::function<void(int first, int end)>& block) {
+  if (count <= 0) return;
+  const int used = std::clamp(std::min(threads, Cores()), 1, count);
   // The library keeps its state per thread (thread-local storage), so each thread sets up its
   // own. The thread's end would leave that state allocated, hence the closing.
-  auto run = [&](bool added) {
+  auto run = [&](int index, bool added) {
     if (setUpThread) setUpThread();
-    for (int i = next++; i < count; i = next++) {
-      work(i);
-    }
+    block(count * index / used, count * (index + 1) / used);
     if (added) swe_close();
   };
-  const int used = std::clamp(std::min(threads, Cores()), 1, std::max(count, 1));
   std::vector<std::jthread> workers;
-  for (int t = 1; t < used; ++t) workers.emplace_back(run, true);
-  run(false);
+  for (int t = 1; t < used; ++t) workers.emplace_back(run, t, true);
+  run(0, false);
 }
 
 int GeneratorThreads() {

@@ -138,8 +138,17 @@ bool GenerateCenturyPeriods(int code, const CenturyIngresses& ingresses, int yea
   periods.assign(static_cast<size_t>(years), {});
   std::vector<std::string> errors(static_cast<size_t>(years));
   std::vector<char> failed(static_cast<size_t>(years), 0);
-  RunOnYearWorkers(years, threads, setUpThread, [&](int y) {
-    failed[y] = !GenerateYearPeriods(code + y, previous[y], ingresses[y], periods[y], errors[y]);
+  RunOnYearWorkers(years, threads, setUpThread, [&](int first, int end) {
+    // As a run through the years in order, a later block first makes the year before it.
+    if (first > 0) {
+      std::vector<uint32_t> before;
+      std::string ignored;
+      GenerateYearPeriods(code + first - 1, previous[first - 1], ingresses[first - 1], before,
+                          ignored);
+    }
+    for (int y = first; y < end; ++y) {
+      failed[y] = !GenerateYearPeriods(code + y, previous[y], ingresses[y], periods[y], errors[y]);
+    }
   });
   for (int y = 0; y < years; ++y) {
     if (failed[y]) {
