@@ -1,16 +1,16 @@
 // gen-century <code> [folder]: writes the century file "QFC/<code>.qfc" below the folder (the
 // current one by default), computed from the ephemeris files of /usr/share/libswe/ephe, on
-// VELMORA_GEN_THREADS threads (default: one per core).
+// VELMORA_GEN_THREADS threads (default and most: one per core).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/centurygen/CenturyGenerator.h"
+#include "tools/centurygen/YearWorkers.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
   const char* ephemeris = std::getenv("VELMORA_EPHE_DIR");
   const std::string folder = ephemeris != nullptr ? ephemeris : "/usr/share/libswe/ephe";
   UseEphemerisFolder(folder);
-  const char* threadsText = std::getenv("VELMORA_GEN_THREADS");
-  const int threads = threadsText != nullptr ? std::atoi(threadsText)
-                                             : int(std::thread::hardware_concurrency());
+  const int threads = GeneratorThreads();
   std::vector<uint8_t> bytes;
   std::string error;
   if (!GenerateCenturyFile(static_cast<int>(code), bytes, error, threads,

@@ -3,15 +3,14 @@
 #include <swephexp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/ephemeris/SkyComputation.h"
+#include "tools/centurygen/YearWorkers.h"
 
 namespace {
 
@@ -127,30 +126,28 @@ bool PackYearEvents(int yearCode, const SkyState& start, const std::vector<Centu
   return true;
 }
 
+std::vector<GeneratedYear> GenerateYears(int firstCode, int count, int threads,
+                                         const std::function<void()>& setUpThread) {
+  std::vector<GeneratedYear> years(static_cast<size_t>(std::max(count, 0)));
+  RunOnYearWorkers(count, threads, setUpThread, [&](int first, int end) {
+    // The library's results depend slightly on what it computed before (a minute of a station
+    // at the edge of an ephemeris file), so a block that starts later first makes the year
+    // before it, as a run through the years in order has.
+    if (first > 0) {
+      GeneratedYear before;
+      GenerateYearEvents(firstCode + first - 1, before.start, before.events);
+    }
+    for (int y = first; y < end; ++y) {
+      GenerateYearEvents(firstCode + y, years[y].start, years[y].events);
+    }
+  });
+  return years;
+}
+
 bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error, int threads,
                          const std::function<void()>& setUpThread) {
   constexpr int kYears = 100;
-  struct Year {
-    SkyState start;
-    std::vector<CenturyEvent> events;
-  };
-  std::vector<Year> years(kYears);
-  std::atomic<int> next{0};
-  // The library keeps its state per thread, so each worker sets up its own and takes the next
-  // year not yet taken; the years do not depend on one another. A worker closes its own state
-  // of the library before it ends, since the thread's end would leave it allocated.
-  auto work = [&](bool worker) {
-    if (setUpThread) setUpThread();
-    for (int y = next++; y < kYears; y = next++) {
-      GenerateYearEvents(code + y, years[y].start, years[y].events);
-    }
-    if (worker) swe_close();
-  };
-  {
-    std::vector<std::jthread> workers;
-    for (int t = 1; t < std::min(threads, kYears); ++t) workers.emplace_back(work, true);
-    work(false);
-  }
+  const std::vector<GeneratedYear> years = GenerateYears(code, kYears, threads, setUpThread);
   bytes.assign(kCenturyFileSize, 0);
   bytes[0] = static_cast<uint8_t>(code & 0xFF);
   bytes[1] = static_cast<uint8_t>((code >> 8) & 0xFF);

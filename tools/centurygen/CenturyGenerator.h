@@ -29,9 +29,19 @@ void AppendBodyEvents(int body, uint32_t minute, const SkyState& before, const S
 // events or a gap exceeds 4095 minutes.
 bool PackYearEvents(int yearCode, const SkyState& start, const std::vector<CenturyEvent>& events,
                     CAstroYearClose& year, std::string& error);
+// The start state and the events of one generated year.
+struct GeneratedYear {
+  SkyState start;
+  std::vector<CenturyEvent> events;
+};
+// GenerateYearEvents of the `count` years from `firstCode` on, made on up to `threads` threads
+// (bounded by the cores), each of which first calls `setUpThread` (when set) to set up its own
+// ephemeris library. Each thread makes a block of years in order, after the year before it, so
+// that the result is the one a single thread gives.
+std::vector<GeneratedYear> GenerateYears(int firstCode, int count, int threads = 1,
+                                         const std::function<void()>& setUpThread = {});
 // The 68502 bytes of the century file of `code` (a multiple of 100); false with a message when a
-// year does not pack (the first such year). The years are made by `threads` threads (below 1:
-// one), each of which first calls `setUpThread` (when set) to set up its own ephemeris library.
+// year does not pack (the first such year). The years are made as GenerateYears makes them.
 bool GenerateCenturyFile(int code, std::vector<uint8_t>& bytes, std::string& error,
                          int threads = 1, const std::function<void()>& setUpThread = {});
 // Sets up the calling thread's ephemeris library to read the files of `folder` from disk.

@@ -1,6 +1,7 @@
 // gen-voidmoon <code> [folder]: writes the void-of-course file "MDC/<code>.mdc" below the folder
 // (the current one by default) from the century file "QFC/<code>.qfc" there and the ephemeris
-// files of /usr/share/libswe/ephe (or of VELMORA_EPHE_DIR).
+// files of /usr/share/libswe/ephe (or of VELMORA_EPHE_DIR), on VELMORA_GEN_THREADS threads
+// (default and most: one per core).
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tools/centurygen/CenturyGenerator.h"
+#include "tools/centurygen/YearWorkers.h"
 #include "tools/voidmoongen/VoidMoonGenerator.h"
 
 int main(int argc, char** argv) {
@@ -34,10 +36,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* ephemeris = std::getenv("VELMORA_EPHE_DIR");
-  UseEphemerisFolder(ephemeris != nullptr ? ephemeris : "/usr/share/libswe/ephe");
+  const std::string ephemerisFolder = ephemeris != nullptr ? ephemeris : "/usr/share/libswe/ephe";
+  UseEphemerisFolder(ephemerisFolder);
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!GenerateVoidMoonFile(static_cast<int>(code), qfc, bytes, error)) {
+  if (!GenerateVoidMoonFile(static_cast<int>(code), qfc, bytes, error, GeneratorThreads(),
+                            [&ephemerisFolder] { UseEphemerisFolder(ephemerisFolder); })) {
     std::fprintf(stderr, "gen-voidmoon: %s: %s\n", source.c_str(), error.c_str());
     return 1;
   }

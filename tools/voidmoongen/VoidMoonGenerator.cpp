@@ -1,5 +1,6 @@
 #include "tools/voidmoongen/VoidMoonGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/aspects/VoidMoonSearch.h"
+#include "tools/centurygen/YearWorkers.h"
 
 namespace {
 
@@ -112,40 +114,69 @@ bool GenerateYearPeriods(int yearCode, int64_t previous, const std::vector<int64
   return true;
 }
 
-bool GenerateVoidMoonFile(int code, const std::vector<uint8_t>& qfc, std::vector<uint8_t>& bytes,
-                          std::string& error) {
-  CenturyIngresses ingresses;
-  if (!ReadMoonIngresses(code, qfc, ingresses, error)) {
-    return false;
-  }
-  bytes.assign(kVoidMoonFileSize, 0);
-  PutWord(bytes, 0, static_cast<uint32_t>(code), 2);
-  // The ingress before the first one of the year, in minutes of the year.
-  int64_t previous = 0;
-  if (code != kFirstCentury) {
+bool GenerateCenturyPeriods(int code, const CenturyIngresses& ingresses, int years,
+                            std::vector<std::vector<uint32_t>>& periods, std::string& error,
+                            int threads, const std::function<void()>& setUpThread) {
+  years = std::clamp(years, 0, 100);
+  // The ingress before the first one of each year, in minutes of that year.
+  std::vector<int64_t> previous(static_cast<size_t>(years), 0);
+  if (code != kFirstCentury && years > 0) {
     if (ingresses[0].empty()) {
       error = "century " + std::to_string(code) + ": no ingress in its first year";
       return false;
     }
     const VoidMoonSearch search(YearStartOfCode(code));
-    if (!search.IngressBefore(ingresses[0].front() - 1, kSearchLimit, previous)) {
+    if (!search.IngressBefore(ingresses[0].front() - 1, kSearchLimit, previous[0])) {
       error = "century " + std::to_string(code) + ": no ingress before the first one";
       return false;
     }
   }
-  std::vector<uint32_t> periods;
+  for (int y = 1; y < years; ++y) {
+    const int64_t last = ingresses[y - 1].empty() ? previous[y - 1] : ingresses[y - 1].back();
+    previous[y] = last - MinutesOfYear(code + y - 1);
+  }
+  periods.assign(static_cast<size_t>(years), {});
+  std::vector<std::string> errors(static_cast<size_t>(years));
+  std::vector<char> failed(static_cast<size_t>(years), 0);
+  RunOnYearWorkers(years, threads, setUpThread, [&](int first, int end) {
+    // As a run through the years in order, a later block first makes the year before it.
+    if (first > 0) {
+      std::vector<uint32_t> before;
+      std::string ignored;
+      GenerateYearPeriods(code + first - 1, previous[first - 1], ingresses[first - 1], before,
+                          ignored);
+    }
+    for (int y = first; y < end; ++y) {
+      failed[y] = !GenerateYearPeriods(code + y, previous[y], ingresses[y], periods[y], errors[y]);
+    }
+  });
+  for (int y = 0; y < years; ++y) {
+    if (failed[y]) {
+      error = errors[y];
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GenerateVoidMoonFile(int code, const std::vector<uint8_t>& qfc, std::vector<uint8_t>& bytes,
+                          std::string& error, int threads,
+                          const std::function<void()>& setUpThread) {
+  CenturyIngresses ingresses;
+  std::vector<std::vector<uint32_t>> periods;
+  if (!ReadMoonIngresses(code, qfc, ingresses, error) ||
+      !GenerateCenturyPeriods(code, ingresses, 100, periods, error, threads, setUpThread)) {
+    return false;
+  }
+  bytes.assign(kVoidMoonFileSize, 0);
+  PutWord(bytes, 0, static_cast<uint32_t>(code), 2);
   for (int y = 0; y < 100; ++y) {
     const size_t offset = 4 + static_cast<size_t>(kVoidMoonYearSize) * y;
     PutWord(bytes, offset, static_cast<uint32_t>(code + y), 2);
-    if (!GenerateYearPeriods(code + y, previous, ingresses[y], periods, error)) {
-      return false;
+    PutWord(bytes, offset + 2, static_cast<uint32_t>(periods[y].size()), 2);
+    for (size_t j = 0; j < periods[y].size(); ++j) {
+      PutWord(bytes, offset + 4 + 4 * j, periods[y][j], 4);
     }
-    PutWord(bytes, offset + 2, static_cast<uint32_t>(periods.size()), 2);
-    for (size_t j = 0; j < periods.size(); ++j) {
-      PutWord(bytes, offset + 4 + 4 * j, periods[j], 4);
-    }
-    const int64_t last = ingresses[y].empty() ? previous : ingresses[y].back();
-    previous = last - MinutesOfYear(code + y);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,17 @@ bool PackVoidPeriod(const CDateTime& start, int64_t length, uint32_t& period, st
 // 163 periods remain, or the ephemeris fails.
 bool GenerateYearPeriods(int yearCode, int64_t previous, const std::vector<int64_t>& ingresses,
                          std::vector<uint32_t>& periods, std::string& error);
+// The packed periods of the first `years` years (1 .. 100) of century `code` from its Moon
+// ingresses, made on up to `threads` threads (bounded by the cores), each of which first calls
+// `setUpThread` (when set) to set up its own ephemeris library; the calling thread's library is
+// expected set up. The ingress before a century's first one is found on the ephemeris, so each
+// century stands alone; only century 5000 counts its first period from 1 January. False with
+// the message of the first year that fails.
+bool GenerateCenturyPeriods(int code, const CenturyIngresses& ingresses, int years,
+                            std::vector<std::vector<uint32_t>>& periods, std::string& error,
+                            int threads = 1, const std::function<void()>& setUpThread = {});
 // The 65604 bytes of the void-of-course file of century `code` (a multiple of 100) from its
-// century file `qfc`. The ingress before a century's first one is found on the ephemeris, so
-// each century stands alone; only century 5000 counts its first period from 1 January.
+// century file `qfc`, the years made as GenerateCenturyPeriods makes them.
 bool GenerateVoidMoonFile(int code, const std::vector<uint8_t>& qfc, std::vector<uint8_t>& bytes,
-                          std::string& error);
+                          std::string& error, int threads = 1,
+                          const std::function<void()>& setUpThread = {});

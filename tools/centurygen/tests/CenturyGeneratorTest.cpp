@@ -2,12 +2,18 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/ephemeris/SkyComputation.h"
 #include "tools/centurygen/CenturyGenerator.h"
+#include "tools/centurygen/YearWorkers.h"
 
 namespace {
 
@@ -164,6 +170,82 @@ TEST_F(CenturyGeneratorTest, MinuteByMinuteMonthGivesTheSameEvents) {
   }
   ASSERT_FALSE(brute.empty());
   EXPECT_EQ(generated, brute);
+}
+
+// Years made on several threads at once give the bytes one thread gives, and those of the
+// committed file: the ephemeris library keeps a state of its own in each thread.
+TEST_F(CenturyGeneratorTest, ThreadsMakeTheSameYearsAsOneThread) {
+  struct Case {
+    int first;
+    int count;
+    int threads;
+  };
+  const Case cases[] = {
+      {10027, 4, 3},  // 2029 holds a one-minute change of the node's direction
+      {11000, 2, 2},  // 3001 made alone, not after 3000, moves a station of Neptune by a minute
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const int century = c.first - c.first % 100;
+    std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / "data" / "QFC" /
+                         (std::to_string(century) + ".qfc"),
+                     std::ios::binary);
+    const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    ASSERT_EQ(committed.size(), static_cast<size_t>(kCenturyFileSize));
+    const std::vector<GeneratedYear> serial = GenerateYears(c.first, c.count, 1);
+    const std::vector<GeneratedYear> parallel =
+        GenerateYears(c.first, c.count, c.threads, [] { UseEphemerisFolder(kEpheDir); });
+    ASSERT_EQ(serial.size(), static_cast<size_t>(c.count));
+    ASSERT_EQ(parallel.size(), static_cast<size_t>(c.count));
+    for (int y = 0; y < c.count; ++y) {
+      SCOPED_TRACE(c.first + y);
+      CAstroYearClose one;
+      CAstroYearClose several;
+      std::string error;
+      ASSERT_TRUE(PackYearEvents(c.first + y, serial[y].start, serial[y].events, one, error));
+      ASSERT_TRUE(
+          PackYearEvents(c.first + y, parallel[y].start, parallel[y].events, several, error));
+      EXPECT_EQ(std::memcmp(one.Data(), several.Data(), CAstroYearClose::kSize), 0);
+      const size_t offset = 2 + static_cast<size_t>(CAstroYearClose::kSize) * (c.first - century + y);
+      EXPECT_EQ(std::memcmp(one.Data(), committed.data() + offset, CAstroYearClose::kSize), 0);
+    }
+  }
+}
+
+TEST(YearWorkersTest, ContiguousBlocksOnAtMostOneThreadPerCore) {
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+  int setUps = 0;
+  std::vector<int> runs(40, 0);
+  std::vector<std::pair<int, int>> blocks;
+  RunOnYearWorkers(40, 1000, [&] {
+    const std::lock_guard<std::mutex> guard(lock);
+    ++setUps;
+  }, [&](int first, int end) {
+    const std::lock_guard<std::mutex> guard(lock);
+    blocks.emplace_back(first, end);
+    threads.insert(std::this_thread::get_id());
+    for (int i = first; i < end; ++i) ++runs[i];
+  });
+  EXPECT_EQ(runs, std::vector<int>(40, 1));
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(setUps, std::min(cores, 40));
+  EXPECT_EQ(static_cast<int>(threads.size()), setUps);
+  EXPECT_EQ(static_cast<int>(blocks.size()), setUps);
+  for (const auto& [first, end] : blocks) {
+    EXPECT_LT(first, end);
+    EXPECT_LE(end - first, (40 + setUps - 1) / setUps);
+  }
+  // No items: nothing runs; a count of threads below one means the calling thread.
+  RunOnYearWorkers(0, 4, {}, [&](int, int) { ADD_FAILURE(); });
+  std::thread::id ran;
+  RunOnYearWorkers(3, 0, {}, [&](int first, int end) {
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 3);
+    ran = std::this_thread::get_id();
+  });
+  EXPECT_EQ(ran, std::this_thread::get_id());
 }
 
 }  // namespace

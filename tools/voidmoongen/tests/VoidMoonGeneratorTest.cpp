@@ -11,6 +11,7 @@
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/SkyCenturies.h"
+#include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/aspects/VoidMoonSearch.h"
 #include "tools/centurygen/CenturyGenerator.h"
@@ -179,6 +180,36 @@ TEST_F(VoidMoonGeneratorTest, TwoRunsGiveTheSameYear) {
   ASSERT_TRUE(GenerateYearPeriods(10005, previous, ingresses[5], second, error)) << error;
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.size(), ingresses[5].size());
+}
+
+// The first years of a century made on several threads at once are the bytes one thread makes,
+// and those of the committed file.
+TEST_F(VoidMoonGeneratorTest, ThreadsMakeTheSameYearsAsOneThread) {
+  constexpr int kYears = 3;
+  CenturyIngresses ingresses;
+  ASSERT_TRUE(Ingresses(10000, ingresses));
+  const std::vector<uint8_t> committed = ReadFile(kData / "MDC" / "10000.mdc");
+  ASSERT_EQ(committed.size(), static_cast<size_t>(kVoidMoonFileSize));
+  std::vector<std::vector<uint32_t>> serial;
+  std::vector<std::vector<uint32_t>> parallel;
+  std::string error;
+  ASSERT_TRUE(GenerateCenturyPeriods(10000, ingresses, kYears, serial, error, 1)) << error;
+  ASSERT_TRUE(GenerateCenturyPeriods(10000, ingresses, kYears, parallel, error, 3,
+                                     [] { UseEphemerisFolder(kEpheDir); }))
+      << error;
+  EXPECT_EQ(serial, parallel);
+  ASSERT_EQ(serial.size(), static_cast<size_t>(kYears));
+  for (int y = 0; y < kYears; ++y) {
+    const size_t offset = 4 + static_cast<size_t>(kVoidMoonYearSize) * y;
+    ASSERT_EQ(committed[offset + 2] | (committed[offset + 3] << 8),
+              static_cast<int>(serial[y].size()))
+        << y;
+    for (size_t j = 0; j < serial[y].size(); ++j) {
+      const uint8_t* word = committed.data() + offset + 4 + 4 * j;
+      const uint32_t stored = word[0] | (word[1] << 8) | (word[2] << 16) | (uint32_t{word[3]} << 24);
+      EXPECT_EQ(stored, serial[y][j]) << y << " period " << j;
+    }
+  }
 }
 
 }  // namespace
