@@ -75,10 +75,11 @@ void RefreshAtRandomMoments(benchmark::State& state, int first, int last) {
   state.counters["redraws"] = benchmark::Counter(double(redraws), benchmark::Counter::kAvgIterations);
 }
 
+// The CPU time is the whole process's, so it counts the painting done on the pool thread too.
 void BM_RefreshInsideTables(benchmark::State& state) { RefreshAtRandomMoments(state, 1900, 2100); }
-BENCHMARK(BM_RefreshInsideTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshInsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_RefreshOutsideTables(benchmark::State& state) { RefreshAtRandomMoments(state, 3100, 3400); }
-BENCHMARK(BM_RefreshOutsideTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOutsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

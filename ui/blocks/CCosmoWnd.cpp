@@ -297,9 +297,11 @@ void CCosmoWnd::Render(int side) {
   if (wheel_.Width() != side || wheel_.Height() != side) {
     if (!wheel_.CreateSurface(side, side)) return;
   }
-  wheel_.Fill(0xFFFFFFFFu);
-  QPainter painter(&wheel_.Image());
-  RenderWheel(painter, side);
+  PaintSerially([&] {
+    wheel_.Fill(0xFFFFFFFFu);
+    QPainter painter(&wheel_.Image());
+    RenderWheel(painter, side);
+  });
 }
 
 void CCosmoWnd::RenderWheel(QPainter& painter, int side) {

@@ -64,11 +64,34 @@ void CTableWindow::AddFont(int size, std::u16string_view face, bool bold, bool i
   fonts_.push_back({std::u16string(face.substr(0, kMaxFaceLength)), size, bold, isPrivate});
 }
 
-const QFont& CTableWindow::MeasuringFont(int font) {
+const CTableWindow::MeasuringFontEntry& CTableWindow::MeasuringFont(int font) {
   while (measuringFonts_.size() < fonts_.size()) {
-    measuringFonts_.push_back(CellFont(int(measuringFonts_.size()), 1.0));
+    QFont made = CellFont(int(measuringFonts_.size()), 1.0);
+    QString key = MeasureKey(made);
+    measuringFonts_.push_back({std::move(made), std::move(key)});
   }
   return measuringFonts_[size_t(font)];
+}
+
+const CTableWindow::DrawingFonts& CTableWindow::FontsForDrawing(double scale,
+                                                              const QPaintDevice* device) {
+  const int dpi = device != nullptr ? device->logicalDpiY() : 0;
+  DrawingFonts& kept = drawingFonts_;
+  if (kept.Scale != scale || kept.Dpi != dpi || kept.Fonts.size() != fonts_.size()) {
+    kept = DrawingFonts{scale, dpi, {}, {}};
+    kept.Fonts.reserve(fonts_.size());
+    kept.Metrics.reserve(fonts_.size());
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+      kept.Fonts.push_back(CellFont(int(i), scale));
+      kept.Metrics.emplace_back(kept.Fonts.back(), device);
+    }
+  }
+  return kept;
+}
+
+QSizeF CTableWindow::MeasureInFont(int font, std::u16string_view text) {
+  const MeasuringFontEntry& entry = MeasuringFont(font);
+  return MeasureString(entry.Font, entry.Key, text);
 }
 
 void CTableWindow::SetGridSize(int rows, int columns) {
@@ -351,7 +374,7 @@ bool CTableWindow::MeasureText(Cell& cell) {
     cell.Height = 0;
     return false;
   }
-  const QSizeF size = MeasureString(MeasuringFont(cell.Font), cell.Grid.Text);
+  const QSizeF size = MeasureInFont(cell.Font, cell.Grid.Text);
   cell.Width = float(size.width());
   cell.Height = float(size.height());
   return true;
@@ -405,7 +428,7 @@ void CTableWindow::AutoSize() {
           cell.Height = 0;
           continue;
         }
-        const QSizeF size = MeasureString(MeasuringFont(cell.Font), cell.Grid.Text);
+        const QSizeF size = MeasureInFont(cell.Font, cell.Grid.Text);
         cell.Width = float(size.width());
         cell.Height = float(size.height());
         GrowToCell(row, column);
@@ -552,14 +575,9 @@ void CTableWindow::Draw(QPainter& painter, int width, int height, int first, int
   // Font sizes are points at the surface's resolution, whatever the device's.
   const int deviceDpi = painter.device() != nullptr ? painter.device()->logicalDpiY() : 0;
   const double fontScale = s * (deviceDpi > 0 ? kSurfaceDpi / deviceDpi : 1.0);
-  std::vector<QFont> fonts;
-  std::vector<QFontMetricsF> metrics;
-  fonts.reserve(fonts_.size());
-  metrics.reserve(fonts_.size());
-  for (size_t i = 0; i < fonts_.size(); ++i) {
-    fonts.push_back(CellFont(int(i), fontScale));
-    metrics.emplace_back(fonts.back(), painter.device());
-  }
+  const DrawingFonts& drawing = FontsForDrawing(fontScale, painter.device());
+  const std::vector<QFont>& fonts = drawing.Fonts;
+  const std::vector<QFontMetricsF>& metrics = drawing.Metrics;
   int fontInUse = -1;
   QColor inkInUse;
 

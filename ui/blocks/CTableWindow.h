@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +13,6 @@
 #include "ui/drawing/COstrelDC.h"
 
 class CParentView;
-class QFont;
-class QFontMetricsF;
 class QPainter;
 class QRectF;
 class QScrollBar;
@@ -306,8 +307,23 @@ class CTableWindow : public CBlockWindow {
   const Cell& At(int row, int column) const;
   void CheckFont(int font) const;
   QFont CellFont(int font, double scale) const;
-  // The font `font` at its own size, made once per entry of the list.
-  const QFont& MeasuringFont(int font);
+  // A font of the list at its own size with its measuring key, made once per entry.
+  struct MeasuringFontEntry {
+    QFont Font;
+    QString Key;
+  };
+  const MeasuringFontEntry& MeasuringFont(int font);
+  // Measures `text` in font `font` of the list at its own size, pixels.
+  QSizeF MeasureInFont(int font, std::u16string_view text);
+  // The fonts of the list scaled by `scale` with their metrics on a device of `dpi` dots per
+  // inch, kept from the last drawing while the scale and device stay.
+  struct DrawingFonts {
+    double Scale = 0;
+    int Dpi = -1;
+    std::vector<QFont> Fonts;
+    std::vector<QFontMetricsF> Metrics;
+  };
+  const DrawingFonts& FontsForDrawing(double scale, const QPaintDevice* device);
   // Measures a cell's text without growing anything; true when it has a text.
   bool MeasureText(Cell& cell);
   void GrowToCell(int row, int column);
@@ -348,7 +364,8 @@ class CTableWindow : public CBlockWindow {
   std::vector<int> columnWidths_;
   std::vector<int> rowHeights_;
   std::vector<Font> fonts_;
-  std::vector<QFont> measuringFonts_;  // fonts_ at scale 1, made when first measured
+  std::vector<MeasuringFontEntry> measuringFonts_;  // fonts_ at scale 1, made when first measured
+  DrawingFonts drawingFonts_;
   int updateDepth_ = 0;
   bool redrawPending_ = false;
   int64_t redrawCount_ = 0;

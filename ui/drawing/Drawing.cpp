@@ -75,13 +75,21 @@ QString ShownText(const QFont& font, std::u16string_view text) {
   return IsSymbolFont(font) ? FromText(SymbolText(text)) : FromText(text);
 }
 
+QString MeasureKey(const QFont& font) {
+  return font.key() + QChar(0) + font.families().join(QChar(1)) + QChar(0);
+}
+
 QSizeF MeasureString(const QFont& font, std::u16string_view text) {
+  return MeasureString(font, MeasureKey(font), text);
+}
+
+QSizeF MeasureString(const QFont& font, const QString& fontKey, std::u16string_view text) {
   // The same texts are measured in the same fonts at every redraw: each measurement is kept.
   static std::mutex lock;
   static QHash<QString, QSizeF> measured;
   constexpr qsizetype kMostKept = 8192;
   const QString shown = ShownText(font, text);
-  const QString key = font.key() + QChar(0) + font.families().join(QChar(1)) + QChar(0) + shown;
+  const QString key = fontKey + shown;
   {
     std::lock_guard guard(lock);
     const auto found = measured.constFind(key);

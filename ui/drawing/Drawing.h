@@ -50,6 +50,11 @@ QString ShownText(const QFont& font, std::u16string_view text);
 
 // The box that DrawStringAt fills with `text`, in pixels of a surface (96 dots per inch).
 QSizeF MeasureString(const QFont& font, std::u16string_view text);
+// What names `font` among the kept measurements; made once by a caller measuring many texts in
+// one font.
+QString MeasureKey(const QFont& font);
+// MeasureString with the font's MeasureKey made beforehand, pixels.
+QSizeF MeasureString(const QFont& font, const QString& fontKey, std::u16string_view text);
 
 // Draws `text` with the top-left corner of its box at (x, y), in pixels of the painter's device;
 // the painter's own font and pen stay as they were.

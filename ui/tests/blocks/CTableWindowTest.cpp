@@ -935,6 +935,29 @@ TEST_F(Grid, ScaleFitsTheWindowInPageLayoutProportionalAndPrintModes) {
   EXPECT_EQ(dc.ArgbImage().pixel(3 * f.ColumnX(2) - 4, middle), kWhite);
 }
 
+TEST_F(Grid, EachDrawingUsesTheFontsOfItsOwnScale) {
+  const auto filled = [](Fixture& f) {
+    f.table.SetProportional(true);
+    f.Fill(3, 4, u"Дата 12");
+    f.table.SetCellText(1, 1, 1, u"Жирный", true, CTableWindow::kAlignLeft);
+    f.Show(f.table.ContentWidth(), f.table.ContentHeight());
+  };
+  Fixture f;
+  filled(f);
+  const int width = f.table.ContentWidth();
+  const int height = f.table.ContentHeight();
+  const QImage small = f.Image().copy();
+  f.Show(2 * width, 2 * height);
+  const QImage large = f.Image().copy();
+  f.Show(width, height);
+  EXPECT_TRUE(f.Image() == small);
+
+  Fixture fresh;
+  filled(fresh);
+  fresh.Show(2 * width, 2 * height);
+  EXPECT_TRUE(fresh.Image() == large);
+}
+
 TEST_F(Grid, HitTestFindsColumnsAndRows) {
   Fixture f;
   f.table.SetProportional(false);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
+#include <atomic>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 TEST(SerialPaintTest, RunsOnAPoolThreadAndReturnsWhenDone) {
@@ -33,4 +37,45 @@ TEST(SerialPaintTest, AnExceptionReachesTheCaller) {
   int after = 0;
   PaintSerially([&] { after = 1; });
   EXPECT_EQ(after, 1);
+}
+
+TEST(SerialPaintTest, PaintsRunOnOneThreadWhileThePoolRunsOthers) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  std::set<QThread*> painters;
+  for (int round = 0; round < 4; ++round) {
+    // Several pool threads busy and then idle again, as the raster engine leaves them.
+    QSemaphore started;
+    QSemaphore release;
+    QSemaphore done;
+    const int others = std::max(2, pool->maxThreadCount() - 2);
+    for (int i = 0; i < others; ++i) {
+      pool->start([&] {
+        started.release();
+        release.acquire();
+        done.release();
+      });
+    }
+    started.acquire(others);
+    release.release(others);
+    done.acquire(others);
+    PaintSerially([&] { painters.insert(QThread::currentThread()); });
+  }
+  EXPECT_EQ(painters.size(), 1u);
+}
+
+TEST(SerialPaintTest, PaintsFromTwoThreadsNeverOverlap) {
+  std::atomic<int> inside = 0;
+  std::atomic<bool> overlapped = false;
+  const auto paint = [&] {
+    if (++inside > 1) overlapped = true;
+    QThread::usleep(200);
+    --inside;
+  };
+  std::unique_ptr<QThread> other(QThread::create([&] {
+    for (int i = 0; i < 50; ++i) PaintSerially(paint);
+  }));
+  other->start();
+  for (int i = 0; i < 50; ++i) PaintSerially(paint);
+  other->wait();
+  EXPECT_FALSE(overlapped);
 }
