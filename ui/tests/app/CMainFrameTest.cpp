@@ -653,6 +653,10 @@ TEST_F(MainFrameTest, ThePlanetMenuHoldsInfoAndTheEightMarks) {
   EXPECT_EQ(items[0]->data().toInt(), kCmdPlanetInfo);
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_TRUE(frame.PlanetMarkGroup()->isExclusive());
+  // The mark pictures are drawn when the menu first opens.
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(items[2 + i]->icon().isNull()) << i;
+  frame.PlanetMenu()->popup(QPoint(0, 0));
+  frame.PlanetMenu()->close();
   for (int i = 0; i < 8; ++i) {
     QAction* item = items[2 + i];
     EXPECT_EQ(item->data().toInt(), kCmdMarkNone + i);
