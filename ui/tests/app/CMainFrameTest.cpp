@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "astro/atlas/AtlasLoading.h"
 #include "astro/atlas/AtlasTables.h"
 #include "astro/ephemeris/DataFileLookup.h"
 #include "astro/archive/CSxArr.h"
@@ -599,6 +600,7 @@ TEST_F(MainFrameTest, TheAtlasFilesAreOpenedInOrderAndAMissingOneIsSkipped) {
   std::shared_ptr<DataFileObserver> previous = SetDataFileObserver(tries);
   testsupport::ScriptedPresenter presenter;
   MakeFrame();
+  WaitForAtlasFiles();  // read on a worker
   SetDataFileObserver(previous);
   EXPECT_EQ(tries->tries, (std::vector<std::string>{
                               "ATLAS\\Towns.dic disk found",
