@@ -9,7 +9,8 @@
 #include "astro/atlas/CZoneCorrGroup.h"
 #include "core/bits/CWordDict.h"
 
-// The atlas tables of the process, loaded once at start and kept until exit.
+// The atlas tables of the process, loaded once at start and kept until exit. Each accessor
+// first waits for a load running on the worker (StartLoadingAtlasFiles).
 
 // Names of regions and towns by word index.
 CWordDict& AtlasDictionary();

@@ -91,7 +91,8 @@ CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> prin
 
   BuildActions();
   BuildMenus();
-  LoadAtlasFiles();
+  // Read while the window is built; the first reader of a table waits for it.
+  StartLoadingAtlasFiles();
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -101,6 +102,11 @@ const PrinterSetup& CMainFrame::Printer() const {
     printers_.reset();
   }
   return *printer_;
+}
+
+bool CMainFrame::PrinterIsLandscape() const {
+  if (!printer_ && RegReadBool(kRegPagePortrait, true)) return false;
+  return Printer().present && Printer().mode.orientation == 2;
 }
 
 PrinterSetup& CMainFrame::Printer() {
@@ -113,6 +119,7 @@ CMainFrame::~CMainFrame() {
   disconnect(mdiArea_, nullptr, this, nullptr);
   if (MainFrame() == this) SetMainFrame(nullptr);
   if (hooks_.updateCheck) hooks_.updateCheck->DetachFrame(this);
+  WaitForAtlasFiles();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -257,6 +257,9 @@ class CMainFrame : public QMainWindow {
   // printer provider on the first call.
   const PrinterSetup& Printer() const;
   PrinterSetup& Printer();
+  // A printer is set up in landscape; asks for the printer only when it is not known yet and
+  // "Page Portrait" says landscape (without a printer the page is portrait either way).
+  bool PrinterIsLandscape() const;
   // Page margins left, top, right, bottom in hundredths of a millimetre (setting "Page").
   std::array<int, 4>& Margins() { return margins_; }
   // The print preview replaces the record area.

@@ -5,7 +5,7 @@
 
 bool FrameReportHost::PrinterIsLandscape() {
   const CMainFrame* frame = MainFrame();
-  return frame != nullptr && frame->Printer().present && frame->Printer().mode.orientation == 2;
+  return frame != nullptr && frame->PrinterIsLandscape();
 }
 
 int FrameReportHost::ActiveRecordIndex() {

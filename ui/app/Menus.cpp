@@ -197,9 +197,18 @@ QMenu* BuildPlanetMenu(QWidget* owner, const ActionOf& action, QActionGroup* mar
   marks->setExclusive(true);
   for (int index = 0; index < 8; ++index) {
     QAction* item = action(kCmdMarkNone + index);
-    item->setIcon(PlanetMarkIcon(index));
     marks->addAction(item);
     menu->addAction(item);
   }
+  // The mark pictures are drawn the first time the menu opens.
+  QObject::connect(
+      menu, &QMenu::aboutToShow, menu,
+      [action] {
+        for (int index = 0; index < 8; ++index) {
+          QAction* item = action(kCmdMarkNone + index);
+          if (item->icon().isNull()) item->setIcon(PlanetMarkIcon(index));
+        }
+      },
+      Qt::SingleShotConnection);
   return menu;
 }

@@ -112,6 +112,8 @@ int Run(const StartupContext& context) {
     return 0;
   }
 
+  // The embedded fonts are added while the windows are built; the frame waits for them.
+  if (!context.fonts) StartLoadingSymbolFonts();
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();
   // Read while the windows are built; the first chart and the first wheel wait for them.
@@ -122,6 +124,7 @@ int Run(const StartupContext& context) {
   ScopedChartFields chartFields;
   auto frame = std::make_unique<CMainFrame>(context.hooks, context.printers);
   if (context.failWindowCreation || !frame->Create(context.fonts)) {
+    if (!context.fonts) LoadSymbolFonts();
     WaitForCenturyTables();
     StopMessaging(context.hooks);
     frame.reset();

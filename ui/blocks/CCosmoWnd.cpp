@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <string>
@@ -298,20 +299,22 @@ void CCosmoWnd::Render(int side) {
     if (!wheel_.CreateSurface(side, side)) return;
   }
   PaintSerially([&] {
-    wheel_.Fill(0xFFFFFFFFu);
-    QPainter painter(&wheel_.Image());
-    RenderWheel(painter, side);
+    QImage& surface = wheel_.Image();
+    const QImage background = WheelBackground(BackgroundPicture(), side, surface.format());
+    std::memcpy(surface.bits(), background.constBits(), size_t(background.sizeInBytes()));
+    QPainter painter(&surface);
+    RenderWheel(painter, side, false);
   });
 }
 
-void CCosmoWnd::RenderWheel(QPainter& painter, int side) {
+void CCosmoWnd::RenderWheel(QPainter& painter, int side, bool withPicture) {
   if (side <= 0 || !DrawingReady()) return;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
   const QImage& picture = BackgroundPicture();
   const double d = side;
-  if (!picture.isNull()) painter.drawImage(QRectF(0, 0, d, d), picture);
+  if (withPicture && !picture.isNull()) painter.drawImage(QRectF(0, 0, d, d), picture);
 
   const double h = d * kRingDiameter;
   const double r = h / 2;

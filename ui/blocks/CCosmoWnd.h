@@ -77,8 +77,9 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   void UpdatePlanetTooltips();
   // Renders the wheel picture into the wheel surface at `side` pixels (-1: the current side).
   void Render(int side);
-  // Renders the wheel into `painter` at `side` × `side` pixels: picture, glyphs, rings, regions.
-  void RenderWheel(QPainter& painter, int side);
+  // Renders the wheel into `painter` at `side` × `side` pixels: picture (unless `withPicture` is
+  // false: it is there already), glyphs, rings, regions.
+  void RenderWheel(QPainter& painter, int side, bool withPicture = true);
   // Draws the chart over a wheel of `side` pixels into a target `height` pixels high.
   void Draw(QPainter& painter, int side, int height);
   // Builds the back buffer: white, the wheel surface, the chart over it.

@@ -1,6 +1,8 @@
 #include "ui/blocks/CosmogramPicture.h"
 
+#include <QPainter>
 #include <QString>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <string>
@@ -48,4 +50,32 @@ QImage LoadCosmogramPicture(std::u16string_view programFolder) {
   QImage picture(QString::fromStdString(path));
   if (!picture.isNull()) return picture;
   return EmbeddedCosmogramPicture();
+}
+
+QImage WheelBackground(const QImage& picture, int side, QImage::Format format) {
+  struct Scaled {
+    qint64 source;
+    QImage image;
+  };
+  static std::mutex lock;
+  static std::deque<Scaled> kept;  // the newest first
+  constexpr size_t kKept = 4;
+  const qint64 source = picture.cacheKey();
+  std::lock_guard guard(lock);
+  for (const Scaled& scaled : kept) {
+    if (scaled.source == source && scaled.image.width() == side && scaled.image.format() == format) {
+      return scaled.image;
+    }
+  }
+  QImage image(side, side, format);
+  image.fill(Qt::white);
+  if (!picture.isNull()) {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, side, side), picture);
+  }
+  kept.push_front({source, image});
+  if (kept.size() > kKept) kept.pop_back();
+  return image;
 }

@@ -15,3 +15,7 @@ void StartDecodingCosmogramPicture();
 // "Cosmo.png" of `programFolder` (which ends with "/") when it loads, else the embedded
 // picture; a null image when neither loads.
 QImage LoadCosmogramPicture(std::u16string_view programFolder);
+
+// `picture` drawn smoothly over the whole of a white `side` × `side` pixel image in `format`, as
+// the wheel starts; scaled once per picture, side and format (the last few are kept).
+QImage WheelBackground(const QImage& picture, int side, QImage::Format format);

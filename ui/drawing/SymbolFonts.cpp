@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <future>
 
 // Registers the embedded font resources of this library (the macro needs the global namespace).
 static void RegisterFontResources() { Q_INIT_RESOURCE(velmora_fonts); }
@@ -35,6 +36,11 @@ bool LoadSymbolFonts() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return false;
   static const bool loaded = AddEmbeddedFonts();
   return loaded;
+}
+
+void StartLoadingSymbolFonts() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+  static const std::future<bool> loading = std::async(std::launch::async, LoadSymbolFonts);
 }
 
 QStringList SymbolFamilies() {

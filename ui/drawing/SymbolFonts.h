@@ -12,6 +12,10 @@ inline constexpr std::u16string_view kSymbolFace = u"Velmora";
 // Adds the embedded fonts to the application's font database, once; true when all three are
 // there. False while no QGuiApplication exists (nothing is kept then: a later call loads).
 bool LoadSymbolFonts();
+// Starts LoadSymbolFonts on a worker thread, so that the first window finds the fonts added or
+// waits in LoadSymbolFonts only for the rest; nothing when started before or without a
+// QGuiApplication.
+void StartLoadingSymbolFonts();
 
 // The families of the symbol font, in the order they are tried.
 QStringList SymbolFamilies();

@@ -141,9 +141,9 @@ CBlockWindow* CQFView::Block(std::u16string_view name) {
 std::u16string_view CQFView::Orientation() const {
   const CMainFrame* frame = MainFrame();
   PagePaper paper;
-  if (frame != nullptr && frame->Printer().present) {
+  if (frame != nullptr && frame->PrinterIsLandscape()) {
     paper.printer = true;
-    paper.orientation = frame->Printer().mode.orientation;
+    paper.orientation = 2;
   }
   return PageOrientationName(paper);
 }

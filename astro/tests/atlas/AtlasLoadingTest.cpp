@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "astro/atlas/AtlasFiles.h"
 #include "astro/atlas/AtlasLoading.h"
 #include "astro/atlas/AtlasTables.h"
@@ -119,6 +121,27 @@ TEST_F(AtlasLoadingTest, MissingTownsLeaveTheOtherTables) {
   EXPECT_EQ(AtlasRegions().size(), 2u);
   EXPECT_EQ(AtlasZoneGroups().size(), 1u);
   EXPECT_EQ(AtlasDictionary().WordCount(), 5u);
+}
+
+TEST_F(AtlasLoadingTest, AReaderWaitsForTheLoadOnTheWorker) {
+  OpenArchive(MakeFiles(30), true);
+  for (int round = 0; round < 3; ++round) {
+    StartLoadingAtlasFiles(&archive_);
+    // Every table whole at the first look, from this thread and from another.
+    size_t seenElsewhere = 0;
+    std::thread reader([&] { seenElsewhere = AtlasTowns().size(); });
+    ASSERT_EQ(AtlasTowns().size(), 30u) << round;
+    reader.join();
+    EXPECT_EQ(seenElsewhere, 30u) << round;
+    EXPECT_EQ(AtlasRegions().size(), 2u);
+    EXPECT_EQ(AtlasZoneGroups().size(), 1u);
+    EXPECT_EQ(AtlasDictionary().WordCount(), 32u);
+    EXPECT_EQ(AtlasTowns()[0].GetName(), u"Москва");
+  }
+  WaitForAtlasFiles();
+  CSxArr empty;
+  StartLoadingAtlasFiles(&empty);
+  EXPECT_TRUE(AtlasTowns().empty());
 }
 
 TEST_F(AtlasLoadingTest, DamagedDictionaryAndNoArchive) {

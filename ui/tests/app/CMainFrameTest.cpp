@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "astro/atlas/AtlasLoading.h"
 #include "astro/atlas/AtlasTables.h"
 #include "astro/ephemeris/DataFileLookup.h"
 #include "astro/archive/CSxArr.h"
@@ -599,6 +600,7 @@ TEST_F(MainFrameTest, TheAtlasFilesAreOpenedInOrderAndAMissingOneIsSkipped) {
   std::shared_ptr<DataFileObserver> previous = SetDataFileObserver(tries);
   testsupport::ScriptedPresenter presenter;
   MakeFrame();
+  WaitForAtlasFiles();  // read on a worker
   SetDataFileObserver(previous);
   EXPECT_EQ(tries->tries, (std::vector<std::string>{
                               "ATLAS\\Towns.dic disk found",
@@ -653,6 +655,10 @@ TEST_F(MainFrameTest, ThePlanetMenuHoldsInfoAndTheEightMarks) {
   EXPECT_EQ(items[0]->data().toInt(), kCmdPlanetInfo);
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_TRUE(frame.PlanetMarkGroup()->isExclusive());
+  // The mark pictures are drawn when the menu first opens.
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(items[2 + i]->icon().isNull()) << i;
+  frame.PlanetMenu()->popup(QPoint(0, 0));
+  frame.PlanetMenu()->close();
   for (int i = 0; i < 8; ++i) {
     QAction* item = items[2 + i];
     EXPECT_EQ(item->data().toInt(), kCmdMarkNone + i);

@@ -212,21 +212,53 @@ TEST_F(PrintingTest, PrintFlagsAreWrittenAsTenDigitsAndReadBack) {
   EXPECT_EQ(RegReadString(kRegPrintFlags, u""), u"1111111111");
 }
 
+// Counts how often the default printer is asked for.
+class CountingPrinters : public PdfPrinters {
+ public:
+  std::unique_ptr<QPrinter> DefaultPrinter() override {
+    ++asked;
+    return PdfPrinters::DefaultPrinter();
+  }
+  int asked = 0;
+};
+
 TEST_F(PrintingTest, ThePrinterIsAskedForWhenFirstNeededAndOnce) {
-  class CountingPrinters : public PdfPrinters {
-   public:
-    std::unique_ptr<QPrinter> DefaultPrinter() override {
-      ++asked;
-      return PdfPrinters::DefaultPrinter();
-    }
-    int asked = 0;
-  };
   auto printers = std::make_shared<CountingPrinters>();
   CMainFrame frame(StartupHooks{}, printers);
   EXPECT_EQ(printers->asked, 0);
   EXPECT_TRUE(frame.Printer().present);
   EXPECT_EQ(std::as_const(frame).Printer().mode.orientation, 1);
   EXPECT_EQ(printers->asked, 1);
+}
+
+TEST_F(PrintingTest, AnOpenRecordAsksForThePrinterOnlyForThePageLayout) {
+  auto printers = std::make_shared<CountingPrinters>();
+  MakeFrame(1000, 800, printers);
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(printers->asked, 0);
+  // The portrait layout, as with a printer set up in portrait.
+  EXPECT_EQ(view->Block(u"QF")->PageRectangle(), (PageRect{107, 1487, 1200, 2631}));
+  ShowPageLayout(*view);
+  EXPECT_EQ(printers->asked, 1);
+  EXPECT_EQ(view->Block(u"QF")->PageRectangle(), (PageRect{107, 1487, 1200, 2631}));
+}
+
+TEST_F(PrintingTest, ALandscapePageAsksForThePrinterWhenARecordOpens) {
+  RegWriteBool(kRegPagePortrait, false);
+  auto printers = std::make_shared<CountingPrinters>();
+  MakeFrame(1000, 800, printers);
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(printers->asked, 1);
+  EXPECT_EQ(view->Block(u"QF")->PageRectangle(), (PageRect{1738, 250, 2599, 1066}));
+
+  // Without a printer a landscape setting still lays the page out in portrait.
+  auto none = std::make_shared<NoPrinters>();
+  MakeFrame(1000, 800, none);
+  ASSERT_NE(CurrentView(), nullptr);
+  EXPECT_EQ(CurrentView()->Block(u"QF")->PageRectangle(), (PageRect{107, 1487, 1200, 2631}));
+  EXPECT_FALSE(frame_->PrinterIsLandscape());
 }
 
 TEST_F(PrintingTest, WithoutAPrinterEveryPrintCommandOnlySaysSo) {

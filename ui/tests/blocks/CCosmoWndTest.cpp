@@ -491,6 +491,30 @@ TEST_F(CosmoTest, EmbeddedPictureOnTheWheel) {
   }
 }
 
+TEST_F(CosmoTest, TheWheelPictureIsScaledOncePerSide) {
+  const QImage picture = EmbeddedCosmogramPicture();
+  ASSERT_FALSE(picture.isNull());
+  const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+  const QImage first = WheelBackground(picture, 500, format);
+  EXPECT_EQ(WheelBackground(picture, 500, format).cacheKey(), first.cacheKey());
+  EXPECT_EQ(WheelBackground(picture, 400, format).size(), QSize(400, 400));
+  EXPECT_EQ(WheelBackground(picture, 500, format).cacheKey(), first.cacheKey());
+  // The same pixels as the picture drawn straight onto the white wheel.
+  QImage direct(500, 500, format);
+  direct.fill(Qt::white);
+  {
+    QPainter painter(&direct);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, 500, 500), picture);
+  }
+  EXPECT_EQ(first, direct);
+  // Another picture is scaled on its own.
+  QImage green(64, 64, QImage::Format_ARGB32);
+  green.fill(QColor(0, 200, 0));
+  EXPECT_EQ(QColor(WheelBackground(green, 500, format).pixel(3, 3)), QColor(0, 200, 0));
+}
+
 TEST_F(CosmoTest, RegionTooltips) {
   Open(500, 500);
   const ToolTipRegions& tips = window_.ToolTips();
