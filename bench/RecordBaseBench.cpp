@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "astro/records/CRecordBase.h"
+#include "core/memory/ChunkedVector.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
@@ -105,5 +107,18 @@ void BM_LoadReference50000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadReference50000)->Unit(benchmark::kMillisecond);
+
+// The floor under the load: fresh memory for as many records, written once and given back. On
+// a virtual machine whose host takes freed memory back this alone can vary severalfold.
+void BM_FreshRecordMemory50000(benchmark::State& state) {
+  using RecordBytes = std::array<unsigned char, sizeof(CPersonRecord)>;
+  for (auto _ : state) {
+    ChunkedVector<RecordBytes> records;
+    records.reserve(kReferenceRecords);
+    for (int i = 0; i < kReferenceRecords; ++i) records.emplace_back();
+    benchmark::DoNotOptimize(records[kReferenceRecords - 1][0]);
+  }
+}
+BENCHMARK(BM_FreshRecordMemory50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,7 +59,11 @@ int CChart::MaxOrbit() const {
 }
 
 CDateTime CChart::DefaultMoment() {
-  CDateTime moment(0);
-  moment.Set(1899, 12, 30, 0, 0, 0, true, false);
-  return moment;
+  // Worked out once: every new chart starts from it.
+  static const CDateTime kMoment = [] {
+    CDateTime moment(0);
+    moment.Set(1899, 12, 30, 0, 0, 0, true, false);
+    return moment;
+  }();
+  return kMoment;
 }

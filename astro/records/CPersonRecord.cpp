@@ -2,7 +2,8 @@
 
 #include "core/time/CoordinateTexts.h"
 
-CPersonRecord::CPersonRecord() : CPersonRecord(CChart()) {}
+// The chart is made in place: a record is 2.9 KB, and bases make tens of thousands of them.
+CPersonRecord::CPersonRecord() : NameIndex(-1), TextIndex(-1), PictureIndex(-1), NotesIndex(-1) {}
 
 CPersonRecord::CPersonRecord(const CChart& chart)
     : NameIndex(-1), TextIndex(-1), PictureIndex(-1), NotesIndex(-1), Chart(chart) {}

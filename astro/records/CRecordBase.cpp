@@ -113,7 +113,7 @@ void CRecordBase::Append(CPersonRecord record, int32_t nameIndex) {
   if (!nameMapStale_) nameMap_.try_emplace(nameIndex, Count() - 1);
 }
 
-void CRecordBase::SettleLastRecord() {
+void CRecordBase::SettleLastRecord(bool named) {
   CPersonRecord& record = records_[records_.size() - 1];
   if (nameMapStale_) {
     CPersonRecord moved = std::move(record);
@@ -121,7 +121,7 @@ void CRecordBase::SettleLastRecord() {
     StoreRecord(*this, false, false, false, std::move(moved));
     return;
   }
-  if (record.Name(*this).empty()) {
+  if (!named) {
     records_.pop_back();
     return;
   }

@@ -123,8 +123,9 @@ class CRecordBase {
   // Appends `record` under `nameIndex`.
   void Append(CPersonRecord record, int32_t nameIndex);
   // Keeps the record just read in place as the last one as StoreRecord would have stored it:
-  // dropped without a name, moved over the record of the same name when there is one.
-  void SettleLastRecord();
+  // dropped when not `named` (its name is empty), moved over the record of the same name when
+  // there is one.
+  void SettleLastRecord(bool named);
   // Makes `record`'s indices refer to this base, copying name, text, note and picture from
   // `source`.
   void Adopt(const CRecordBase& source, CPersonRecord& record);

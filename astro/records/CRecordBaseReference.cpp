@@ -8,6 +8,7 @@
 #include "core/bits/CMemoryByteReader.h"
 #include "core/bits/CMemoryByteWriter.h"
 #include "core/bits/CWordDict.h"
+#include "core/bits/CWordIdCheck.h"
 #include "core/files/FileSave.h"
 #include "core/text/Format.h"
 #include "core/text/PathText.h"
@@ -66,13 +67,17 @@ bool CRecordBase::ReadReference(const std::vector<uint8_t>& bytes) {
   uint32_t count = 0;
   if (!ReadCount(in, kMinRecordBytes, count)) return false;
   records_.reserve(count);
+  nameMap_.reserve(count);
+  // The names of a base share their beginnings: each path of the pool is checked once.
+  CWordIdCheck words(*pool_);
+  auto isWord = [&words](int32_t index) { return index > 0 && words.IsWord(WordId(index)); };
   for (uint32_t i = 0; i < count; ++i) {
     // Read where it is kept; a fault leaves the base to be cleared by the caller.
     CPersonRecord& record = records_.emplace_back();
     if (!record.Read(in)) return false;
-    if (record.NameIndex != -1 && !IsWordIndex(record.NameIndex)) return false;
-    if (record.TextIndex != -1 && !IsWordIndex(record.TextIndex)) return false;
-    SettleLastRecord();
+    if (record.NameIndex != -1 && !isWord(record.NameIndex)) return false;
+    if (record.TextIndex != -1 && !isWord(record.TextIndex)) return false;
+    SettleLastRecord(record.NameIndex != -1 && !words.IsEmpty(WordId(record.NameIndex)));
   }
 
   if (!ReadCount(in, kMinNoteBytes, count)) return false;

@@ -19,8 +19,9 @@ bool CRecordBase::LoadText(std::u16string_view path) {
   records_.reserve(size_t(lines.Count()));
   // Each record is read where it is kept: a copy of 2.9 KB for each costs more than the parsing.
   for (int i = 0; i < lines.Count(); ++i) {
-    if (ParseBaseLine(lines.ItemView(i), *this, records_.emplace_back())) {
-      SettleLastRecord();
+    CPersonRecord& record = records_.emplace_back();
+    if (ParseBaseLine(lines.ItemView(i), *this, record)) {
+      SettleLastRecord(!record.Name(*this).empty());
     } else {
       records_.pop_back();
     }

@@ -23,11 +23,7 @@ bool CArrLett::ReadBlock(CByteReader& in) {
   return false;
 }
 
-const uint8_t* CArrLett::Node(uint32_t i) const {
-  const uint8_t* node = ElementAt(i);
-  if (node == nullptr) throw std::invalid_argument("CArrLett: node index out of range");
-  return node;
-}
+void CArrLett::ThrowBadNode() { throw std::invalid_argument("CArrLett: node index out of range"); }
 
 std::span<const uint32_t> CArrLett::Unpack(uint32_t i) {
   const uint8_t* node = Node(i);
@@ -44,8 +40,6 @@ void CArrLett::SetNode(uint32_t i, uint32_t letter, uint32_t parent) {
   const uint32_t values[4] = {letter, 0, 0, parent};
   Pack(i, values);
 }
-
-uint32_t CArrLett::GetField(uint32_t i, uint32_t f) const { return Layout().GetField(Node(i), f); }
 
 void CArrLett::Reset() {
   SetCount(0);

@@ -7,7 +7,7 @@
 
 // Node array of a letter tree: four fields per node (letter, child count, child start, parent);
 // element 0 is the root.
-class CArrLett : public CArrRec {
+class CArrLett final : public CArrRec {
  public:
   // Field indices of a node.
   enum Field : uint32_t { kLetter = 0, kChildCount = 1, kChildStart = 2, kParent = 3 };
@@ -27,8 +27,8 @@ class CArrLett : public CArrRec {
   void Pack(uint32_t i, std::span<const uint32_t> values = {});
   // Node `i` gets `letter` and `parent`, with child count and child start 0.
   void SetNode(uint32_t i, uint32_t letter, uint32_t parent);
-  // Field `f` of node `i`.
-  uint32_t GetField(uint32_t i, uint32_t f) const;
+  // Field `f` of node `i`; inline, as the tree walks read little else.
+  uint32_t GetField(uint32_t i, uint32_t f) const { return Layout().GetField(Node(i), f); }
   // Leaves only the root, all fields zero.
   void Reset();
 
@@ -38,5 +38,10 @@ class CArrLett : public CArrRec {
   uint32_t LetterWidth() const;
 
  private:
-  const uint8_t* Node(uint32_t i) const;
+  const uint8_t* Node(uint32_t i) const {
+    const uint8_t* node = ElementAt(i);
+    if (node == nullptr) ThrowBadNode();
+    return node;
+  }
+  [[noreturn]] static void ThrowBadNode();
 };

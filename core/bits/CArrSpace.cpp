@@ -19,14 +19,6 @@ void CArrSpace::Assign(const CArrSpace& other) {
   data_.assign(other.data_.begin(), other.data_.begin() + ByteSize(other.count_));
 }
 
-uint8_t* CArrSpace::ElementAt(uint32_t i) {
-  return i < count_ ? data_.data() + ByteSize(i) : nullptr;
-}
-
-const uint8_t* CArrSpace::ElementAt(uint32_t i) const {
-  return i < count_ ? data_.data() + ByteSize(i) : nullptr;
-}
-
 void CArrSpace::SetElement(uint32_t i, const void* src) {
   if (i >= count_) throw std::invalid_argument("CArrSpace: element index out of range");
   if (elementSize_ > 0) std::memcpy(data_.data() + ByteSize(i), src, elementSize_);

@@ -23,8 +23,10 @@ class CArrSpace {
   virtual void Assign(const CArrSpace& other);
 
   // Element `i` (ElementSize() bytes), or null when i >= Count().
-  uint8_t* ElementAt(uint32_t i);
-  const uint8_t* ElementAt(uint32_t i) const;
+  uint8_t* ElementAt(uint32_t i) { return i < count_ ? data_.data() + ByteSize(i) : nullptr; }
+  const uint8_t* ElementAt(uint32_t i) const {
+    return i < count_ ? data_.data() + ByteSize(i) : nullptr;
+  }
   // Copies ElementSize() bytes from `src` into element `i` (i < Count()).
   void SetElement(uint32_t i, const void* src);
   // Appends one element (zero) and returns its index.

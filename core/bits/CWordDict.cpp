@@ -111,6 +111,14 @@ uint32_t CWordDict::ChildWithLetter(uint32_t node, char16_t letter) const {
   return field == kNoLetter ? 0 : FindChild(node, field);
 }
 
+char16_t CWordDict::NodeLetter(uint32_t node) const {
+  return LetterOf(tree_->GetField(node, CArrLett::kLetter));
+}
+
+uint32_t CWordDict::NodeParent(uint32_t node) const {
+  return tree_->GetField(node, CArrLett::kParent);
+}
+
 uint32_t CWordDict::NewNode(char16_t letter, uint32_t parent) {
   const uint32_t node = tree_->Add();
   tree_->SetNode(node, LetterIndex(letter), parent);

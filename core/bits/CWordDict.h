@@ -39,6 +39,13 @@ class CWordDict {
   // added (`created` then becomes true; adding below an end marker throws
   // std::invalid_argument).
   uint32_t FindOrAddChild(uint32_t node, char16_t letter, bool create, bool* created = nullptr);
+  // The child of `node` (below NodeCount()) that carries `letter`, as the word lookup finds
+  // it; 0 when none.
+  uint32_t ChildWithLetter(uint32_t node, char16_t letter) const;
+  // The letter of `node` (below NodeCount()); 0 for an end marker.
+  char16_t NodeLetter(uint32_t node) const;
+  // The parent of `node` (below NodeCount()); 0 for the root and its children.
+  uint32_t NodeParent(uint32_t node) const;
 
   // Marks in `result` (one bit per node, all cleared first) the end markers of the words that
   // match `pattern`: "?" one letter, "*" any letters, "[...]" one of the letters up to "]" or
@@ -95,8 +102,6 @@ class CWordDict {
   // The child of `node` whose letter field is `field`, or 0; `position` gets the place in the
   // child run where such a child would go.
   uint32_t FindChild(uint32_t node, uint32_t field, uint32_t* position = nullptr) const;
-  // The child of `node` that carries `letter`, or 0.
-  uint32_t ChildWithLetter(uint32_t node, char16_t letter) const;
   // Appends a node and returns its index.
   uint32_t NewNode(char16_t letter, uint32_t parent);
   // Whether the tree is in its changeable form (32-bit links, letters themselves).

@@ -53,6 +53,7 @@ class BasicTextSplitter {
       items_.shrink_to_fit();
       return;
     }
+    items_.reserve(kKeptRoom);
     const Char* t = text_.data();
     // The characters that count as the separator, and the quote (each the separator itself
     // when it does not apply); anything above all of them is skipped at once.
@@ -89,7 +90,8 @@ class BasicTextSplitter {
       start = i + 1;
     }
     if (n > start) Add(start, n - start);
-    items_.shrink_to_fit();
+    // Room left by the growth is given back only where it is worth an allocation and a copy.
+    if (items_.capacity() > 2 * items_.size() + kKeptRoom) items_.shrink_to_fit();
   }
 
   // Appends one item; throws std::invalid_argument when it does not lie inside the text.
@@ -134,6 +136,9 @@ class BasicTextSplitter {
   void Add(std::size_t offset, std::size_t length) {
     items_.push_back({int32_t(offset), int32_t(length)});
   }
+
+  // Items a split makes room for at once, and that may stay unused after it.
+  static constexpr std::size_t kKeptRoom = 8;
 
   String text_;
   std::vector<TextItem> items_;

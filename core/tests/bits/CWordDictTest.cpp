@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/bits/BitLength.h"
 #include "core/bits/CMemoryByteReader.h"
 #include "core/bits/CWordDict.h"
+#include "core/bits/CWordIdCheck.h"
 #include "core/tests/BlockTestSupport.h"
 #include "core/tests/WordListSupport.h"
 #include "tests/support/TempHome.h"
@@ -605,6 +608,99 @@ TEST(CWordDictTest, ClearKeepsTheWidthsAndFreeStartsOver) {
   EXPECT_EQ(dict.NodeCount(), 1u);
   EXPECT_EQ(dict.LinkWidth(), 32u);
   EXPECT_EQ(dict.GetWord(id), u"");
+}
+
+// Whether the lookup of the word GetWord spells for `id` finds `id` again.
+bool LookupFindsAgain(CWordDict& dict, WordId id) {
+  if (id == 0 || id >= dict.NodeCount()) return false;
+  const std::u16string word(dict.GetWord(id));
+  uint32_t node = 0;
+  for (char16_t letter : word) {
+    node = dict.FindOrAddChild(node, letter, false);
+    if (node == 0) return false;
+  }
+  return dict.FindOrAddChild(node, 0, false) == id;
+}
+
+// The check agrees with the lookup for every id (and a few past the nodes), whatever the
+// order of the questions; gives the ids that are words.
+std::vector<WordId> ExpectCheckAgrees(CWordDict& dict) {
+  std::vector<WordId> ids;
+  for (WordId id = 0; id < dict.NodeCount() + 3; ++id) ids.push_back(id);
+  std::vector<WordId> words;
+  for (WordId id : ids) {
+    if (LookupFindsAgain(dict, id)) words.push_back(id);
+  }
+  std::vector<std::vector<WordId>> orders{ids, {ids.rbegin(), ids.rend()}, ids};
+  std::shuffle(orders[2].begin(), orders[2].end(), std::mt19937(5));
+  for (const std::vector<WordId>& order : orders) {
+    CWordIdCheck check(dict);
+    for (WordId id : order) {
+      const bool word = std::binary_search(words.begin(), words.end(), id);
+      EXPECT_EQ(check.IsWord(id), word) << "id " << id;
+      if (word) {
+        EXPECT_EQ(check.IsEmpty(id), dict.GetWord(id).empty()) << "id " << id;
+      }
+    }
+  }
+  return words;
+}
+
+TEST(CWordDictTest, WordIdCheckAgreesWithTheLookupOnBuiltAndPackedDictionaries) {
+  CWordDict dict;
+  std::vector<WordId> added{dict.AddWord(u""), dict.AddWord(u"Мо"), dict.AddWord(u"Москва")};
+  for (const std::u16string& w : wordlist::TownNames(300)) added.push_back(dict.AddWord(w));
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  EXPECT_EQ(ExpectCheckAgrees(dict), added);
+
+  dict.Pack();
+  ASSERT_TRUE(dict.UsesLetterTable());
+  EXPECT_EQ(ExpectCheckAgrees(dict), added);
+  CWordDict loaded;
+  ASSERT_TRUE(LoadBytes(loaded, Saved(dict)));
+  EXPECT_EQ(ExpectCheckAgrees(loaded), added);
+
+  CWordDict older;
+  ASSERT_TRUE(LoadBytes(older, AFormParts().Block()));
+  EXPECT_EQ(ExpectCheckAgrees(older), (std::vector<WordId>{3, 7}));
+}
+
+TEST(CWordDictTest, WordIdCheckRefusesWordsTheLookupCannotReach) {
+  // Root run out of letter order: "b" (end 2) is missed by the search, "a" (end 4) found;
+  // "bc" (end 6) lies below the missed node.
+  Parts unordered;
+  unordered.longest = 3;
+  unordered.count = 3;
+  unordered.tree = TreeBytes(32, 16,
+                             {{0, 2, 0, 0},
+                              {'b', 2, 2, 0},
+                              {0, 0, 0, 1},
+                              {'a', 1, 4, 0},
+                              {0, 0, 0, 3},
+                              {'c', 1, 5, 1},
+                              {0, 0, 0, 5}});
+  unordered.pool = PoolBytes(32, {1, 3, 2, 5, 4, 6});
+  unordered.letters = LetterBytes(std::u16string(u"abc") + u'\0');
+  unordered.tail = {0};
+  CWordDict dict;
+  ASSERT_TRUE(LoadBytes(dict, unordered.Block()));
+  EXPECT_EQ(ExpectCheckAgrees(dict), (std::vector<WordId>{4}));
+
+  // The same letter twice under the root: the search finds the second one only.
+  Parts twice = unordered;
+  twice.tree = TreeBytes(32, 16,
+                         {{0, 2, 0, 0},
+                          {'a', 2, 2, 0},
+                          {0, 0, 0, 1},
+                          {'a', 1, 4, 0},
+                          {0, 0, 0, 3},
+                          {'c', 1, 5, 1},
+                          {0, 0, 0, 5}});
+  twice.letters = LetterBytes(std::u16string(u"ac") + u'\0');
+  CWordDict doubled;
+  ASSERT_TRUE(LoadBytes(doubled, twice.Block()));
+  EXPECT_EQ(ExpectCheckAgrees(doubled), (std::vector<WordId>{4}));
 }
 
 }  // namespace
