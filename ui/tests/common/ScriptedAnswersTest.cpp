@@ -22,13 +22,6 @@ class FixedPresenter : public platform::MessagePresenter {
   int Show(std::u16string_view, std::u16string_view, unsigned) override { return 42; }
 };
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(ScriptedAnswers, WithoutTheVariableTheProgramsPresenterAnswers) {
   testsupport::ScopedEnv answers("VELMORA_SCRIPTED_ANSWERS", std::nullopt);
   const auto own = std::make_shared<FixedPresenter>();
@@ -37,6 +30,13 @@ TEST(ScriptedAnswers, WithoutTheVariableTheProgramsPresenterAnswers) {
 }
 
 #ifdef VELMORA_TEST_SEAMS
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST(ScriptedAnswers, ParsesTheList) {
   EXPECT_EQ(ParseScriptedAnswers("6,7"), (std::vector<int>{6, 7}));
