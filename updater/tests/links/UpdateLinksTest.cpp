@@ -8,7 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -43,6 +49,36 @@ struct LinksDown {
 std::string FileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A socket of the test, closed without lingering before the runtime's context ends, also when
+// an assertion leaves the test early.
+class TestSocket {
+ public:
+  TestSocket(void* context, int type) : socket_(zmq_socket(context, type)) {
+    const int linger = 0;
+    zmq_setsockopt(socket_, ZMQ_LINGER, &linger, sizeof linger);
+  }
+  ~TestSocket() { zmq_close(socket_); }
+  TestSocket(const TestSocket&) = delete;
+  TestSocket& operator=(const TestSocket&) = delete;
+  void* get() const { return socket_; }
+
+ private:
+  void* socket_;
+};
+
+// Whether a listening socket could take `port` on 127.0.0.1 now.
+bool PortIsFree(int port) {
+  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool free = bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(probe);
+  return free;
 }
 
 // Waits up to 20 s for `done`.
@@ -147,24 +183,26 @@ TEST_F(UpdateLinksTest, WithoutAKeyOnlyTheLocalLinkOpens) {
   MessagingRuntime runtime;
   LinksDown down;
   // Nothing listens on the port yet: the connect still succeeds.
-  void* router = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
-  ASSERT_EQ(zmq_bind(router, "tcp://127.0.0.1:*"), 0);
-  char endpoint[256];
-  size_t size = sizeof endpoint;
-  zmq_getsockopt(router, ZMQ_LAST_ENDPOINT, endpoint, &size);
-  const int port = std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1));
-  zmq_close(router);
+  // A free port below the ephemeral range: a connect attempt to a port inside it can take that
+  // very port for a while (a connection to itself). The probe is a plain socket, whose close
+  // frees the port at once (a closed ZeroMQ socket lets go of it later, in its own thread).
+  std::string endpoint;
+  for (int candidate = 20000 + int(getpid() % 10000); endpoint.empty(); ++candidate) {
+    ASSERT_LT(candidate, 32768);
+    if (PortIsFree(candidate)) endpoint = "tcp://127.0.0.1:" + std::to_string(candidate);
+  }
+  const int port = std::stoi(endpoint.substr(endpoint.rfind(':') + 1));
   ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", kSession), 0);
   EXPECT_EQ(TheUpdateLinks().serviceSocket, nullptr);
   EXPECT_NE(TheUpdateLinks().localSocket, nullptr);
 
   // The hello waits until a peer binds there.
-  void* late = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
+  TestSocket late(runtime.LocalContext(), ZMQ_ROUTER);
   const int timeout = 20000;
-  zmq_setsockopt(late, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
-  ASSERT_EQ(zmq_bind(late, endpoint), 0);
+  zmq_setsockopt(late.get(), ZMQ_RCVTIMEO, &timeout, sizeof timeout);
+  ASSERT_EQ(zmq_bind(late.get(), endpoint.c_str()), 0) << zmq_strerror(zmq_errno());
   CTypedMessage hello;
-  ASSERT_TRUE(hello.Receive(late));
+  ASSERT_TRUE(hello.Receive(late.get()));
   ASSERT_EQ(hello.Count(), 3u);
   Guid session;
   uint32_t tag;
@@ -178,10 +216,8 @@ TEST_F(UpdateLinksTest, WithoutAKeyOnlyTheLocalLinkOpens) {
   TheUpdateLinks().pollThread.join();
   EXPECT_FALSE(TheUpdateLinks().polling);
   CTypedMessage bye;
-  ASSERT_TRUE(bye.Receive(late));
+  ASSERT_TRUE(bye.Receive(late.get()));
   EXPECT_EQ(frametest::Part(bye, 2), frametest::Hex("17 00 00 E5 CF"));
-  ShutdownNetwork();
-  zmq_close(late);
 }
 
 TEST_F(UpdateLinksTest, BroadcastsOtherThanOneAreIgnored) {
