@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/text/PathText.h"
 #include "templates/report/DocumentWrite.h"
 #include "templates/report/FilledTemplate.h"
 #include "templates/report/MakeDocumentPath.h"
@@ -13,10 +14,8 @@ int32_t CFieldSet::ReloadTemplates() {
   // Without a data folder "Dot/" would name a folder of the working directory.
   const std::u16string& dataFolder = openBase.folderTexts[COpenBase::kDataFolderText];
   if (!dataFolder.empty()) count += ScanTemplateFolder(dataFolder + u"Dot/");
-  for (std::u16string folder : openBase.templateFolders) {
-    if (folder.empty()) continue;
-    if (folder.back() != u'/') folder += u'/';
-    count += ScanTemplateFolder(folder);
+  for (const std::u16string& folder : openBase.templateFolders) {
+    if (!folder.empty()) count += ScanTemplateFolder(FileInFolder(folder, u""));
   }
   return count;
 }
