@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/ephemeris/JulianDays.h"
@@ -19,6 +20,9 @@ constexpr double kDefaultLongitude = 37.0 + 37.0 / 60.0;
 constexpr double kDefaultLatitude = 55.75;
 constexpr double kRiseTemperature = 26.0;  // degrees Celsius
 constexpr double kHour = 1.0 / 24.0;
+// A moment this close to a rise, days, is left to the walk: rises searched from different
+// starts differ by up to half a second.
+constexpr double kNearRise = 60.0 * kSecond;
 // The Moon's mean gain on the Sun and on the equinox, degrees a day; the Earth's turn against
 // the stars, degrees a day of Universal Time.
 constexpr double kMeanElongationSpeed = 12.190749;
@@ -34,6 +38,13 @@ constexpr double kCountableLatitude = 58.0;
 constexpr double kLongestRiseGap = 26.0 / 24.0;
 // How far from an integer a count of hour-angle turns between two rises may lie.
 constexpr double kTurnTolerance = 0.4;
+// Altitude of the Moon's centre when its upper limb rises through the refraction, degrees: the
+// mean parallax less the semidiameter and the refraction at the horizon.
+constexpr double kRiseAltitude = 0.125;
+// How far from a whole turn the rise condition's phase may lie at a rise, turns, and how close to
+// a whole turn it may not lie at the new moon (about half an hour of time).
+constexpr double kRisePhaseTolerance = 0.05;
+constexpr double kNearTurn = 0.02;
 
 // Longitude of `body` at `julianDayET` (terrestrial time) and its speed, degrees and degrees a
 // day; false when the library fails.
@@ -54,8 +65,9 @@ bool BodyLongitude(double julianDayET, int body, double& longitude) {
   return BodyLongitude(julianDayET, body, longitude, speed);
 }
 
-// The Moon's geocentric right ascension at `julianDayUT`, degrees; false when the library fails.
-bool MoonRightAscension(double julianDayUT, double& rightAscension) {
+// The Moon's geocentric right ascension and declination at `julianDayUT`, degrees; false when
+// the library fails.
+bool MoonEquatorial(double julianDayUT, double& rightAscension, double& declination) {
   double values[6] = {};
   char error[AS_MAXCH] = "";
   if (swe_calc(julianDayUT + swe_deltat(julianDayUT), SE_MOON, SEFLG_SWIEPH | SEFLG_EQUATORIAL,
@@ -64,7 +76,13 @@ bool MoonRightAscension(double julianDayUT, double& rightAscension) {
     return false;
   }
   rightAscension = values[0];
+  declination = values[1];
   return true;
+}
+
+bool MoonRightAscension(double julianDayUT, double& rightAscension) {
+  double declination = 0.0;
+  return MoonEquatorial(julianDayUT, rightAscension, declination);
 }
 
 // Moon minus Sun longitude from -180 to 180 degrees and its speed, degrees a day.
@@ -83,6 +101,54 @@ bool SignedElongation(double julianDayUT, double& elongation, double& speed) {
   return true;
 }
 
+// Right ascension gained from `earlier` to `later` (days apart), degrees, unwrapped by the
+// Moon's mean motion.
+double RightAscensionMoved(double earlier, double later, double elapsed) {
+  const double moved = std::fmod(later - earlier + 720.0, 360.0);
+  return moved + 360.0 * std::round((elapsed * kMeanRightAscensionSpeed - moved) / 360.0);
+}
+
+// Half the arc above the horizon of a body of `declination` at `latitude` (degrees, at most
+// 58 north or south), as the hour angle of its rise, degrees.
+double RiseHourAngle(double latitude, double declination) {
+  constexpr double kRadians = std::numbers::pi / 180.0;
+  const double phi = latitude * kRadians;
+  const double delta = declination * kRadians;
+  const double cosine = (std::sin(kRiseAltitude * kRadians) - std::sin(phi) * std::sin(delta)) /
+                        (std::cos(phi) * std::cos(delta));
+  return std::acos(std::clamp(cosine, -1.0, 1.0)) / kRadians;
+}
+
+// Moonrises after `newMoon` up to the rise at `rise`, counted from the phase of the rise
+// condition (hour angle plus the rise's half arc, a whole turn at each rise) at the new moon and
+// at the rise; false when the new moon lies close to a rise or the rise's phase is not whole.
+bool RisesSinceNewMoon(double newMoon, double rise, double latitude, double longitude,
+                       int& count) {
+  double atNewMoon = 0.0;
+  double declinationAtNewMoon = 0.0;
+  double atRise = 0.0;
+  double declinationAtRise = 0.0;
+  if (!MoonEquatorial(newMoon, atNewMoon, declinationAtNewMoon) ||
+      !MoonEquatorial(rise, atRise, declinationAtRise)) {
+    return false;
+  }
+  const double halfArcAtNewMoon = RiseHourAngle(latitude, declinationAtNewMoon);
+  const double phase =
+      (swe_sidtime(newMoon) * 15.0 + longitude - atNewMoon + halfArcAtNewMoon) / 360.0;
+  const double elapsed = rise - newMoon;
+  const double gained = elapsed * kSiderealTurn - RightAscensionMoved(atNewMoon, atRise, elapsed) +
+                        RiseHourAngle(latitude, declinationAtRise) - halfArcAtNewMoon;
+  const double atTheRise = phase + gained / 360.0;
+  const double whole = std::round(atTheRise);
+  const double sinceTurn = phase - std::floor(phase);
+  if (std::fabs(atTheRise - whole) > kRisePhaseTolerance || sinceTurn < kNearTurn ||
+      sinceTurn > 1.0 - kNearTurn) {
+    return false;
+  }
+  count = int(whole - std::floor(phase));
+  return count >= 1;
+}
+
 // Turns of the Moon's hour angle from the rise at `first` to the rise at `later`: the count of
 // moonrises between them; false when the turns are too far from a whole number to tell.
 bool HourAngleTurns(double first, double later, int& turns) {
@@ -90,9 +156,8 @@ bool HourAngleTurns(double first, double later, int& turns) {
   double atLater = 0.0;
   if (!MoonRightAscension(first, atFirst) || !MoonRightAscension(later, atLater)) return false;
   const double elapsed = later - first;
-  double moved = std::fmod(atLater - atFirst + 720.0, 360.0);
-  moved += 360.0 * std::round((elapsed * kMeanRightAscensionSpeed - moved) / 360.0);
-  const double exact = (elapsed * kSiderealTurn - moved) / 360.0;
+  const double exact =
+      (elapsed * kSiderealTurn - RightAscensionMoved(atFirst, atLater, elapsed)) / 360.0;
   turns = int(std::lround(exact));
   return std::fabs(exact - turns) <= kTurnTolerance;
 }
@@ -233,13 +298,6 @@ int LunarDayNumber(double latitude, double longitude, double julianDayUT, CDateT
   if (!(std::fabs(latitude) <= kCountableLatitude)) {
     return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
   }
-  const double first = MoonRise(newMoon, longitude, latitude, 0.0);
-  if (first == 0.0) return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
-  if (julianDayUT <= first) {
-    start = JulianDayToDateTime(newMoon);
-    end = JulianDayToDateTime(first);
-    return 1;
-  }
   // The last rise before the moment and the next: one or two rises after a search start more
   // than the longest gap back.
   double from = MoonRise(julianDayUT - kLongestRiseGap, longitude, latitude, 0.0);
@@ -248,13 +306,30 @@ int LunarDayNumber(double latitude, double longitude, double julianDayUT, CDateT
     from = to;
     to = MoonRise(from + 1.0, longitude, latitude, 0.0);
   }
-  int turns = 0;
-  if (from == 0.0 || to == 0.0 || from >= julianDayUT || to < julianDayUT ||
-      julianDayUT - from < kHour || to - julianDayUT < kHour || from < first - kHour ||
-      !HourAngleTurns(first, from, turns)) {
+  if (from == 0.0 || to == 0.0 || julianDayUT - from < kNearRise ||
+      to - julianDayUT < kNearRise) {
     return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
   }
-  const int day = turns + 2;
+  int day = 0;
+  int rises = 0;
+  if (from < newMoon - kHour) {
+    day = 1;  // the first rise after the new moon is still to come
+  } else if (from > newMoon + kHour &&
+             RisesSinceNewMoon(newMoon, from, latitude, longitude, rises)) {
+    day = rises + 1;
+  } else {
+    const double first = MoonRise(newMoon, longitude, latitude, 0.0);
+    int turns = 0;
+    if (first != 0.0 && julianDayUT <= first) {
+      to = first;
+      day = 1;
+    } else if (first == 0.0 || from < first - kHour || !HourAngleTurns(first, from, turns)) {
+      return WalkLunarDay(latitude, longitude, julianDayUT, newMoon, start, end);
+    } else {
+      day = turns + 2;
+    }
+  }
+  if (day == 1) from = newMoon;
   if (day > 28) to = std::min(to, FindNewMoonBetween(from, julianDayUT + 1.0));
   start = JulianDayToDateTime(from);
   end = JulianDayToDateTime(to);

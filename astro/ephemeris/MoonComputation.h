@@ -25,9 +25,11 @@ double MoonRise(double julianDayUT, double longitude, double latitude, double he
 // from the last new moon to the first moonrise after it is 1, each moonrise begins the next.
 // Without a moonrise at the place the default place (37.6166 E, 55.75 N) is used; without one
 // there either the day is 1 and its end is Julian day 0.
-// The rises of each lunar day are found from the first rise after the new moon and the rise
-// just before the moment, their count from the Moon's hour angle; where that is not certain
-// (near-polar latitudes, a moment close to a rise, a missing rise) they are walked one by one.
+// Only the rises just before and after the moment are searched; the rises since the new moon are
+// counted from the Moon's hour angle and the half arc of its rise at the new moon and at the
+// last rise (or from the first rise after the new moon where the new moon lies near a rise);
+// where that is not certain (near-polar latitudes, a moment within a minute of a rise, a missing
+// rise) they are walked one by one.
 int LunarDayNumber(double latitude, double longitude, double julianDayUT, CDateTime& start,
                    CDateTime& end);
 // The same by walking from the new moon rise by rise, each searched a day after the last.
