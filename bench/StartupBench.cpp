@@ -33,6 +33,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrinterProvider.h"
 #include "ui/app/Run.h"
+#include "ui/drawing/FontConfigLoad.h"
 
 namespace {
 
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
   setenv("XDG_STATE_HOME", (g_home / "state").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The cold program starts as the program's entry does.
+  if (argc == 4 && std::string(argv[1]) == "--cold-child" && std::string(argv[2]) == "program") {
+    StartLoadingFontConfig();
+  }
   QApplication app(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "--cold-child") {
     const int code = RunColdChild(std::string(argv[2]) == "bare", std::atoi(argv[3]));

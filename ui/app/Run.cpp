@@ -91,6 +91,8 @@ int ExitStatus(int runResult) { return runResult == 0 ? 1 : 0; }
 
 int Run(const StartupContext& context) {
   PrepareProcess();
+  // The embedded fonts are added while the windows are built; the frame waits for them.
+  if (!context.fonts) StartLoadingSymbolFonts();
   std::optional<platform::ScopedMessagePresenter> presenter;
   if (context.presenter) presenter.emplace(*context.presenter);
 
@@ -112,8 +114,6 @@ int Run(const StartupContext& context) {
     return 0;
   }
 
-  // The embedded fonts are added while the windows are built; the frame waits for them.
-  if (!context.fonts) StartLoadingSymbolFonts();
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();
   // Read while the windows are built; the first chart and the first wheel wait for them.

@@ -13,6 +13,7 @@
 #include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
+#include "ui/drawing/FontConfigLoad.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read beside the application's own start: the first window measures with it.
+  StartLoadingFontConfig();
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");

@@ -1,10 +1,13 @@
 #include "ui/drawing/SymbolFonts.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QResource>
 #include <future>
+
+#include "ui/drawing/FontConfigLoad.h"
 
 // Registers the embedded font resources of this library (the macro needs the global namespace).
 static void RegisterFontResources() { Q_INIT_RESOURCE(velmora_fonts); }
@@ -17,16 +20,34 @@ constexpr const char* kFontFiles[] = {
     ":/fonts/NotoSansSymbols2-Regular.ttf",
 };
 
+// The bytes of a resource, read in place where it is stored uncompressed.
+QByteArray ResourceBytes(const char* name) {
+  const QResource resource(QString::fromLatin1(name));
+  if (!resource.isValid()) return {};
+  if (resource.compressionAlgorithm() != QResource::NoCompression) {
+    return resource.uncompressedData();
+  }
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                 qsizetype(resource.size()));
+}
+
+// Fills the font database (an addition before its first filling leaves it to be filled) and
+// measures the program's font once over the scripts of its texts, so that the first window finds
+// the database and its font's fallbacks ready.
+void PrepareProgramFont() {
+  QFontDatabase::families();
+  QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Документ Velmora 09"));
+}
+
 bool AddEmbeddedFonts() {
   RegisterFontResources();
+  WaitForFontConfig();
   bool all = true;
   for (const char* name : kFontFiles) {
-    QFile file(QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly) ||
-        QFontDatabase::addApplicationFontFromData(file.readAll()) < 0) {
-      all = false;
-    }
+    const QByteArray bytes = ResourceBytes(name);
+    if (bytes.isEmpty() || QFontDatabase::addApplicationFontFromData(bytes) < 0) all = false;
   }
+  PrepareProgramFont();
   return all;
 }
 
