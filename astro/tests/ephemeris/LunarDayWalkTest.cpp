@@ -23,55 +23,10 @@ constexpr int kCases = 20000;
 // The cases are shared out among shards that the test runner can run side by side.
 constexpr int kShards = 8;
 
-class LunarDayWalkTest : public charttest::ChartTest, public testing::WithParamInterface<int> {};
-
-TEST_P(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
-  const int shard = GetParam();
-  std::mt19937_64 random(37);
-  std::uniform_real_distribution<double> days(swe_julday(1850, 1, 1, 0.0, SE_GREG_CAL),
-                                              swe_julday(2150, 1, 1, 0.0, SE_GREG_CAL));
-  std::uniform_real_distribution<double> latitudes(-66.0, 70.0);
-  std::uniform_real_distribution<double> longitudes(-180.0, 180.0);
-  int mismatches = 0;
-  for (int i = 0; i < kCases && mismatches < 10; ++i) {
-    const double moment = days(random);
-    // Every fifth place lies beyond 58 degrees, where the walk is kept.
-    const double latitude = i % 5 == 0 ? (i % 10 == 0 ? 66.0 : -66.0) + (i % 7) - 2.0
-                                       : latitudes(random);
-    const double longitude = longitudes(random);
-    if (i % kShards != shard) continue;
-    const double newMoon = FindNewMoon(moment);
-    const double halved = FindNewMoonByHalving(moment);
-    CDateTime start(0);
-    CDateTime end(0);
-    CDateTime walkStart(0);
-    CDateTime walkEnd(0);
-    const int day = LunarDayNumber(latitude, longitude, moment, start, end);
-    const int walked = LunarDayNumberByWalk(latitude, longitude, moment, walkStart, walkEnd);
-    const bool same = std::fabs(newMoon - halved) <= kSecond && day == walked &&
-                      std::fabs(LocalToJulianDay(start) - LocalToJulianDay(walkStart)) <= kBoundTolerance &&
-                      std::fabs(LocalToJulianDay(end) - LocalToJulianDay(walkEnd)) <= kBoundTolerance;
-    if (!same) ++mismatches;
-    EXPECT_TRUE(same) << "moment " << std::setprecision(12) << moment << " at " << latitude
-                      << " " << longitude << ": day " << day << " / " << walked
-                      << ", seconds apart: new moon " << (newMoon - halved) / kSecond << ", start "
-                      << (LocalToJulianDay(start) - LocalToJulianDay(walkStart)) / kSecond
-                      << ", end " << (LocalToJulianDay(end) - LocalToJulianDay(walkEnd)) / kSecond;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shards, LunarDayWalkTest, testing::Range(0, kShards));
-
-class LunarDayNearRiseTest : public charttest::ChartTest {};
-
 struct Place {
   double latitude;
   double longitude;
 };
-
-constexpr Place kPlaces[] = {{55.75, 37.62}, {-33.9, 151.2}, {57.9, 10.0}, {-57.9, -70.0},
-                             {0.5, -60.0}};
-constexpr double kNewMoonSearches[] = {2451930.0, 2456480.0, 2465500.0};
 
 // Whether the day at `moment` and its bounds are the walk's; tells what differs where not.
 testing::AssertionResult SameAsTheWalk(const Place& place, double moment) {
@@ -93,6 +48,42 @@ testing::AssertionResult SameAsTheWalk(const Place& place, double moment) {
          << place.longitude << ": day " << day << " / " << walked << ", seconds apart: start "
          << startApart / kSecond << ", end " << endApart / kSecond;
 }
+
+class LunarDayWalkTest : public charttest::ChartTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LunarDayWalkTest, FewRisesGiveTheWalksDayAndBounds) {
+  const int shard = GetParam();
+  std::mt19937_64 random(37);
+  std::uniform_real_distribution<double> days(swe_julday(1850, 1, 1, 0.0, SE_GREG_CAL),
+                                              swe_julday(2150, 1, 1, 0.0, SE_GREG_CAL));
+  std::uniform_real_distribution<double> latitudes(-66.0, 70.0);
+  std::uniform_real_distribution<double> longitudes(-180.0, 180.0);
+  int mismatches = 0;
+  for (int i = 0; i < kCases && mismatches < 10; ++i) {
+    const double moment = days(random);
+    // Every fifth place lies beyond 58 degrees, where the walk is kept.
+    const double latitude = i % 5 == 0 ? (i % 10 == 0 ? 66.0 : -66.0) + (i % 7) - 2.0
+                                       : latitudes(random);
+    const double longitude = longitudes(random);
+    if (i % kShards != shard) continue;
+    const double newMoon = FindNewMoon(moment);
+    const double halved = FindNewMoonByHalving(moment);
+    const bool sameNewMoon = std::fabs(newMoon - halved) <= kSecond;
+    const testing::AssertionResult same = SameAsTheWalk({latitude, longitude}, moment);
+    if (!sameNewMoon || !same) ++mismatches;
+    EXPECT_TRUE(sameNewMoon) << "moment " << std::setprecision(12) << moment
+                             << ": new moons seconds apart " << (newMoon - halved) / kSecond;
+    EXPECT_TRUE(same);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, LunarDayWalkTest, testing::Range(0, kShards));
+
+class LunarDayNearRiseTest : public charttest::ChartTest {};
+
+constexpr Place kPlaces[] = {{55.75, 37.62}, {-33.9, 151.2}, {57.9, 10.0}, {-57.9, -70.0},
+                             {0.5, -60.0}};
+constexpr double kNewMoonSearches[] = {2451930.0, 2456480.0, 2465500.0};
 
 TEST_F(LunarDayNearRiseTest, MomentsAMinuteOrMoreFromARiseGetTheWalksDay) {
   constexpr double kOffsets[] = {-45 * charttest::kMinute, -5 * charttest::kMinute,
