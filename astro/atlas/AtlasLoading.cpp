@@ -1,13 +1,12 @@
 #include "astro/atlas/AtlasLoading.h"
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "astro/atlas/AtlasFiles.h"
 #include "astro/atlas/AtlasTables.h"
 #include "astro/ephemeris/CDataFile.h"
 #include "astro/ephemeris/CDataFileByteReader.h"
+#include "core/WorkerLoad.h"
 
 namespace {
 
@@ -20,19 +19,14 @@ void LoadOne(CSxArr* archive, const char* path, bool (*load)(CByteReader&)) {
   file.Close();
 }
 
-// The load on the worker; its thread is joined by the first waiter, or at exit.
-struct AtlasLoad {
-  std::mutex lock;
-  std::jthread worker;  // guarded by lock
-};
-
-AtlasLoad& Load() {
-  static AtlasLoad load;
+// The load on the worker, made only by the first start: the tables are made before it, so that
+// they outlive its worker at exit.
+WorkerLoad& Load() {
+  static WorkerLoad load;
   return load;
 }
 
-std::atomic<bool> g_running{false};  // a started load not yet joined
-thread_local bool t_loading = false;  // this thread is the worker
+std::atomic<bool> g_started{false};  // the load has been made
 
 }  // namespace
 
@@ -49,24 +43,15 @@ void LoadAtlasFiles(CSxArr* archive) {
 
 void StartLoadingAtlasFiles(CSxArr* archive) {
   WaitForAtlasFiles();
-  // The tables are made before the load's state, so that they outlive its worker at exit.
   AtlasDictionary();
   AtlasZoneGroups();
   AtlasRegions();
   AtlasTowns();
-  AtlasLoad& load = Load();
-  std::lock_guard guard(load.lock);
-  g_running.store(true, std::memory_order_release);
-  load.worker = std::jthread([archive] {
-    t_loading = true;
-    LoadAtlasFiles(archive);
-  });
+  WorkerLoad& load = Load();
+  g_started.store(true, std::memory_order_release);
+  load.Start([archive] { LoadAtlasFiles(archive); });
 }
 
 void WaitForAtlasFiles() {
-  if (t_loading || !g_running.load(std::memory_order_acquire)) return;
-  AtlasLoad& load = Load();
-  std::lock_guard guard(load.lock);
-  if (load.worker.joinable()) load.worker.join();
-  g_running.store(false, std::memory_order_release);
+  if (g_started.load(std::memory_order_acquire)) Load().Wait();
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A load that runs on a worker thread while the program goes on; its first waiter joins the
+// worker (or the destructor does, at exit). A wait on the worker itself returns at once, so the
+// load may call code that waits for it.
+class WorkerLoad {
+ public:
+  // Starts `work` on a worker thread; nothing when a load already runs.
+  void Start(std::function<void()> work);
+  // Waits until a started load has ended; returns at once when none runs and on the worker.
+  void Wait();
+
+ private:
+  std::mutex lock_;
+  std::jthread worker_;               // guarded by lock_
+  std::atomic<bool> running_{false};  // a started load not yet joined
+};

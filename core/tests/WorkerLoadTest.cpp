@@ -1,0 +1,56 @@
+// A load on a worker: one at a time, the first waiter joins it, and the worker's own waits return.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/WorkerLoad.h"
+
+namespace {
+
+TEST(WorkerLoad, AWaitWithoutAStartReturns) {
+  WorkerLoad load;
+  load.Wait();
+}
+
+TEST(WorkerLoad, AWaitReturnsOnlyWhenTheLoadHasEnded) {
+  WorkerLoad load;
+  std::atomic<bool> ended = false;
+  load.Start([&ended] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = true;
+  });
+  load.Wait();
+  EXPECT_TRUE(ended);
+}
+
+TEST(WorkerLoad, AStartWhileALoadRunsDoesNothingAndAStartAfterItRunsAgain) {
+  WorkerLoad load;
+  std::atomic<bool> release = false;
+  std::atomic<int> runs = 0;
+  load.Start([&] {
+    while (!release) std::this_thread::yield();
+    ++runs;
+  });
+  load.Start([&runs] { runs += 10; });
+  release = true;
+  load.Wait();
+  EXPECT_EQ(runs, 1);
+  load.Start([&runs] { ++runs; });
+  load.Wait();
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(WorkerLoad, TheWorkersOwnWaitReturnsAtOnce) {
+  WorkerLoad load;
+  std::atomic<bool> waited = false;
+  load.Start([&] {
+    load.Wait();
+    waited = true;
+  });
+  load.Wait();
+  EXPECT_TRUE(waited);
+}
+
+}  // namespace
