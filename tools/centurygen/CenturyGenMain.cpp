@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/centurygen/CenturyGenerator.h"
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

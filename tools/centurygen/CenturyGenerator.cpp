@@ -10,7 +10,7 @@
 #include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/ephemeris/SkyComputation.h"
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 
 namespace {
 

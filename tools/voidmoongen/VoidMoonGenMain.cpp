@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tools/centurygen/CenturyGenerator.h"
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 #include "tools/voidmoongen/VoidMoonGenerator.h"
 
 int main(int argc, char** argv) {

@@ -11,7 +11,7 @@
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/aspects/VoidMoonSearch.h"
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 
 namespace {
 

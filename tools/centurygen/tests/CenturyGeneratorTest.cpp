@@ -13,7 +13,7 @@
 #include "astro/sky/SkyCenturies.h"
 #include "astro/ephemeris/SkyComputation.h"
 #include "tools/centurygen/CenturyGenerator.h"
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/centurygen/YearWorkers.h"
+#include "tools/common/YearWorkers.h"
 
 #include <swephexp.h>
 
