@@ -44,19 +44,19 @@ int DownloadWatchdog::Result() const {
 }
 
 int DownloadWatchdog::Step(DownloadState& state) {
-  {
-    StoreLockGuard lock;
-    if (state.endReceived && state.received == state.chunkCount) return 0;
-    const uint32_t now = platform::TickMilliseconds();
-    if (now < state.resetClock || now < state.activityClock) {
-      state.resetClock = state.activityClock = now;
-      return kWatching;
-    }
-    const bool silent = state.size == 0 ? now - state.resetClock > kHeaderTimeout
-                                        : now - state.activityClock > kActivityTimeout;
-    if (!silent) return kWatching;
+  // The decision and the abort are one step under the lock, so that a chunk or an end that
+  // completes the file is either seen here or comes after the abort; the abort posts its box
+  // and holds up no other thread.
+  StoreLockGuard lock;
+  const uint32_t now = platform::TickMilliseconds();
+  if (state.completed || (state.endReceived && state.received == state.chunkCount)) return 0;
+  if (now < state.resetClock || now < state.activityClock) {
+    state.resetClock = state.activityClock = now;
+    return kWatching;
   }
-  // Outside the lock, so that the failure box holds up no other thread.
+  const bool silent = state.size == 0 ? now - state.resetClock > kHeaderTimeout
+                                      : now - state.activityClock > kActivityTimeout;
+  if (!silent) return kWatching;
   AbortDownload(true);
   return -1;
 }

@@ -36,7 +36,8 @@ class DownloadWatchdog {
   int Result() const;
 
   // One cycle: 0 when complete, -1 after an abort with the box, kWatching otherwise. A clock
-  // below either stored clock resets both. Reads the state under the store lock.
+  // below either stored clock resets both. Decides and aborts under one hold of the store lock,
+  // so a download that completes is never aborted.
   static int Step(DownloadState& state);
 
  private:

@@ -116,6 +116,38 @@ TEST_F(DownloadWatchdogTest, EndWithEveryChunkCompletes) {
   EXPECT_TRUE(boxes_.Asked().empty());
 }
 
+TEST_F(DownloadWatchdogTest, TheLastChunkAtTheLimitKeepsTheCheckedFile) {
+  // The last chunk lands while the watchdog reads the clock that has reached the limit.
+  const fs::path temp = testsupport::MakeScratchFolder("download") / "MRT1.TMP";
+  std::ofstream(temp) << "whole";
+  {
+    StoreLockGuard lock;
+    State().tempPath = platform::FromOsPath(temp.string());
+    State().size = 5;
+    State().chunkCount = 2;
+    State().received = 1;
+    State().endReceived = true;
+    State().activityClock = 1000;
+  }
+  bool landed = false;
+  platform::ScopedTickClock lastChunk([&] {
+    if (!landed) {
+      landed = true;
+      StoreLockGuard lock;
+      State().received = 2;
+      State().completed = true;
+    }
+    return uint32_t(1000 + 900001);
+  });
+  EXPECT_EQ(DownloadWatchdog::Step(State()), 0);
+  EXPECT_TRUE(landed);
+  EXPECT_TRUE(fs::exists(temp));
+  EXPECT_EQ(State().tempPath, platform::FromOsPath(temp.string()));
+  EXPECT_TRUE(boxes_.Asked().empty());
+  EXPECT_EQ(dialog_.ended, -100);
+  EXPECT_EQ(dialog_.stops, 0);
+}
+
 TEST_F(DownloadWatchdogTest, TheThreadStopsAtOnceOrEndsWithItsResult) {
   {
     DownloadWatchdog watchdog;
