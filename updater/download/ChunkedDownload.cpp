@@ -32,6 +32,12 @@ bool ReadTagged(const CTypedMessage& message, int index, uint32_t tag, uint32_t&
 
 void Abort() { AbortDownload(true); }
 
+// Every chunk holds at least one byte, and the count stays within what one program file needs:
+// a larger count is refused before anything is allocated for it.
+bool ChunkCountFits(uint32_t chunkCount, uint32_t size) {
+  return chunkCount <= size && chunkCount <= kMaxChunkCount;
+}
+
 }  // namespace
 
 std::u16string DownloadCaption(std::u16string_view name) {
@@ -63,6 +69,7 @@ void OnFileHeader(DownloadState& state, const CTypedMessage& message) {
   uint32_t size = 0;
   if (!ReadTagged(message, up::kHeaderSize, up::kTagSize, size)) return Abort();
   state.size = size;
+  if (!ChunkCountFits(chunkCount, size)) return Abort();
   if (name.empty() || !EqualsNoCase(name, state.targetName)) return Abort();
   if (UpdaterTempFile(state.targetFolder, size, state.tempPath, state.tempFile) != 0) {
     state.size = 0;
@@ -98,6 +105,9 @@ void OnFileChunk(DownloadState& state, const CTypedMessage& message) {
       uint64_t(offset) + length > state.size) {
     return Abort();
   }
+  // A chunk sent again means the transfer went wrong: the file is given up at once rather than
+  // left waiting for the watchdog with a chunk missing.
+  if (state.chunkIn[index]) return Abort();
   if (state.dialog) state.dialog->SetProgressPos(state.received + 1);
   uint32_t actual = 0;
   Crc32(payload.data(), payload.size(), actual);
@@ -106,11 +116,9 @@ void OnFileChunk(DownloadState& state, const CTypedMessage& message) {
       ssize_t(payload.size())) {
     return Abort();
   }
+  state.chunkIn[index] = true;
   state.lastIndex = index;
-  if (!state.chunkIn[index]) {
-    state.chunkIn[index] = true;
-    ++state.received;
-  }
+  ++state.received;
   CompleteWhenDone(state);
 }
 

@@ -10,14 +10,18 @@ struct DownloadState;
 // chunks are checked and written at their offsets in any order, the end message brings the
 // whole file's CRC-32. Each failure aborts with the box. Take the store lock.
 
+// The most chunks a header may announce (and never more than its size in bytes).
+inline constexpr uint32_t kMaxChunkCount = 1u << 20;
+
 // The dialog's caption while the file `name` comes: "Загрузка файла <name>".
 std::u16string DownloadCaption(std::u16string_view name);
 
-// A file header: one for another file id, or after an abort ended the run, changes nothing; otherwise the transfer is reset
-// and the new one taken, or the download aborted.
+// A file header: one for another file id, or after an abort ended the run, changes nothing;
+// otherwise the transfer is reset and the new one taken, or the download aborted (also when its
+// chunk count passes its size or kMaxChunkCount).
 void OnFileHeader(DownloadState& state, const CTypedMessage& message);
-// A file chunk: its fields, transfer, bounds and CRC-32 checked, written, counted once by
-// index; completion once the end is in too.
+// A file chunk: its fields, transfer, bounds and CRC-32 checked, written and counted; a chunk
+// index that came before aborts; completion once the end is in too.
 void OnFileChunk(DownloadState& state, const CTypedMessage& message);
 // The end message: dropped before any header or without a CRC frame; otherwise the announced
 // CRC-32 is kept and completion follows once every chunk is in.

@@ -20,6 +20,7 @@
 #include "platform/OsPath.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
+#include "updater/download/ChunkedDownload.h"
 #include "updater/download/DownloadCompletion.h"
 #include "updater/download/DownloadState.h"
 #include "updater/links/UpdateLinks.h"
@@ -224,8 +225,6 @@ TEST_F(OnLinkMessageTest, ChunksInReverseOrderCompleteOnceWithTheEndBeforeTheLas
   ASSERT_TRUE(Service(TheHeader(3, file.size())));
   ASSERT_TRUE(Service(Chunk(up::kUpdateServiceId, kTransfer, 2, 8192, Slice(file, 8192, chunk))));
   ASSERT_TRUE(Service(Chunk(up::kUpdateServiceId, kTransfer, 1, 4096, Slice(file, 4096, chunk))));
-  // The same chunk again counts once.
-  ASSERT_TRUE(Service(Chunk(up::kUpdateServiceId, kTransfer, 1, 4096, Slice(file, 4096, chunk))));
   EXPECT_EQ(Received(), 2u);
   ASSERT_TRUE(Service(End(up::kUpdateServiceId, kOtherTransfer, Crc(file))));
   EXPECT_EQ(questions_, 0);
@@ -276,6 +275,9 @@ TEST_F(OnLinkMessageTest, EachFaultAbortsWithTheBoxAndDeletesTheFile) {
       {"no chunk count", withPart(header, 7, Integer(2)), {}},
       {"no size", withPart(header, 8, Integer(6000, kTagCount)), {}},
       {"no name", withPart(header, 5, Wide("velmora")), {}},
+      {"chunk count past the size", TheHeader(0xFFFFFFFF, 1024), {}},
+      {"chunk count past the bound", TheHeader(kMaxChunkCount + 1, 100000000), {}},
+      {"a chunk sent twice", header, {good, good}},
       {"file CRC", header,
        {good, Chunk(s, kTransfer, 1, 4000, Slice(file, 4000, 2000)), End(s, kTransfer, Crc(file) + 1)}},
   };
@@ -301,6 +303,29 @@ TEST_F(OnLinkMessageTest, EachFaultAbortsWithTheBoxAndDeletesTheFile) {
     EXPECT_EQ(boxes_.Asked().size(), before + 1);
     EXPECT_TRUE(TempFiles().empty());
   }
+}
+
+TEST_F(OnLinkMessageTest, ARepeatedChunkWithOneMissingEndsAtOnce) {
+  const fs::path target = folder_ / "velmora";
+  const Bytes before = FileBytes(100);
+  std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), 100);
+  Start();
+  const Bytes file = FileBytes(3000);
+  const Guid s = up::kUpdateServiceId;
+  ASSERT_TRUE(Service(TheHeader(3, file.size())));
+  ASSERT_TRUE(Service(Chunk(s, kTransfer, 0, 0, Slice(file, 0, 1000))));
+  ASSERT_TRUE(Service(Chunk(s, kTransfer, 2, 2000, Slice(file, 2000, 1000))));
+  Service(Chunk(s, kTransfer, 2, 2000, Slice(file, 2000, 1000)));
+  ASSERT_EQ(boxes_.Asked().size(), 1u);
+  EXPECT_EQ(boxes_.Asked()[0].text, u"Не удалось выполнить загрузку файла.");
+  EXPECT_EQ(dialog_.ended, 0);
+  EXPECT_TRUE(TempFiles().empty());
+  // The end that follows finds no transfer; the program file is as it was.
+  Service(End(s, kTransfer, Crc(file)));
+  EXPECT_EQ(boxes_.Asked().size(), 1u);
+  EXPECT_EQ(questions_, 0);
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 TEST_F(OnLinkMessageTest, AfterAnAbortNoHeaderIsTaken) {
