@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <string>
 
+#include "ui/common/ProgramIcon.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFonts.h"
 
@@ -18,14 +19,6 @@ QPixmap BlankPicture(int width, int height) {
   return picture;
 }
 
-// The outer ring of the program icon and the atlas button, filled with `fill`.
-void DrawRing(QPainter& painter, const QRectF& box, double penWidth, const QColor& fill) {
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0, 64, 128), penWidth));
-  painter.setBrush(fill);
-  painter.drawEllipse(box);
-}
-
 }  // namespace
 
 QIcon NewRecordIcon() {
@@ -38,17 +31,6 @@ QIcon NewRecordIcon() {
   painter.drawPolyline(QPolygon({QPoint(9, 1), QPoint(9, 4), QPoint(12, 4)}));
   painter.setPen(QColor(0, 96, 192));
   for (int y = 7; y <= 11; y += 2) painter.drawLine(5, y, 10, y);
-  return QIcon(picture);
-}
-
-QIcon ProgramIcon() {
-  QPixmap picture = BlankPicture(32, 32);
-  QPainter painter(&picture);
-  DrawRing(painter, QRectF(2, 2, 28, 28), 2, QColor(255, 250, 230));
-  painter.setPen(QPen(QColor(0, 64, 128), 1));
-  painter.drawEllipse(QRectF(8, 8, 16, 16));
-  painter.setBrush(QColor(230, 150, 0));
-  painter.drawEllipse(QRectF(13, 13, 6, 6));
   return QIcon(picture);
 }
 
@@ -67,7 +49,7 @@ QIcon PlanetMarkIcon(int index) {
 QIcon AtlasButtonIcon(int id) {
   QPixmap picture = BlankPicture(kAtlasIconSide, kAtlasIconSide);
   QPainter painter(&picture);
-  DrawRing(painter, QRectF(2.5, 2.5, 15, 15), 1.5, QColor(160, 208, 240));
+  DrawProgramRing(painter, QRectF(2.5, 2.5, 15, 15), 1.5, QColor(160, 208, 240));
   painter.drawLine(QPointF(10, 2.5), QPointF(10, 17.5));
   painter.drawLine(QPointF(2.5, 10), QPointF(17.5, 10));
   if (id == kAtlasIconZoneMode) {

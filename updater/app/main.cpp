@@ -11,6 +11,7 @@
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
 #include "updater/app/RunUpdater.h"
+#include "updater/app/UpdaterIdentity.h"
 #include "updater/restart/RestartSteps.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    InstallUpdaterIdentity();
     platform::HttpGlobalInit();
     platform::SetMessagePresenter(ProgramPresenter(MakeDialogPresenter()));
     platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());

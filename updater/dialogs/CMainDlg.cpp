@@ -8,6 +8,7 @@
 
 #include "core/memory/StoreLock.h"
 #include "ui/common/DialogUnits.h"
+#include "ui/common/ProgramIcon.h"
 #include "updater/download/ChunkedDownload.h"
 #include "updater/download/DownloadAbort.h"
 
@@ -19,6 +20,7 @@ CMainDlg::CMainDlg(std::u16string statusText)
   setFont(font);
   setObjectName(QStringLiteral("129"));
   setWindowTitle(QStringLiteral("Загрузка обновлений"));
+  setWindowIcon(ProgramIcon());
   setModal(true);
   setFixedSize(DialogUnitsToPixels(font, QRect(0, 0, 172, 72)).size());
   move(0, 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zmq.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 #include "ui/common/DialogUnits.h"
+#include "ui/common/ProgramIcon.h"
+#include "updater/app/UpdaterIdentity.h"
 #include "updater/dialogs/CMainDlg.h"
 #include "updater/download/DownloadAbort.h"
 #include "updater/links/UpdateLinks.h"
@@ -70,6 +73,18 @@ TEST_F(CMainDlgTest, LayoutAndControls) {
   CMainDlg second(u"");
   second.OnInitDialog();
   EXPECT_EQ(TheDownloadState().resetClock, 1000u);
+}
+
+TEST_F(CMainDlgTest, TheDialogAndTheApplicationCarryTheProgramsIconAndVersion) {
+  const QImage program = ProgramIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(program.isNull());
+  CMainDlg dialog(u"");
+  EXPECT_EQ(dialog.windowIcon().pixmap(32, 32).toImage(), program);
+  InstallUpdaterIdentity();
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), program);
+  EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.1.0.23"));
+  EXPECT_EQ(QCoreApplication::organizationName(), QStringLiteral("Ostrel"));
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("MarloUpdate"));
 }
 
 TEST_F(CMainDlgTest, ATransferBegunBeforeTheDialogShowsWhenItOpens) {
