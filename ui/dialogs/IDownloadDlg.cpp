@@ -3,12 +3,22 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <atomic>
 #include <system_error>
 
 #include "platform/MessageBox.h"
 #include "ui/common/DialogUnits.h"
 #include "ui/dialogs/DownloadJob.h"
 #include "ui/dialogs/DownloadThread.h"
+
+namespace {
+
+std::atomic<int> workerStartFaults{0};
+
+}  // namespace
+
+ScopedWorkerStartFault::ScopedWorkerStartFault() { ++workerStartFaults; }
+ScopedWorkerStartFault::~ScopedWorkerStartFault() { --workerStartFaults; }
 
 IDownloadDlg::IDownloadDlg(DownloadJob& job, const std::u16string& title, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -46,6 +56,9 @@ bool IDownloadDlg::OnInitDialog() {
   progress_->setValue(0);
   title_->setText(titleText_);
   try {
+    if (workerStartFaults > 0) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
     worker_ = std::thread([this] { DownloadThread(job_); });
   } catch (const std::system_error&) {
     job_.dialog = nullptr;

@@ -9,6 +9,16 @@ class QProgressBar;
 class QPushButton;
 struct DownloadJob;
 
+// While one lives, the download dialog's worker cannot start, as when the system refuses a
+// thread (a fault seam for tests).
+class ScopedWorkerStartFault {
+ public:
+  ScopedWorkerStartFault();
+  ~ScopedWorkerStartFault();
+  ScopedWorkerStartFault(const ScopedWorkerStartFault&) = delete;
+  ScopedWorkerStartFault& operator=(const ScopedWorkerStartFault&) = delete;
+};
+
 // The download dialog (208): the title (1001), a progress bar 0 to 100 (1039) and Cancel (2),
 // 172 × 72 dialog units in 8-point "MS Shell Dlg". It owns the worker thread, which runs from
 // OnInitDialog to the dialog's destruction.

@@ -310,6 +310,23 @@ TEST_F(DownloadTest, MissingFoldersAreMadeAndUnwritableOnesFail) {
   EXPECT_EQ(filetest::ReadBytes(target_), filetest::ToBytes("former"));
 }
 
+TEST_F(DownloadTest, AWorkerThatCannotStartEndsWithTheFailureBox) {
+  const Bytes former = filetest::ToBytes("former bytes");
+  filetest::WriteBytes(target_, former);
+  UseMode("normal");
+  DialogWatch watch({});
+  {
+    ScopedWorkerStartFault fault;
+    EXPECT_EQ(Download(u"QF.qfb", 0), 0);
+  }
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(presenter_.Asked()[0].text, kFailure);
+  EXPECT_EQ(watch.dialogs, 0);
+  EXPECT_TRUE(server_->Requests().empty());
+  EXPECT_EQ(filetest::ReadBytes(target_), former);
+  EXPECT_FALSE(frame_->UpdateCheckPending());
+}
+
 TEST_F(DownloadTest, RefusesWhileACheckIsPendingOrWithoutAFrame) {
   frame_->SetUpdateCheckPending(true);
   DialogWatch watch({});
