@@ -20,7 +20,10 @@ namespace {
 constexpr char kCertName[] = "proxy.cert";
 
 struct CertDeleter {
-  void operator()(zcert_t* cert) const { zcert_destroy(&cert); }
+  void operator()(zcert_t* cert) const {
+    WipeCertificateSecret(cert);
+    zcert_destroy(&cert);
+  }
 };
 using CertPtr = std::unique_ptr<zcert_t, CertDeleter>;
 
@@ -61,6 +64,13 @@ bool Make(const std::string& path) {
 }
 
 }  // namespace
+
+void WipeCertificateSecret(zcert_t* cert) {
+  if (!cert) return;
+  // The library hands out pointers to its own (not const) fields.
+  sodium_memzero(const_cast<byte*>(zcert_secret_key(cert)), 32);
+  sodium_memzero(const_cast<char*>(zcert_secret_txt(cert)), 40);
+}
 
 CurveKeyPair::~CurveKeyPair() { sodium_memzero(secretKey.data(), secretKey.size()); }
 

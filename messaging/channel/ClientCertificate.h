@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+typedef struct _zcert_t zcert_t;
+
 // The machine's CURVE client certificate, "proxy.cert" and "proxy.cert_secret" in CZMQ's text
 // form, shared by both programs.
 struct CurveKeyPair {
@@ -12,6 +14,10 @@ struct CurveKeyPair {
   std::array<uint8_t, 32> secretKey{};  // 32 key bytes, wiped at destruction
   ~CurveKeyPair();
 };
+
+// Wipes the secret key that a CZMQ certificate holds (its 32 bytes and its 40-letter text)
+// before the certificate is destroyed.
+void WipeCertificateSecret(zcert_t* cert);
 
 // The folder of the certificate: "QFCert/" below the common data folder, made with mode 0700;
 // empty when it cannot be had or made.

@@ -1,10 +1,12 @@
 #include "messaging/channel/ClientCertificate.h"
 
+#include <czmq.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,6 +136,20 @@ TEST_F(ClientCertificateTest, PyzmqReadsOursAndWeReadItsFiles) {
   fs::rename(theirs / "proxy.cert.key", theirs / "proxy.cert");
   fs::rename(theirs / "proxy.cert.key_secret", theirs / "proxy.cert_secret");
   EXPECT_TRUE(LoadOrMakeCertificate(platform::Utf8ToUtf16(theirs.string() + "/"), true));
+}
+
+TEST(CertificateSecretWipe, ClearsTheKeyBytesAndTextAndKeepsThePublicKey) {
+  zcert_t* cert = zcert_new();
+  ASSERT_NE(cert, nullptr);
+  const std::string publicText = zcert_public_txt(cert);
+  ASSERT_EQ(std::string(zcert_secret_txt(cert)).size(), 40u);
+  WipeCertificateSecret(cert);
+  const byte* key = zcert_secret_key(cert);
+  EXPECT_TRUE(std::all_of(key, key + 32, [](byte b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(zcert_secret_txt(cert), zcert_secret_txt(cert) + 40, [](char c) { return c == 0; }));
+  EXPECT_EQ(zcert_public_txt(cert), publicText);
+  zcert_destroy(&cert);
+  WipeCertificateSecret(nullptr);
 }
 
 }  // namespace
