@@ -337,7 +337,8 @@ void ValueTextParser::ReadName() {
       int bytes;
       ReadHex(number, bytes);
       if (AtEnd()) return;
-      path_.handle = bytes > 4 ? NodeHandleForIdBytes(Buffer(), bytes) : uint32_t(number);
+      // A short number is no id: it names no node.
+      path_.handle = bytes > 4 ? NodeHandleForIdBytes(Buffer(), bytes) : 0;
       if (*p_ == '.') {
         ++p_;
         continue;

@@ -46,6 +46,8 @@ TEST_F(ValueTextParseTest, DocumentsIntoTheStore) {
       {"@100:{@A:#7ff8000000000001}", ":o{A=0}"},
       {"@100:{@A:%0102}", ":o{A=d:102}"},
       {"@100:{@A:%" + kId1 + "}", ":o{A=u:" + kId1 + "}"},
+      // A placeholder id (bytes 8-15 "ENS" and zeros) from outside names no node.
+      {"@100:{@A:%1122334455667788454e530000000000}", ":o{A=u:-}"},
       {"@100:{@A:~01ab}", ":o{A=y:01ab}"},
       {"@100:{@A:~01a}", ":o{A=y:01}"},
       // Markers.
@@ -96,6 +98,9 @@ TEST_F(ValueTextParseTest, DocumentsIntoTheStore) {
       {"@100:{%010203040506070809:! @A:&1}", ":o{A=i:1}"},
       {"@100:{@P:@a.b}", ":o{P=a:0.A.B}"},
       {"@100:{@P:@a.%" + kId1 + "}", ":o{P=a:" + kId1 + ".A}"},
+      // A short number in a path is no id: it names no node.
+      {"@100:{@P:@a.%05}", ":o{P=a:0.A}"},
+      {"@100:{@P:@a.%01000000}", ":o{P=a:0.A}"},
       {"@100:{<@K @L> @A:&1}", "K:o<L>{A=i:1}"},
       {"@100:{<@K %" + kId1 + ">}", "K:o<%" + kId1 + ">{}"},
   };

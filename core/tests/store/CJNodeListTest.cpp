@@ -152,6 +152,30 @@ TEST_F(CJNodeListTest, TheRootListsEveryCarrierOfTheKey) {
   store.SetRootNode(0);
 }
 
+TEST_F(CJNodeListTest, DeletedRecordsAreNeverListed) {
+  CMMValPool& store = ValuePool();
+  const uint32_t root = NewNodeHandle();
+  store.SetRootNode(root);
+  const uint32_t kWanted = enS::FromText(u"WANT");
+  const uint32_t elsewhere = NewNodeHandle();
+  const uint32_t kept = Child(elsewhere, kWanted);
+  const uint32_t gone = Child(elsewhere, kWanted);
+  bool found = false;
+  const uint32_t named = store.AddNodeRecord(elsewhere, kWanted, enS::FromText(u"N"), found);
+  const uint32_t placeless = NodeForIdWith(0, [] {
+    NodeId id;
+    NewGuid(id);
+    return id;
+  }(), kWanted);
+  store.DeleteNode(gone);
+  store.DeleteNode(named);
+  store.DeleteNode(placeless);
+  CJNodeList list;
+  list.Open(root, kWanted);
+  EXPECT_EQ(HandlesOf(list), std::vector<uint32_t>{kept});
+  store.SetRootNode(0);
+}
+
 TEST_F(CJNodeListTest, GetFieldAnswersAllowedMembersOnly) {
   const uint32_t parent = NewNodeHandle();
   const uint32_t node = Child(parent, kK);
