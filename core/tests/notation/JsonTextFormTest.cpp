@@ -483,6 +483,18 @@ TEST_F(JsonTextFormTest, FileNamesCarryTheirLetter) {
   EXPECT_EQ(store_.GetNode(children[0])->memberCount, 2u);
 }
 
+TEST_F(JsonTextFormTest, AZeroByteAmongTheDigitsOfAnEscapeStopsTheReading) {
+  // The first is the input the fuzz target found.
+  const std::string texts[] = {std::string("\"\\u\0" "000\"", 8),
+                               std::string("{\"@A\":\"\\u00\0" "0\"}", 15),
+                               std::string("{\"@A\":\"\\u0\0", 11)};
+  for (const std::string& text : texts) {
+    bool ok = true;
+    Read(text, 0, true, &ok);
+    EXPECT_FALSE(ok) << text.size();
+  }
+}
+
 TEST_F(JsonTextFormTest, DeepNestingIsSkipped) {
   std::string deep = "{\"@A\":1,\"@B\":";
   deep += std::string(100'000, '[');
