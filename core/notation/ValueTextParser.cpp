@@ -401,7 +401,9 @@ void ValueTextParser::ReadIdName() {
   if (bytes > 4) {
     idKey_ = enS::FromHandle(NodeHandleForIdBytes(Buffer(), bytes));
   } else {
+    // A short number is kept as it is, but never as a node key: it names no node.
     idKey_ = static_cast<uint32_t>(number);
+    if (enS::IsNodeKey(idKey_)) idKey_ = 0;
   }
   typeLetter_ = 0;
   nameOpen_ = false;

@@ -101,6 +101,7 @@ TEST_F(ValueTextParseTest, DocumentsIntoTheStore) {
       // A short number in a path is no id: it names no node.
       {"@100:{@P:@a.%05}", ":o{P=a:0.A}"},
       {"@100:{@P:@a.%01000000}", ":o{P=a:0.A}"},
+      {"@100:{@B:{@C:&1} %40000002:{@A:&1}}", ":o{}[:o{A=i:1} B:o{C=i:1}]"},
       {"@100:{<@K @L> @A:&1}", "K:o<L>{A=i:1}"},
       {"@100:{<@K %" + kId1 + ">}", "K:o<%" + kId1 + ">{}"},
   };
