@@ -175,10 +175,11 @@ class StreamDocument {
 
   // The collection key is the key a group's node hangs under in the node around it: a keyed
   // run of groups is written in a container of that name, opened here unless it is open. An
-  // enclosing group of the same key is the node the group hangs in, not its container.
+  // enclosing group of the same key is the node the group hangs in, not its container; a group
+  // named by its own key is no member of a container either.
   void EnterCollection(uint32_t collection, bool named) {
     if (!open_.empty() && open_.back().type == OpenEntry::kOuter &&
-        !enS::Equal(open_.back().key, collection)) {
+        (named || !enS::Equal(open_.back().key, collection))) {
       Close();
     }
     const bool inCollection = !open_.empty() && open_.back().type == OpenEntry::kOuter &&

@@ -358,7 +358,10 @@ TEST_F(ValueTextRoundTripTest, LossyCasesArePinned) {
 // Random trees of the kinds that have a text form, written in both layouts and read back.
 class RandomTree {
  public:
-  explicit RandomTree(uint32_t seed) : random_(seed) {}
+  // Without addresses and empty texts for the stream form, whose address items carry no member
+  // keys and whose empty texts no kind.
+  explicit RandomTree(uint32_t seed, bool addresses = true)
+      : random_(seed), addresses_(addresses) {}
 
   uint32_t Build(std::set<uint32_t>& listKeys) {
     uint32_t root = NewNodeHandle();
@@ -382,7 +385,7 @@ class RandomTree {
   CJValue RandomValue() {
     CJValue value;
     value.Init();
-    switch (Pick(9)) {
+    switch (Pick(addresses_ ? 9 : 8)) {
       case 0: value.SetKind('i'); value.SetWord64(int64_t(random_()) - (1ll << 31)); break;
       case 1: value.SetKind('b'); value.SetWord(0, 1); break;
       case 2: CJValue::FromDouble(value, double(int32_t(random_())) / 7.0); break;
@@ -395,7 +398,14 @@ class RandomTree {
         value.SetWord64(date.GetRaw());
         break;
       }
-      case 5: value.InitTextKind(Pick(3) ? 's' : 'f', RandomText()); break;
+      case 5: {
+        std::u16string text = RandomText();
+        const uint8_t kind = Pick(3) ? 's' : 'f';
+        // A stream has one code for every empty text.
+        if (!addresses_) text = u"t" + text;
+        value.InitTextKind(kind, text);
+        break;
+      }
       case 6: {
         uint8_t bytes[5];
         for (uint8_t& byte : bytes) byte = uint8_t(random_());
@@ -456,6 +466,7 @@ class RandomTree {
   }
 
   std::mt19937 random_;
+  bool addresses_;
 };
 
 TEST_F(ValueTextRoundTripTest, RandomTreesReadBackTheSame) {
@@ -465,6 +476,17 @@ TEST_F(ValueTextRoundTripTest, RandomTreesReadBackTheSame) {
     std::set<uint32_t> listKeys;
     const uint32_t root = RandomTree(seed).Build(listKeys);
     ExpectRoundTrip(root, listKeys);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(ValueTextRoundTripTest, RandomDocumentsReadBackTheSameThroughTheStreamForm) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    ResetMemoryPools();
+    std::set<uint32_t> listKeys;
+    const uint32_t root = RandomTree(seed, false).Build(listKeys);
+    ExpectStreamRoundTrip(Document(root, seed % 2 == 0), listKeys);
     if (HasFailure()) break;
   }
 }
