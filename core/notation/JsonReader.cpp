@@ -238,14 +238,18 @@ bool JsonReader::ReadString() {
         case 'n': pending_ += u'\n'; break;
         case 'r': pending_ += u'\r'; break;
         case 't': pending_ += u'\t'; break;
-        case 'u':
-          if (end_ - pos_ >= 4) {
+        case 'u': {
+          const uint8_t* digitsEnd = pos_ + std::min<ptrdiff_t>(end_ - pos_, 4);
+          // A 0 byte ends the reading, also among the four digits.
+          if (std::find(pos_, digitsEnd, uint8_t(0)) != digitsEnd) return false;
+          if (digitsEnd - pos_ == 4) {
             pending_ += char16_t(Hex4Value(pos_));
             pos_ += 4;
           } else {
             pending_ += u'u';
           }
           break;
+        }
         default: pending_ += char16_t(escaped); break;
       }
       continue;

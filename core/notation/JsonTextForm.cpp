@@ -40,12 +40,12 @@ void PutTyped8(JsonWriter& writer, std::string_view text) {
 }
 
 // The name of a key: "@" and a packed name's letters (also for keys without a name), or "%" and
-// a node key's id text; then the plain separator.
-void PutName(JsonWriter& writer, uint32_t key) {
+// a node key's id text; then the separator, which carries the letter of a file name's kind.
+void PutName(JsonWriter& writer, uint32_t key, uint8_t kind = 0) {
   std::u16string name = enS::IsNodeKey(key) ? u"%" : u"@";
   name += enS::FormatKey(key);
   ValueTextQuote(writer.buffer, name.data(), int32_t(name.size()));
-  PutNameSeparator(writer.buffer, 0, writer.pretty);
+  PutNameSeparator(writer.buffer, char(kind), writer.pretty);
 }
 
 // The shortest text that reads back to the same double, always with "." and a fraction or an
@@ -119,22 +119,22 @@ void WriteContainer(JsonWriter& writer, uint32_t node, int level, bool object) {
   if (members.Count() == 0 && span.count == 0) return;
   PutLayout(writer, object ? "{\r\n" : "[\r\n", object ? "{" : "[");
   bool first = true;
-  auto startItem = [&](uint32_t key) {
+  auto startItem = [&](uint32_t key, uint8_t kind) {
     if (!first) PutLayout(writer, ",\r\n", ",");
     first = false;
     if (writer.pretty) PutIndent(writer.buffer, level + 1);
-    if (object) PutName(writer, key);
+    if (object) PutName(writer, key, kind);
   };
   for (int32_t i = 0; i < members.Count(); ++i) {
     const CJValue& value = members.At(i);
     if (!JsonHasForm(value)) continue;
-    startItem(value.Key());
+    startItem(value.Key(), value.Kind());
     JsonWriteValue(writer, value);
   }
   for (int32_t i = span.first; i < span.end; ++i) {
     const uint32_t child = pool.ChildAt(i);
     if (!ChildHasForm(pool, child)) continue;
-    startItem(pool.NodePtr(child)->Key());
+    startItem(pool.NodePtr(child)->Key(), 0);
     JsonWriteNode(writer, child, level + 1);
   }
   if (!first && writer.pretty) Put(writer, "\r\n");

@@ -262,6 +262,10 @@ void ValueTextParser::ReadValue() {
       return;
     }
     case '*': case '-': case '^':
+      if (c == '^' && !writer_ && enS::IsNodeKey(idKey_)) {
+        IdChild('g');
+        return;
+      }
       if (writer_) {
         const int code = c == '*' ? kValNil : (c == '-' ? kValFls : kValRmv);
         PutItem([&](uint32_t key) { writer_->PutEmpty(code, key); });
@@ -333,7 +337,8 @@ void ValueTextParser::ReadName() {
       int bytes;
       ReadHex(number, bytes);
       if (AtEnd()) return;
-      path_.handle = bytes > 4 ? NodeHandleForIdBytes(Buffer(), bytes) : uint32_t(number);
+      // A short number is no id: it names no node.
+      path_.handle = bytes > 4 ? NodeHandleForIdBytes(Buffer(), bytes) : 0;
       if (*p_ == '.') {
         ++p_;
         continue;
@@ -380,6 +385,10 @@ void ValueTextParser::EndMemberName(uint32_t key) {
     if (chain_.Depth() > 1) source_.included = 1;
   }
   if (frame_.mode == 2) frame_.mode = 1;  // a named member turns a list into an object
+  ReadTypeLetter();
+}
+
+void ValueTextParser::ReadTypeLetter() {
   while (!AtEnd() && IsBlank(*p_)) ++p_;
   if (!AtEnd() && IsNameChar(*p_)) typeLetter_ = *p_++;
 }
@@ -392,10 +401,13 @@ void ValueTextParser::ReadIdName() {
   if (bytes > 4) {
     idKey_ = enS::FromHandle(NodeHandleForIdBytes(Buffer(), bytes));
   } else {
+    // A short number is kept as it is, but never as a node key: it names no node.
     idKey_ = static_cast<uint32_t>(number);
+    if (enS::IsNodeKey(idKey_)) idKey_ = 0;
   }
   typeLetter_ = 0;
   nameOpen_ = false;
+  ReadTypeLetter();
   if (frame_.kind == 'v' || frame_.mode == 2) {
     frame_.kind = 'o';
     frame_.mode = 1;
@@ -466,17 +478,29 @@ void ValueTextParser::StoreText(const std::u16string& text) {
 }
 
 void ValueTextParser::Include(const std::u16string& name) {
-  const bool list = InList();
-  const uint32_t parent = TargetNode();
-  const uint32_t key = list ? frame_.key : KeyInForce();
+  // Under an id name the include is that child, as a "{" after the name would make it.
+  const bool byId = enS::IsNodeKey(idKey_);
   uint32_t node = 0;
   if (writer_) {
-    const uint32_t groupKey = list ? key & ~enS::kKeyFormBit : key;
-    writer_->BeginGroup(groupKey, kValInc, groupKey);
+    if (byId) {
+      nameOpen_ = false;
+      writer_->BeginGroup(idKey_, kValInc, ChildGroupValue());
+    } else {
+      const bool list = InList();
+      TargetNode();
+      const uint32_t key = list ? frame_.key & ~enS::kKeyFormBit : KeyInForce();
+      writer_->BeginGroup(key, kValInc, key);
+    }
     writer_->PutLabel(name.data(), static_cast<uint32_t>(name.size()), kFileNameKey);
   } else {
-    uint32_t holder = parent;
-    node = ValuePool().FindOrAddChild(holder, key, key, 'w', list);
+    if (byId) {
+      node = IdChild('w');
+    } else {
+      const bool list = InList();
+      uint32_t holder = TargetNode();
+      const uint32_t key = list ? frame_.key : KeyInForce();
+      node = ValuePool().FindOrAddChild(holder, key, key, 'w', list);
+    }
     SetNodeKind(node, 'w');
     SetNodeText(node, name.data(), static_cast<int32_t>(name.size()), kFileNameKey, 'r', false);
   }
@@ -538,26 +562,24 @@ void ValueTextParser::Open(bool list) {
     return;
   }
   // "{" without a name: a child at once, under the pending container's key or in a list.
-  const bool append = frame_.mode == 2;
-  const uint32_t key = frame_.pending || append ? frame_.key : kEmptyKey;
   ValueTextFrame child;
-  child.key = key;
+  child.key = ChildKey();
   child.kind = 'o';
   child.mode = 1;
   if (writer_) {
     const uint32_t groupKey =
         enS::IsNodeKey(idKey_) ? idKey_ : enS::FromHandle(NewNodeHandle());
-    child.group = writer_->BeginGroup(groupKey, kValObj, append ? key & ~enS::kKeyFormBit : key);
+    child.group = writer_->BeginGroup(groupKey, kValObj, ChildGroupValue());
+  } else if (enS::IsNodeKey(idKey_)) {
+    child.node = IdChild('o');
   } else {
     uint32_t parent = Resolve(frame_.node);
     StoreLockGuard lock;
     CMMValPool& store = ValuePool();
-    if (enS::IsNodeKey(idKey_)) {
-      store.SetNode(child.node, key, idKey_, 'o', parent);
-    } else if (append) {
-      child.node = store.FindOrAddChild(parent, key, kEmptyKey, 'o', true);
+    if (frame_.mode == 2) {
+      child.node = store.FindOrAddChild(parent, child.key, kEmptyKey, 'o', true);
     } else {
-      store.SetNode(child.node, key, 0, 'o', parent);
+      store.SetNode(child.node, child.key, 0, 'o', parent);
     }
   }
   stack_.push_back(frame_);
@@ -565,6 +587,23 @@ void ValueTextParser::Open(bool list) {
   memberKey_ = kEmptyKey;
   idKey_ = 0;
   typeLetter_ = 0;
+}
+
+uint32_t ValueTextParser::ChildKey() const {
+  return frame_.pending || frame_.mode == 2 ? frame_.key : kEmptyKey;
+}
+
+uint32_t ValueTextParser::ChildGroupValue() const {
+  return frame_.mode == 2 ? ChildKey() & ~enS::kKeyFormBit : ChildKey();
+}
+
+uint32_t ValueTextParser::IdChild(uint8_t kind) {
+  nameOpen_ = false;
+  uint32_t parent = Resolve(frame_.node);
+  StoreLockGuard lock;
+  uint32_t child = 0;
+  ValuePool().SetNode(child, ChildKey(), idKey_, kind, parent);
+  return child;
 }
 
 void ValueTextParser::Close(bool brace) {
@@ -631,15 +670,14 @@ void ValueTextParser::MarkCurrentDeleted() {
 }
 
 void ValueTextParser::DeleteChildById() {
-  const uint32_t parent = TargetNode();
   if (writer_) {
     // A deletion group opened and closed at once: a merge takes every DEL item as a group.
-    writer_->BeginGroup(idKey_, kValDel, idKey_);
+    nameOpen_ = false;
+    writer_->BeginGroup(idKey_, kValDel, ChildGroupValue());
     writer_->EndGroup();
     return;
   }
+  const uint32_t child = IdChild('x');
   StoreLockGuard lock;
-  uint32_t child = 0;
-  ValuePool().SetNode(child, idKey_, idKey_, 'x', parent);
   if (stNode* record = ValuePool().NodePtr(child)) record->value.SetKind('x');
 }

@@ -39,6 +39,8 @@ class ValueTextParser {
   // Hex digits into the text buffer (two a byte, first high) and the accumulator; the count.
   int ReadHex(uint64_t& number, int& byteCount);
   void EndMemberName(uint32_t key);
+  // Blanks, then a letter or digit as the type letter of the coming value.
+  void ReadTypeLetter();
   void ReadIdName();
   bool ReadString(std::u16string& text);
   void StoreText(const std::u16string& text);
@@ -46,6 +48,12 @@ class ValueTextParser {
   void Open(bool list);
   void Close(bool brace);
   void SkipNested();
+  // The key of a child made by "{" after an id name or without a name: the pending container's
+  // key or the list's, else the empty key; the group value such a child carries in a stream.
+  uint32_t ChildKey() const;
+  uint32_t ChildGroupValue() const;
+  // The child of the current id key, of kind, under the current container's node.
+  uint32_t IdChild(uint8_t kind);
   // Makes the node (store) or group (writer) of a pending container.
   void Materialize();
   // The node values go to: the current container's, made when pending (the enclosing node of a

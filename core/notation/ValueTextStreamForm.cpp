@@ -111,8 +111,8 @@ class StreamDocument {
     return key;
   }
 
-  // Whether item n + 1 is a value item of key with the same name letter.
-  bool NextContinues(int32_t n, uint32_t key, char letter) {
+  // Whether item n + 1 is a value item of key that writes something.
+  bool NextContinues(int32_t n, uint32_t key) {
     CValStreamReader next;
     if (!stream_.ItemAt(n + 1, next)) return false;
     if (next.Code() == kValEnd || IsGroupCode(next.Code()) || !HasKey(next)) return false;
@@ -120,11 +120,17 @@ class StreamDocument {
     if (!enS::Equal(KeyOf(next), key)) return false;
     CJValue value;
     uint8_t kind = 0;
-    return Decode(next, value, kind) && SeparatorLetter(kind) == letter;
+    return Decode(next, value, kind);
   }
 
   void Value(int32_t n, const CValStreamReader& item) {
-    if (item.Code() != kValDel) CloseOuter();
+    uint32_t collection = enS::kEmpty;
+    if (item.Code() == kValDel && InCollectionOfItsOwn(item, collection)) {
+      CloseList();
+      EnterCollection(collection, false);
+    } else if (item.Code() != kValDel) {
+      CloseOuter();
+    }
     if (item.Code() == kValIdn) {
       // A further key of the enclosing node.
       writer_.Indent(Level());
@@ -146,13 +152,16 @@ class StreamDocument {
       return;
     }
     const uint32_t key = KeyOf(item);
-    const bool inList = !open_.empty() && open_.back().type == OpenEntry::kList &&
-                        enS::Equal(open_.back().key, key) && open_.back().letter == letter;
+    // A run of one key is a list; a letter after the list's name stays in force for the whole
+    // list, so a new letter goes on with the run in a list of its own (lists of one key add up).
+    const bool inRun = !open_.empty() && open_.back().type == OpenEntry::kList &&
+                       enS::Equal(open_.back().key, key);
+    const bool inList = inRun && open_.back().letter == letter;
     if (!inList) {
       CloseList();
       writer_.Indent(Level());
       writer_.PutName(key, kind);
-      if (NextContinues(n, key, letter)) {
+      if (inRun || NextContinues(n, key)) {
         writer_.PutLayout("[\r\n", "[");
         open_.push_back({OpenEntry::kList, true, key, letter});
         writer_.Indent(Level());
@@ -162,6 +171,33 @@ class StreamDocument {
     }
     ValueTextWriteValue(writer_, value, kind);
     writer_.EndLine();
+  }
+
+  // The collection key is the key a group's node hangs under in the node around it: a keyed
+  // run of groups is written in a container of that name, opened here unless it is open. An
+  // enclosing group of the same key is the node the group hangs in, not its container; a group
+  // named by its own key is no member of a container either.
+  void EnterCollection(uint32_t collection, bool named) {
+    if (!open_.empty() && open_.back().type == OpenEntry::kOuter &&
+        (named || !enS::Equal(open_.back().key, collection))) {
+      Close();
+    }
+    const bool inCollection = !open_.empty() && open_.back().type == OpenEntry::kOuter &&
+                              enS::Equal(open_.back().key, collection);
+    if (IsNoKey(collection) || inCollection || named) return;
+    const bool objects = (collection & enS::kKeyFormBit) != 0;
+    writer_.Indent(Level());
+    writer_.PutName(collection, 0);
+    writer_.PutLayout(objects ? "{\r\n" : "[\r\n", objects ? "{" : "[");
+    open_.push_back({OpenEntry::kOuter, !objects, collection, 0});
+  }
+
+  // Whether an include or deletion item names a child of its own in a collection: a node key
+  // and a collection key that names something else.
+  bool InCollectionOfItsOwn(const CValStreamReader& item, uint32_t& collection) {
+    if (!HasKey(item) || item.PayloadLength() < 4 || !enS::IsNodeKey(KeyOf(item))) return false;
+    collection = item.ReadU32();
+    return !IsNoKey(collection) && !enS::Equal(collection, KeyOf(item));
   }
 
   void Group(const CValStreamReader& item) {
@@ -177,24 +213,10 @@ class StreamDocument {
     } else if (code != kValWrp) {
       collection = item.ReadU32();
     }
-    // The collection key names the container of a keyed run of groups; the reader also gives it
-    // to a group nested by name in another, whose own group is then that container already.
-    if (!open_.empty() && open_.back().type == OpenEntry::kOuter &&
-        !enS::Equal(open_.back().key, collection)) {
-      Close();
-    }
     const uint32_t key = HasKey(item) ? KeyOf(item) : enS::kEmpty;
     // A node hung under its own name: the group itself is the named container.
     const bool named = !IsNoKey(key) && enS::Equal(key, collection);
-    const bool inCollection = !open_.empty() && open_.back().type != OpenEntry::kList &&
-                              enS::Equal(open_.back().key, collection);
-    if (!IsNoKey(collection) && !inCollection && !named) {
-      const bool objects = (collection & enS::kKeyFormBit) != 0;
-      writer_.Indent(Level());
-      writer_.PutName(collection, 0);
-      writer_.PutLayout(objects ? "{\r\n" : "[\r\n", objects ? "{" : "[");
-      open_.push_back({OpenEntry::kOuter, !objects, collection, 0});
-    }
+    EnterCollection(collection, named);
     writer_.Indent(Level());
     if (!IsNoKey(key) && (named || (collection & enS::kKeyFormBit) != 0)) writer_.PutName(key, 0);
     const bool array = code == kValArr;
@@ -205,8 +227,14 @@ class StreamDocument {
   // An include group is written as its file name, which reads its content again; the items of
   // the included document are passed over. The number of the group's last item.
   int32_t Include(int32_t n, const CValStreamReader& item) {
-    CloseOuter();
-    CloseList();
+    uint32_t collection = enS::kEmpty;
+    if (InCollectionOfItsOwn(item, collection)) {
+      CloseList();
+      EnterCollection(collection, false);
+    } else {
+      CloseOuter();
+      CloseList();
+    }
     CValStreamReader name;
     if (stream_.ItemAt(n + 1, name) && name.Code() == kValLbl) {
       const std::u16string text(reinterpret_cast<const char16_t*>(name.PayloadPtr()),

@@ -43,7 +43,9 @@ const uint32_t* CJNodeList::Handles(int32_t& count) {
     const bool atRoot = parent_ != 0 && parent_ == store.RootNode();
     auto addCarriers = [&](auto carries) {
       for (int32_t n = 1; n < store.NodeCount(); ++n) {
-        if (carries(uint32_t(n))) handles_.InsertAt(handles_.Count(), uint32_t(n));
+        if (store.IsLiveNode(uint32_t(n)) && carries(uint32_t(n))) {
+          handles_.InsertAt(handles_.Count(), uint32_t(n));
+        }
       }
     };
     if (parent_ != 0) {

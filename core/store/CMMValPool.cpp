@@ -119,7 +119,8 @@ int32_t CMMValPool::FindIdPos(const NodeId& id, bool& found) {
 }
 
 uint32_t CMMValPool::NodeForId(uint32_t parent, uint32_t key, const NodeId& id) {
-  if (IsNullId(id)) return 0;
+  // Placeholder ids belong to name-keyed nodes, which the id index never holds.
+  if (IsNullId(id) || IsNameId(id)) return 0;
   StoreLockGuard lock;
   if (released_) return 0;
   parent &= kNumberMask;
@@ -417,10 +418,29 @@ void CMMValPool::ClearChildren(uint32_t handle) {
 
 void CMMValPool::DeleteOne(uint32_t number) {
   stNode& node = *Record(number);
+  if (IsNullId(node.id)) return;  // freed before: its number is on the free list already
   RemoveFromChildIndex(node);
   members_.FreeRun(node.firstMember, node.memberCount);
   keys_.FreeRun(node.firstKey, node.keyCount);
-  if (IsNameId(node.id)) nodes_.FreeList().InsertAt(nodes_.FreeList().Count(), number);
+  if (IsNameId(node.id)) {
+    std::memset(&node, 0, sizeof node);
+    nodes_.FreeList().InsertAt(nodes_.FreeList().Count(), number);
+  } else {
+    // The record stays for its id, which may be asked for again: it hangs nowhere and carries
+    // no key.
+    node.SetParentWord(0);
+    node.value.SetKey(kEmptyKey);
+  }
+}
+
+bool CMMValPool::IsLiveNode(uint32_t handle) {
+  StoreLockGuard lock;
+  const stNode* node = NodePtr(handle);
+  if (!node || IsNullId(node->id)) return false;
+  if (node->Parent() == 0) return true;
+  bool found = false;
+  FindInChildIndex(node->Parent(), node->Key(), node->id, found);
+  return found;
 }
 
 bool CMMValPool::FreeNodeSlot(uint32_t number) {

@@ -71,6 +71,9 @@ class CMMValPool {
   stNode* EmptyNode();
   // Records in the node table, record 0 included.
   int32_t NodeCount() const { return nodes_.Count(); }
+  // False for a handle outside the table and for a deleted record: a freed one, or one that
+  // names a parent it no longer hangs from.
+  bool IsLiveNode(uint32_t handle);
   // The node's parent id, own id and key; all zero with the empty key for 0.
   NodeDescription DescribeNode(uint32_t handle);
 
@@ -157,6 +160,8 @@ class CMMValPool {
   int32_t FindMemberIndexOf(uint32_t handle, uint32_t key, bool& found);
   // Position just after the members of key; found when the member there carries key.
   int32_t FindMemberPos(const stNode& record, uint32_t key, bool& found);
+  // Position of the first member whose key is not below key.
+  int32_t MemberLowerBound(const stNode& record, uint32_t key);
   // Member i, or none.
   CJValue* MemberAt(const stNode& record, int32_t i);
   // Stores value by its key: with append after the members of its key, else over the member
@@ -235,7 +240,6 @@ class CMMValPool {
   // Moves the node to (parent, key) in the child index; `enter` enters it even when it was not.
   void Rekey(stNode& record, uint32_t parent, uint32_t key, bool enter);
   void DeleteOne(uint32_t number);
-  int32_t MemberLowerBound(const stNode& record, uint32_t key);
 
   NodeTable<stNode> nodes_;
   CMMArray<uint32_t> idIndex_{true};

@@ -27,7 +27,10 @@ bool IsNameId(const NodeId& id) {
 
 bool ParseNameId(const NodeId& id, uint32_t& name, uint32_t& parent) {
   if (!IsNameId(id)) return false;
-  std::memcpy(&name, id.data(), 4);
+  uint32_t key = 0;
+  std::memcpy(&key, id.data(), 4);
+  if ((key & 0xC0000000) != 0xC0000000) return false;  // no packed name: not made here
+  name = key;
   parent = uint32_t(id[4]) << 16 | uint32_t(id[5]) << 24 | id[6] | uint32_t(id[7]) << 8;
   return true;
 }

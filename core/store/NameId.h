@@ -10,7 +10,8 @@
 
 // The placeholder id of (parent, name).
 NodeId MakeNameId(uint32_t parent, uint32_t name);
-// The name and parent of a placeholder id; false (nothing written) for any other id.
+// The name and parent of a placeholder id; false (nothing written) for any other id and for
+// one whose name lacks the two top bits.
 bool ParseNameId(const NodeId& id, uint32_t& name, uint32_t& parent);
 // True for a placeholder id: "ENS" and a zero byte in bytes 8-11, zeros in 12-15.
 bool IsNameId(const NodeId& id);

@@ -42,9 +42,10 @@ int32_t MemberKeyRange(uint32_t handle, uint32_t key, int32_t& first, int32_t& e
   const stNode* node = Node(handle);
   if (!node) return 0;
   bool found = false;
-  // The members of key lie between the positions of key and of the key just above it.
+  // The members of key lie between its own lower bound and the position of the key just
+  // above it.
   end = ValuePool().FindMemberPos(*node, key, found);
-  first = ValuePool().FindMemberPos(*node, key == 0 ? 0 : key - 1, found);
+  first = ValuePool().MemberLowerBound(*node, key);
   return end - first;
 }
 

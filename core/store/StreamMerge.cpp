@@ -120,6 +120,10 @@ void StreamMerge::Group(const CValStreamReader& reader) {
       // A node named by its key in its parent (its id's parent half left out).
       bool known = false;
       node = store_.CreateNode(d_, nodeKey, name, known);
+    } else if (IsNameId(ownId)) {
+      // A placeholder id without a packed name names no node: the group is passed over.
+      PassOver(entry);
+      return;
     } else {
       node = store_.NodeForId(d_, nodeKey, ownId);
     }
@@ -142,10 +146,7 @@ void StreamMerge::Group(const CValStreamReader& reader) {
     if (d_ == 0) {
       // A deletion that removed a member (or a node that could not be made): its items go
       // nowhere.
-      stack_.pop_back();
-      d_ = entry.node;
-      groupKey_ = entry.groupKey;
-      skipDepth_ = 1;
+      PassOver(entry);
       return;
     }
     if (found != 0) {
@@ -162,6 +163,13 @@ void StreamMerge::Group(const CValStreamReader& reader) {
     }
   }
   if (store_.RootNode() == 0 && d_ != 0) store_.SetRootNode(d_);
+}
+
+void StreamMerge::PassOver(const Entry& entry) {
+  stack_.pop_back();
+  d_ = entry.node;
+  groupKey_ = entry.groupKey;
+  skipDepth_ = 1;
 }
 
 uint32_t StreamMerge::GroupNode(const CValStreamReader& reader, uint8_t kind) {

@@ -53,6 +53,8 @@ class StreamMerge {
   void End();
   void Group(const CValStreamReader& reader);
   uint32_t GroupNode(const CValStreamReader& reader, uint8_t kind);
+  // Leaves the group just entered (its entry on top of the stack) and skips its items.
+  void PassOver(const Entry& entry);
   void Value(const CValStreamReader& reader, CValStreamCursor& cursor);
   void IncludeFile(const CJValue& value, CValStreamCursor& cursor);
   uint32_t NodeForValues(CValStreamCursor& cursor);

@@ -181,7 +181,7 @@ TEST_F(JsonTextFormTest, ValuesByKind) {
       {"deleted", Make('x', 0), "\"~!\""},
       {"bytes", byteArray, "\"01ab\""},
       {"tilde text", Text(u"~x"), "\"~~x\""},
-      {"file name", Text(u"a.txt", 'f'), "\"a.txt\""},
+      {"file name", Text(u"a.txt", 'f'), "f\"a.txt\""},
       {"label", Text(u"left out", 'r'), ""},
       {"include text", Text(u"left out", 'w'), ""},
   };
@@ -241,7 +241,6 @@ TEST_F(JsonTextFormTest, NodesAndTheirNames) {
 TEST_F(JsonTextFormTest, PythonReadsWhatIsWritten) {
   uint32_t root = NewNodeHandle();
   Put(root, Text(u"ctl \x01\x1f tab\t quote\" back\\ Привет \U0001F600"), kA);
-  Put(root, Text(u"dir/f.txt", 'f'), kB);
   Put(root, Text(u"label", 'r'), kB, true);
   SetIntMember(root, std::numeric_limits<int64_t>::min(), kK, false);
   SetIntMember(root, 9007199254740993, kK, true);
@@ -257,16 +256,20 @@ TEST_F(JsonTextFormTest, PythonReadsWhatIsWritten) {
     SetIntMember(inner, 5 + i, kA, true);
     SetNullMember(inner, kA, true);
   }
+  // A file name's letter follows its name, so file names go into a list here.
+  uint32_t files = store_.FindOrAddChild(root, enS::FromText(u"FILES"), enS::FromText(u"FILES"),
+                                         'v', false);
+  Put(files, Text(u"dir/f.txt", 'f'), kB, true);
   uint32_t include = store_.FindOrAddChild(root, enS::FromText(u"INC"), enS::FromText(u"INC"),
                                            'w', false);
   Put(include, Text(u"sub.txt", 'r'), 0xC55365A0);
   SetIntMember(include, 7, kA, false);
   const std::filesystem::path folder = testsupport::MakeScratchFolder("json");
   const std::string expected =
-      "[['@A', 'ctl \\x01\\x1f tab\\t quote\" back\\\\ Привет 😀'], ['@B', 'dir/f.txt'], "
+      "[['@A', 'ctl \\x01\\x1f tab\\t quote\" back\\\\ Привет 😀'], "
       "['@K', -9223372036854775808], ['@K', 9007199254740993], ['@R', '0x1.999999999999ap-4'], "
       "['@R', '0x1.7e43c8800759cp+996'], ['@ARR', [[['@A', 1], ['@B', [5, None]]], "
-      "[['@A', 2], ['@B', [6, None]]]]]]\n";
+      "[['@A', 2], ['@B', [6, None]]]]], ['@FILES', ['dir/f.txt']]]\n";
   for (bool pretty : {true, false}) {
     const std::filesystem::path file = folder / (pretty ? "pretty.json" : "compact.json");
     ASSERT_TRUE(JsonSaveFile(root, file.u16string(), pretty));
@@ -458,6 +461,38 @@ TEST_F(JsonTextFormTest, ReaderNamesAndBounds) {
   // Untyped: "~" strings are texts.
   const uint32_t untyped = Read("{\"@A\":\"~$1.00\"}", 0, false);
   EXPECT_EQ(Member(untyped, kA)->GetText(), u"~$1.00");
+}
+
+TEST_F(JsonTextFormTest, FileNamesCarryTheirLetter) {
+  uint32_t root = 0;
+  SetIntMember(root, 1, kB, false);
+  Put(root, Text(u"a.txt", 'f'), kA);
+  uint32_t list = store_.FindOrAddChild(root, kK, kK, 'v', false);
+  Put(list, Text(u"b.txt", 'f'), kA);
+  Put(list, Text(u"c"), kA, true);
+  EXPECT_EQ(Compact(root), "{\"@A\":f\"a.txt\",\"@B\":1,\"@K\":[\"b.txt\",\"c\"]}");
+  EXPECT_EQ(Write(root, true), kBom + "{\r\n  \"@A\":f\"a.txt\",\r\n  \"@B\": 1,\r\n"
+                               "  \"@K\": [\r\n    \"b.txt\",\r\n    \"c\"\r\n  ]\r\n}");
+  // The letter is passed over on reading: the names come back as texts, nothing else is added.
+  const uint32_t back = Read(Write(root, false));
+  EXPECT_EQ(Members(back, kA).size(), 1u);
+  EXPECT_EQ(Member(back, kA)->GetText(), u"a.txt");
+  EXPECT_EQ(Member(back, kB)->Word64(), 1);
+  const std::vector<uint32_t> children = Children(back);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(store_.GetNode(children[0])->memberCount, 2u);
+}
+
+TEST_F(JsonTextFormTest, AZeroByteAmongTheDigitsOfAnEscapeStopsTheReading) {
+  // The first is the input the fuzz target found.
+  const std::string texts[] = {std::string("\"\\u\0" "000\"", 8),
+                               std::string("{\"@A\":\"\\u00\0" "0\"}", 15),
+                               std::string("{\"@A\":\"\\u0\0", 11)};
+  for (const std::string& text : texts) {
+    bool ok = true;
+    Read(text, 0, true, &ok);
+    EXPECT_FALSE(ok) << text.size();
+  }
 }
 
 TEST_F(JsonTextFormTest, DeepNestingIsSkipped) {

@@ -233,6 +233,19 @@ TEST_F(ValueTextLoadTest, IncludesFromTheBaseFolder) {
   EXPECT_EQ(LoadFile(main), ":o{}[L:w{1PATH=r:sub.txt X=i:7} L:w{1PATH=r:sub.txt X=i:7}]");
 }
 
+TEST_F(ValueTextLoadTest, AnIncludeUnderAnIdIsThatChildAndReadsItsFile) {
+  const fs::path main = folder_ / "d" / "main.txt";
+  WriteFile(folder_ / "d" / "sub.txt", "@100:{@X:&7}");
+  const std::string id1 = "00112233445566778899aabbccddeeff";
+  const std::string id2 = "ffeeddccbbaa99887766554433221100";
+  for (const char* blank : {"", " "}) {
+    ResetMemoryPools();
+    WriteFile(main, std::string("@100:{@G:{%") + id1 + ":" + blank + "w\"sub.txt\" %" + id2 +
+                        ":{@A:&1}} @B:&2}");
+    EXPECT_EQ(LoadFile(main), ":o{B=i:2}[G:o{A=i:1} G:w{1PATH=r:sub.txt X=i:7}]") << blank;
+  }
+}
+
 TEST_F(ValueTextLoadTest, IncludeCyclesAndDepth) {
   WriteFile(folder_ / "self.txt", "@100:{@N:&1 @I:w\"self.txt\"}");
   EXPECT_EQ(LoadFile(folder_ / "self.txt"), ":o{N=i:1}[I:w{1PATH=r:self.txt}]");

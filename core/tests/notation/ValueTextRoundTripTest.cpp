@@ -176,6 +176,23 @@ class ValueTextRoundTripTest : public ::testing::Test {
     EXPECT_EQ(Describe(ReadFresh(compact), listKeys), before) << compact;
     return compact;
   }
+  // Checks that source read into the store and source read as stream items, written back in the
+  // stream form in both layouts and read into the store, give the same tree.
+  void ExpectStreamRoundTrip(const std::string& source, const std::set<uint32_t>& listKeys) {
+    const std::string expected = Describe(ReadFresh(source), listKeys);
+    ResetMemoryPools();
+    CValStreamWriter stream;
+    ValueTextSource origin;
+    uint32_t unused = 0;
+    ASSERT_TRUE(ValueTextLoad(origin, reinterpret_cast<const uint8_t*>(source.data()),
+                              source.size(), unused, {}, &stream));
+    for (bool pretty : {true, false}) {
+      ByteBuffer buffer;
+      ASSERT_TRUE(ValueTextWriteDoc(buffer, stream, pretty, 100));
+      const std::string written(reinterpret_cast<const char*>(buffer.Data()), buffer.Length());
+      EXPECT_EQ(Describe(ReadFresh(written), listKeys), expected) << source << "\n" << written;
+    }
+  }
 
   CMMValPool& store_ = ValuePool();
 };
@@ -270,6 +287,26 @@ TEST_F(ValueTextRoundTripTest, TypeLetterAndPathBreaksAreAvoided) {
   EXPECT_NE(compact.find("@K %"), std::string::npos) << compact;
 }
 
+TEST_F(ValueTextRoundTripTest, DeletedRemovedAndIncludedChildrenWithIdsReadBack) {
+  uint32_t root = NewNodeHandle();
+  const uint32_t group = enS::FromText(u"OBJ");
+  const uint8_t kinds[] = {'o', 'x', 'g', 'w', 'o', 'x'};
+  for (uint32_t i = 0; i < 6; ++i) {
+    uint32_t child = store_.NodeForId(root, group, IdOf(40 + i));
+    if (kinds[i] == 'o') SetIntMember(child, i + 1, kA, false);
+    if (kinds[i] == 'w') Put(child, Text(u"missing-sub.txt", 'r'), kIncludeName, false);
+    store_.NodePtr(child)->value.SetKind(kinds[i]);
+  }
+  // Members after the group keep their place.
+  SetIntMember(root, 7, kB, false);
+  const std::string compact = ExpectRoundTrip(root, {});
+  for (uint32_t i : {1u, 2u, 3u}) {
+    const std::string mark = i == 1 ? ":!" : (i == 2 ? ":^" : ":w\"missing-sub.txt\"");
+    EXPECT_NE(compact.find("%" + Hex(IdOf(40 + i).data(), 16) + mark), std::string::npos)
+        << compact;
+  }
+}
+
 TEST_F(ValueTextRoundTripTest, LossyCasesArePinned) {
   uint32_t root = NewNodeHandle();
   const uint32_t named = store_.NodeForId(0, 0, IdOf(5));
@@ -321,7 +358,10 @@ TEST_F(ValueTextRoundTripTest, LossyCasesArePinned) {
 // Random trees of the kinds that have a text form, written in both layouts and read back.
 class RandomTree {
  public:
-  explicit RandomTree(uint32_t seed) : random_(seed) {}
+  // Without addresses and empty texts for the stream form, whose address items carry no member
+  // keys and whose empty texts no kind.
+  explicit RandomTree(uint32_t seed, bool addresses = true)
+      : random_(seed), addresses_(addresses) {}
 
   uint32_t Build(std::set<uint32_t>& listKeys) {
     uint32_t root = NewNodeHandle();
@@ -345,7 +385,7 @@ class RandomTree {
   CJValue RandomValue() {
     CJValue value;
     value.Init();
-    switch (Pick(9)) {
+    switch (Pick(addresses_ ? 9 : 8)) {
       case 0: value.SetKind('i'); value.SetWord64(int64_t(random_()) - (1ll << 31)); break;
       case 1: value.SetKind('b'); value.SetWord(0, 1); break;
       case 2: CJValue::FromDouble(value, double(int32_t(random_())) / 7.0); break;
@@ -358,7 +398,14 @@ class RandomTree {
         value.SetWord64(date.GetRaw());
         break;
       }
-      case 5: value.InitTextKind(Pick(3) ? 's' : 'f', RandomText()); break;
+      case 5: {
+        std::u16string text = RandomText();
+        const uint8_t kind = Pick(3) ? 's' : 'f';
+        // A stream has one code for every empty text.
+        if (!addresses_) text = u"t" + text;
+        value.InitTextKind(kind, text);
+        break;
+      }
       case 6: {
         uint8_t bytes[5];
         for (uint8_t& byte : bytes) byte = uint8_t(random_());
@@ -419,6 +466,7 @@ class RandomTree {
   }
 
   std::mt19937 random_;
+  bool addresses_;
 };
 
 TEST_F(ValueTextRoundTripTest, RandomTreesReadBackTheSame) {
@@ -432,26 +480,49 @@ TEST_F(ValueTextRoundTripTest, RandomTreesReadBackTheSame) {
   }
 }
 
+TEST_F(ValueTextRoundTripTest, RandomDocumentsReadBackTheSameThroughTheStreamForm) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    ResetMemoryPools();
+    std::set<uint32_t> listKeys;
+    const uint32_t root = RandomTree(seed, false).Build(listKeys);
+    ExpectStreamRoundTrip(Document(root, seed % 2 == 0), listKeys);
+    if (HasFailure()) break;
+  }
+}
+
 // The stream's address items carry a node and an index but no member keys, so addresses are
 // left out here.
 TEST_F(ValueTextRoundTripTest, StreamFormOfTheReaderReadsBackTheSame) {
-  const std::string source =
+  ExpectStreamRoundTrip(
       "\xEF\xBB\xBF@100:{@A:&1f @L:[&1 &2 &3] @T:\"Привет\" @F:f\"x.txt\" @B:{@C:+ @D:{@E:$64}}"
       " @G:{%00112233445566778899aabbccddeeff:{@X:&1} %00112233445566778899aabbccddee00:{@X:&2}}"
-      " @Q:[%1234 &5 %00112233445566778899aabbccddee00] @I:w\"sub.txt\"}";
-  const uint32_t direct = ReadFresh(source);
-  const std::string expected = Describe(direct, {});
-  ResetMemoryPools();
-  CValStreamWriter stream;
-  ValueTextSource origin;
-  uint32_t unused = 0;
-  ASSERT_TRUE(ValueTextLoad(origin, reinterpret_cast<const uint8_t*>(source.data()),
-                            source.size(), unused, {}, &stream));
-  for (bool pretty : {true, false}) {
-    ByteBuffer buffer;
-    ASSERT_TRUE(ValueTextWriteDoc(buffer, stream, pretty, 100));
-    const std::string written(reinterpret_cast<const char*>(buffer.Data()), buffer.Length());
-    EXPECT_EQ(Describe(ReadFresh(written), {}), expected) << written;
+      " @Q:[%1234 &5 %00112233445566778899aabbccddee00] @I:w\"sub.txt\"}",
+      {});
+}
+
+// Runs of one key whose values change their type letter, and lists under the key of the node
+// around them.
+TEST_F(ValueTextRoundTripTest, StreamFormKeepsRunsOfMixedLettersAndNamedLists) {
+  const uint32_t d = enS::FromText(u"D") & ~enS::kKeyFormBit;
+  const uint32_t l = enS::FromText(u"L") & ~enS::kKeyFormBit;
+  const char* const kSources[] = {
+      "@100: {@N:f[ \"a.txt\" &5 ]}",
+      "@100:{@N:f[\"a.txt\" &5 \"b.txt\" &6] @M:&1}",
+      "@100:{@N:[&5 &6] @N:f[\"a.txt\"] @N:[\"b\"]}",
+      "@100:{@B:{@N:f[\"a.txt\" \"b.txt\" &5] @C:&1}}",
+      "@100: { @D: &1 @D: [ {@B:&2} {@B:&3} ] }",
+      "@100: {@D: { @A: &1 @D: [ {@B:&2} {@B:&3} ] }}",
+      "@100:{@D:{@A:&1 @D:[{@B:&2} {@B:&3}] @C:&4} @E:&5}",
+      "@100:{@L:{@L:{@L:[{@B:&2}] @A:&1}}}",
+      // Deleted and included children with ids among others of their collection.
+      "@100:{@G:{%00112233445566778899aabbccddeeff:! %00112233445566778899aabbccddee00:{@X:&1}"
+      " %00112233445566778899aabbccddee01:w\"missing-sub.txt\"} @B:&2}",
+      "@100:{@G:{%00112233445566778899aabbccddee00:{@X:&1} %00112233445566778899aabbccddeeff:!}}",
+  };
+  for (const char* source : kSources) {
+    ResetMemoryPools();
+    ExpectStreamRoundTrip(source, {d, l});
   }
 }
 

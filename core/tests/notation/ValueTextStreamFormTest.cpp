@@ -69,13 +69,15 @@ TEST_F(ValueTextStreamFormTest, MarkersAndRunsOfOneKey) {
   stream_.PutDeleteMarker(0, kC);
   stream_.PutText(u"x", kG, 'f');
   stream_.PutText(u"y", kG);
-  EXPECT_EQ(Body(), "@A:[&1&2&3]@B:+@C:-@A:*@B:^@C:!@G:f\"x\"@G:\"y\"");
+  // A run of one key whose letter changes goes on in a list of each letter.
+  EXPECT_EQ(Body(), "@A:[&1&2&3]@B:+@C:-@A:*@B:^@C:!@G:f[\"x\"]@G:[\"y\"]");
   // Dialect 99 leaves removed entries out and writes texts as string-pool numbers.
   EXPECT_EQ(Body(99).substr(0, 32), "@A:[&1&2&3]@B:+@C:-@A:*@C:{@1:+}");
-  EXPECT_EQ(Body(99).substr(32, 5), "@G:f=");
+  EXPECT_EQ(Body(99).substr(32, 6), "@G:f[=");
   EXPECT_EQ(Write(true),
             kBom + "@100: {\r\n  @A: [\r\n    &1\r\n    &2\r\n    &3\r\n  ]\r\n  @B: +\r\n"
-                   "  @C: -\r\n  @A: *\r\n  @B: ^\r\n  @C: !\r\n  @G:f\"x\"\r\n  @G: \"y\"\r\n}");
+                   "  @C: -\r\n  @A: *\r\n  @B: ^\r\n  @C: !\r\n  @G:f[\r\n    \"x\"\r\n  ]\r\n"
+                   "  @G: [\r\n    \"y\"\r\n  ]\r\n}");
 }
 
 TEST_F(ValueTextStreamFormTest, GroupsAndCollections) {

@@ -49,6 +49,14 @@ std::vector<uint32_t> HandlesOf(CJNodeList& list) {
 class CJNodeListTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetMemoryPools(); }
+  // A new node as the store's root.
+  static uint32_t StoreRoot() {
+    const uint32_t root = NewNodeHandle();
+    ValuePool().SetRootNode(root);
+    return root;
+  }
+
+  const uint32_t kWanted = enS::FromText(u"WANT");
 };
 
 TEST_F(CJNodeListTest, AListWithoutParentIsEmpty) {
@@ -119,9 +127,7 @@ TEST_F(CJNodeListTest, CountsFreeingAndClosing) {
 
 TEST_F(CJNodeListTest, TheRootListsEveryCarrierOfTheKey) {
   CMMValPool& store = ValuePool();
-  const uint32_t root = NewNodeHandle();
-  store.SetRootNode(root);
-  const uint32_t kWanted = enS::FromText(u"WANT");
+  const uint32_t root = StoreRoot();
   const uint32_t elsewhere = NewNodeHandle();
   const uint32_t primary = Child(elsewhere, kWanted);
   const uint32_t further = Child(elsewhere, kOther);
@@ -149,6 +155,28 @@ TEST_F(CJNodeListTest, TheRootListsEveryCarrierOfTheKey) {
   children.SetTable(&none);
   children.Open(root, enS::FromText(u"KID"));
   EXPECT_EQ(HandlesOf(children), std::vector<uint32_t>{own});
+  store.SetRootNode(0);
+}
+
+TEST_F(CJNodeListTest, DeletedRecordsAreNeverListed) {
+  CMMValPool& store = ValuePool();
+  const uint32_t root = StoreRoot();
+  const uint32_t elsewhere = NewNodeHandle();
+  const uint32_t kept = Child(elsewhere, kWanted);
+  const uint32_t gone = Child(elsewhere, kWanted);
+  bool found = false;
+  const uint32_t named = store.AddNodeRecord(elsewhere, kWanted, enS::FromText(u"N"), found);
+  const uint32_t placeless = NodeForIdWith(0, [] {
+    NodeId id;
+    NewGuid(id);
+    return id;
+  }(), kWanted);
+  store.DeleteNode(gone);
+  store.DeleteNode(named);
+  store.DeleteNode(placeless);
+  CJNodeList list;
+  list.Open(root, kWanted);
+  EXPECT_EQ(HandlesOf(list), std::vector<uint32_t>{kept});
   store.SetRootNode(0);
 }
 

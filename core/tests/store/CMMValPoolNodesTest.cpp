@@ -9,6 +9,7 @@
 #include "core/store/NameId.h"
 #include "core/store/NodeIds.h"
 #include "core/store/NodeOperations.h"
+#include "core/store/StoreRanges.h"
 
 namespace {
 
@@ -282,6 +283,82 @@ TEST_F(CMMValPoolNodesTest, DeletingASubtreeFreesItsRecordsAndRuns) {
   EXPECT_EQ(next, child);
   EXPECT_TRUE(store_.DeleteNode(top));
   EXPECT_EQ(store_.ChildCount(top), 0);
+}
+
+TEST_F(CMMValPoolNodesTest, ARecordDeletedTwiceIsFreedOnce) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t child = Named(top, kK, u"C");
+  // A stale node word deletes the node again through a copy.
+  CJValue stale = EmptyValue();
+  stale.SetKind('o');
+  stale.SetWord(0, child);
+  CJValue again = stale;
+  CJValue object = EmptyValue();
+  object.SetKind('o');
+  stale.CopyValue(&object);
+  again.CopyValue(&object);
+  EXPECT_TRUE(store_.DeleteNode(child));
+  EXPECT_EQ(store_.Nodes().FreeList().Count(), 1);
+  const uint32_t a = Named(top, kK, u"A");
+  const uint32_t b = Named(top, kK, u"B");
+  EXPECT_NE(a, b);
+  store_.SetMember(*store_.GetNode(a), Int(kK, 1), false);
+  store_.SetMember(*store_.GetNode(b), Int(kK, 2), false);
+  bool found = false;
+  for (const char16_t* name : {u"A", u"B"}) {
+    const int32_t at = store_.FindChild(top, kK, enS::FromText(name), found);
+    ASSERT_TRUE(found);
+    const stNode& record = *store_.GetNode(store_.ChildAt(at));
+    EXPECT_EQ(store_.FindMember(record, kK)->Word(0), name[0] == u'A' ? 1u : 2u);
+  }
+}
+
+TEST_F(CMMValPoolNodesTest, PlaceholderIdsFromOutsideNameNoNode) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t named = Named(top, kK, u"C");
+  const NodeId own = store_.GetNode(named)->id;
+  const int32_t records = store_.NodeCount();
+  EXPECT_EQ(store_.NodeForId(0, 0, own), 0u);
+  EXPECT_EQ(store_.NodeForId(top, kK, MakeNameId(top, enS::FromText(u"D"))), 0u);
+  // Bytes 8-15 "ENS" and zeros whatever the first eight hold.
+  NodeId outside{};
+  for (int i = 0; i < 8; ++i) outside[size_t(i)] = uint8_t(0x11 * (i + 1));
+  outside[8] = 'E';
+  outside[9] = 'N';
+  outside[10] = 'S';
+  EXPECT_EQ(NodeHandleForId(outside), 0u);
+  EXPECT_EQ(store_.NodeCount(), records);
+  bool found = false;
+  store_.FindIdPos(own, found);
+  EXPECT_FALSE(found);
+  // The placeholder child and its record stay as they were.
+  EXPECT_TRUE(store_.DeleteNode(named));
+  const uint32_t next = Named(top, kK, u"E");
+  EXPECT_EQ(next, named);
+  EXPECT_EQ(store_.NodeCount(), records);
+}
+
+TEST_F(CMMValPoolNodesTest, TheEmptyKeysMembersStartAtTheirOwnPlace) {
+  const uint32_t node = Node(0, kK);
+  stNode& record = *store_.GetNode(node);
+  store_.SetMember(record, Int(enS::FromHandle(node), 9), true);
+  store_.SetMember(record, Int(enS::kEmpty, 1), true);
+  store_.SetMember(record, Int(enS::kEmpty, 2), true);
+  store_.SetMember(record, Int(kK, 3), true);
+  struct Case {
+    uint32_t key;
+    int32_t first, end;
+  } cases[] = {{enS::kEmpty, 1, 3}, {kK, 3, 4}, {enS::FromHandle(node), 0, 1}};
+  for (const Case& c : cases) {
+    int32_t first = -1, end = -1;
+    EXPECT_EQ(MemberKeyRange(node, c.key, first, end), c.end - c.first) << std::hex << c.key;
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(end, c.end);
+    MemberRange range;
+    range.Init(node, c.key);
+    ASSERT_EQ(range.count, c.end - c.first);
+    EXPECT_EQ(range.first, store_.MemberAt(record, c.first));
+  }
 }
 
 TEST_F(CMMValPoolNodesTest, NodeKeys) {

@@ -98,6 +98,40 @@ TEST_F(StreamMergeTest, QualifiedGroupsMakeTopNodesAndChildren) {
   EXPECT_EQ(Dump(parent), "#0:o{}[B:v{X=i:6}]");
 }
 
+TEST_F(StreamMergeTest, APlaceholderIdWithoutAPackedNameNamesNoNode) {
+  // The own id has "ENS" and zeros in bytes 8-15 and a name without its top bits.
+  NodeId own{};
+  own[0] = 0x12;
+  own[8] = 'E';
+  own[9] = 'N';
+  own[10] = 'S';
+  writer_.BeginQualifiedGroup(Id(1), kValObj, kA, kNull);
+  writer_.BeginQualifiedGroup(own, kValObj, kB, Id(1));
+  writer_.PutInt(5, kX);
+  writer_.EndGroup();
+  writer_.PutInt(6, kX);
+  writer_.EndGroup();
+  const int32_t records = ValuePool().NodeCount();
+  Merge(writer_);
+  const uint32_t top = Handle(Id(1));
+  ASSERT_NE(top, 0u);
+  EXPECT_EQ(Dump(top), "A:o{X=i:6}");
+  EXPECT_EQ(ValuePool().NodeCount(), records + 1);
+  // The input the fuzz target found, merged as that target merges it.
+  const std::string hex =
+      "83ad6e00006f090000454e53000000000000000000000000fafafa6f83838383000000000000";
+  std::vector<uint8_t> found;
+  for (size_t at = 0; at < hex.size(); at += 2) {
+    found.push_back(uint8_t(std::stoi(hex.substr(at, 2), nullptr, 16)));
+  }
+  ResetMemoryPools();
+  CValStreamCursor cursor;
+  cursor.InitRange(found.data(), found.size());
+  NodeId id;
+  ValuePool().LoadStream(cursor, 0, id, 0, false, {});
+  EXPECT_TRUE(treecheck::ParentChainsEnd());
+}
+
 TEST_F(StreamMergeTest, NodesFoundByIdChangeKindUnlessDeleted) {
   const uint32_t root = MakeRoot();
   uint32_t live = 0, gone = 0;
