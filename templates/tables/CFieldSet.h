@@ -99,6 +99,8 @@ class CFieldSet : public CRtfHelper {
   // The display name of a record node through its table's short-name expression; "" when the
   // table is not registered.
   std::u16string FormatRecordName(const stNode& node);
+  // The table of the records under node key `nodeKey` (users' records: 1USERS); null.
+  CTableDef* FindTableOfNode(uint32_t nodeKey) const;
   // FormatRecordName of the node of `handle` on the global instance; "" without node.
   static std::u16string RecordShortName(uint32_t handle);
   // The cached list whose parent is node `parent`; null for 0 or none.
