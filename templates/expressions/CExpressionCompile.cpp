@@ -267,9 +267,11 @@ Compiler::Step Compiler::Operator() {
           Fail(exprerror::kArguments, kArgumentCount);
           return Step::kFailed;
         }
+        // After the operators of the last argument, which the closing bracket has just
+        // popped: the count is the operand IN finds on top, whatever its arguments hold.
         stExprToken count = ExprTokenFromInteger(1000 - arguments_.back());
         count.id = exprid::kOperand;
-        tokens.insert(tokens.end() - 1, std::move(count));
+        tokens.push_back(std::move(count));
         ++operands_;
         arguments_.back() = 0;
       }

@@ -104,6 +104,11 @@ TEST(ExprBuiltinsTest, ChoicesAndMembership) {
       {u"IN(4, 1, 2)", u"b:0"},
       {u"IN(1, 1)", u"b:1"},
       {u"1 + IIF(IN(3, 1, 2, 3), 1, 0) + 1", u"i:3"},
+      // Arguments holding operators, the last one too.
+      {u"IN(5, 1, 2+3)", u"b:1"},
+      {u"IN(5, 2+3, 1)", u"b:1"},
+      {u"IN(2*3, 1, 12/2)", u"b:1"},
+      {u"IN(7, 1, 2+3)", u"b:0"},
       {u"BETWEEN(2, 1, 3)", u"b:1"},
       {u"BETWEEN(0, 1, 3)", u"b:0"},
       {u"BETWEEN(4, 1, 3)", u"b:0"},
