@@ -192,8 +192,9 @@ class CFieldSet : public CRtfHelper {
   // --- Record base opening, users and base lock. ---
   // Key of the users node under the root and of its records' members.
   static constexpr uint32_t kUsersNodeKey = 0xC5AAA400;
-  // Opens the base of the file at path: its settings, tables and users, the current user and
-  // the base lock; a missing file leaves an open base with an empty registry. True.
+  // Opens the base of the file at path (a relative one in the current base's folder, else in
+  // the data folder): its settings, tables and users, the current user and the base lock; a
+  // missing file leaves an open base with an empty registry. True.
   bool OpenBase(std::u16string_view path);
   // Flushes and drops the journal, releases the lock and empties the base's state. True.
   bool CloseBase();
