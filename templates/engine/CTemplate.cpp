@@ -106,8 +106,8 @@ void CTemplate::Split() {
     sections_.emplace_back(0, text_.size() - 1, stTplSection::kText);
     return;
   }
-  aliases_.clear();
-  GlobalFieldSet().CopyAliases(aliases_);
+  Aliases().clear();
+  GlobalFieldSet().CopyAliases(Aliases());
   // One past the last marker taken; text sections run from it.
   std::size_t next = 0;
   int previous = 0;

@@ -107,8 +107,6 @@ class CTemplate : public CRtfHelper, public CExprOwner {
     bool ascending = true;
   };
   const std::map<std::size_t, SortKey>& Sorts() const { return sorts_; }
-  // Aliases copied at the last split: name -> packed name key.
-  const std::map<std::u16string, uint32_t>& Aliases() const { return aliases_; }
 
  private:
   // The expression of `text` (decoded by mode) owned by this template; null when it does not
@@ -141,7 +139,6 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   std::map<std::size_t, std::unique_ptr<CExpression>> fors_;
   std::map<std::size_t, SortKey> sorts_;
   std::map<std::size_t, std::string> separators_;
-  std::map<std::u16string, uint32_t> aliases_;
   TemplateMode mode_ = TemplateMode::kRtf;
   int depth_ = 0;
   std::function<void(std::string&)> fieldFilter_;

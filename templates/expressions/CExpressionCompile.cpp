@@ -5,6 +5,7 @@
 #include "core/store/enS.h"
 #include "core/text/LetterCase.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/CExprOwner.h"
 #include "templates/expressions/ExprAliases.h"
 #include "templates/expressions/ExprErrors.h"
 #include "templates/expressions/ExprLexer.h"
@@ -181,7 +182,7 @@ Compiler::Step Compiler::Word() {
     return Step::kGoOn;
   }
   if (expr_.Owner() != nullptr && aliasesUsed_ < CExpression::kMaxNesting) {
-    const auto& aliases = ExprAliases();
+    const auto& aliases = expr_.Owner()->Aliases();
     const auto found = aliases.find(std::u16string(word));
     if (found != aliases.end()) {
       ++aliasesUsed_;

@@ -57,8 +57,10 @@ std::u16string Describe(const CExpression& expression) {
   return out;
 }
 
+// An owner with a copy of the global aliases as they are now, as a template takes at its split.
 CExprOwner* FakeOwner() {
   static CExprOwner owner;
+  owner.Aliases() = ExprAliases();
   return &owner;
 }
 
@@ -163,6 +165,16 @@ TEST(ExprCompilerTest, Statements) {
   // An alias that names itself stops after a bounded number of substitutions.
   ExpectCompiles({u"ALIAS|S|S", u""});
   ExpectCompiles({u"S", u"S"}, FakeOwner());
+  ExprAliases().clear();
+}
+
+TEST(ExprCompilerTest, AliasesComeFromTheOwnersCopy) {
+  ExprAliases().clear();
+  CExprOwner owner;
+  owner.Aliases()[u"X"] = enS::FromText(u"OWN");
+  ExprAliases()[u"X"] = enS::FromText(u"GLOBAL");
+  ExprAliases()[u"Y"] = enS::FromText(u"NAME");
+  ExpectCompiles({u"X + Y", u"OWN Y +"}, &owner);
   ExprAliases().clear();
 }
 
