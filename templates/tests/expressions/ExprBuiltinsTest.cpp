@@ -144,6 +144,15 @@ TEST(ExprBuiltinsTest, AggregatesWalkTheRecords) {
     EXPECT_EQ(walk.restored, 7);  // the record current before the walk
   }
   {
+    // A null between the values neither wins nor restarts the search.
+    FakeWalk walk(provider, {Int(3), EmptyValue(), Int(5), EmptyValue()});
+    ExpectValues({{u"MIN(X)", u"i:3"}, {u"MAX(X)", u"i:5"}});
+  }
+  {
+    FakeWalk walk(provider, {Int(-3), EmptyValue(), Int(-5)});
+    ExpectValues({{u"MAX(X)", u"i:-3"}, {u"MIN(X)", u"i:-5"}});
+  }
+  {
     FakeWalk walk(provider, {Text(u"a"), Text(u"b")});
     ExpectValues({{u"SUM(X)", u"s:ab"}, {u"MIN(X)", u"s:a"}, {u"MAX(X)", u"s:b"}});
   }
