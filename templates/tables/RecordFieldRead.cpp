@@ -15,12 +15,6 @@ namespace {
 // Computed fields of a base may name each other in a ring: past this depth a field reads null.
 constexpr int kMaxDepth = 32;
 
-CJValue NullValue() {
-  CJValue value;
-  value.Init();
-  return value;
-}
-
 // The field of `key` on the current record of `list`: its accessor, else a field the list's
 // table finds (a shared one). False when the table does not know the key.
 bool ReadCurrent(CRecordList& list, uint32_t key, bool useSources, CJValue& result) {
@@ -62,7 +56,7 @@ bool Read(CFieldSet& fieldSet, uint32_t key, const CExprContext& context, CJValu
   const CFieldDef* field = definitions.Find(key);
   if (field == nullptr) return false;
   CRecordList* list = fieldSet.OpenRecordset(field->TableKey());
-  result = NullValue();
+  result = EmptyValue();
   if (list != nullptr) ReadCurrent(*list, key, useSources, result);
   return true;
 }
@@ -76,7 +70,7 @@ bool ReadRecordField(const stFieldRef& ref, const CExprContext& context, CJValue
   if (base.TableCount() == 0 && base.SharedFields().empty()) return false;
   static int depth = 0;
   if (depth >= kMaxDepth) {
-    result = NullValue();
+    result = EmptyValue();
     return true;
   }
   struct Nested {
