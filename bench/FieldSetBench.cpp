@@ -23,7 +23,7 @@ CRecordList& CachedTable() {
     for (int i = 1; i <= kRecords; ++i) {
       recordtest::PutInt(recordtest::Child(root, key), u"X", i);
     }
-    fieldsettest::AddGlobalTable(u"A", 0x10);
+    fieldsettest::AddGlobalTable(u"A", 0x10, {}, {{u"X", 'i'}});
     return GlobalFieldSet().OpenRecordset(key);
   }();
   return *list;
@@ -31,7 +31,6 @@ CRecordList& CachedTable() {
 
 void BM_AggregateWalk(benchmark::State& state) {
   CachedTable();
-  fieldsettest::RecordFieldProvider provider;
   CExpression sum;
   CExpression::Compile(u"SUM(X)", sum);
   for (auto _ : state) {

@@ -13,7 +13,6 @@
 #include "templates/tables/CFieldSet.h"
 #include "templates/tables/RecordBaseState.h"
 #include "templates/tests/tables/RecordBaseFixture.h"
-#include "templates/tests/tables/RecordListFixture.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ void OpenFreshBase() {
 }
 
 void BM_OpenBase(benchmark::State& state) {
-  recordtest::NodeFieldProvider provider;
   BasePath();
   for (auto _ : state) {
     state.PauseTiming();
@@ -73,7 +71,6 @@ void BM_OpenBase(benchmark::State& state) {
 BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
 
 void BM_RecordEdits(benchmark::State& state) {
-  recordtest::NodeFieldProvider provider;
   const uint32_t name = basetest::Key(u"NM");
   int round = 0;
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "templates/expressions/CExpression.h"
 #include "templates/tables/CRecordList.h"
 #include "templates/tables/CFieldDef.h"
+#include "templates/tables/CFieldSet.h"
 #include "templates/tables/CRecField.h"
 #include "templates/tables/CTableDef.h"
 #include "templates/tests/tables/RecordListFixture.h"
@@ -47,6 +48,14 @@ uint32_t Records() {
   return parent;
 }
 
+// The fields NM and ID, shared by the tables of the global field set's base, through which the
+// sort keys and filters read the records.
+void ShareSortFields() {
+  if (GlobalFieldSet().openBase.SharedField(enS::FromText(u"NM")) != nullptr) return;
+  recordtest::AddSharedField(u"NM", 's');
+  recordtest::AddSharedField(u"ID", 'i');
+}
+
 CTableDef SortedTable() {
   CTableDef table;
   table.key = enS::FromText(u"K");
@@ -60,7 +69,7 @@ CTableDef SortedTable() {
 
 // Target: under 500 ms an iteration (fetch and sort by a text, then an integer key).
 void BM_RecordListSort(benchmark::State& state) {
-  recordtest::NodeFieldProvider provider;
+  ShareSortFields();
   const uint32_t parent = Records();
   CTableDef table = SortedTable();
   for (auto _ : state) {
@@ -75,7 +84,7 @@ BENCHMARK(BM_RecordListSort)->Unit(benchmark::kMillisecond);
 
 // Target: under 100 ms an iteration.
 void BM_RecordListFilter(benchmark::State& state) {
-  recordtest::NodeFieldProvider provider;
+  ShareSortFields();
   const uint32_t parent = Records();
   CTableDef table;
   table.key = enS::FromText(u"K");

@@ -106,8 +106,8 @@ void CTemplate::Split() {
     sections_.emplace_back(0, text_.size() - 1, stTplSection::kText);
     return;
   }
-  aliases_.clear();
-  GlobalFieldSet().CopyAliases(aliases_);
+  Aliases().clear();
+  GlobalFieldSet().CopyAliases(Aliases());
   // One past the last marker taken; text sections run from it.
   std::size_t next = 0;
   int previous = 0;
@@ -230,7 +230,7 @@ std::string CTemplate::Fill() {
   const ScopedDocumentFaces faces(mode_ == TemplateMode::kRtf ? faceFonts_
                                                               : DocumentFaceFonts{-1, -1, -1});
   std::string document = FillSections(false);
-  if (mode_ != TemplateMode::kRtf) return document;
+  if (mode_ != TemplateMode::kRtf || overflowed_) return document;
   return AddDocumentFaceFonts(document, faceFonts_, faces.Used());
 }
 
@@ -269,29 +269,48 @@ void CTemplate::FillBlock(std::size_t index, const stTplSection& section, bool p
       filter->second->Evaluate(truth);
       if (!ExprTruth(truth)) continue;
     }
-    if (!first && separator != separators_.end()) out += separator->second;
+    if (!first && separator != separators_.end() && !Append(out, separator->second)) break;
     first = false;
+    budget_->written += kBlockCopyBytes;
     section.nested->fieldFilter_ = fieldFilter_;
+    section.nested->budget_ = budget_;
     out += plain ? section.nested->FillPlain() : section.nested->Fill();
+    if (budget_->exceeded) break;
   }
+  section.nested->budget_ = nullptr;
   walk.GetRecordset(remembered);
 }
 
+bool CTemplate::Append(std::string& out, std::string_view text) {
+  FillBudget& budget = *budget_;
+  budget.written += text.size();
+  if (budget.written > kMaxDocumentBytes) budget.exceeded = true;
+  if (budget.exceeded) return false;
+  out += text;
+  return true;
+}
+
 std::string CTemplate::FillSections(bool plain) {
+  FillBudget own;
+  const bool outermost = budget_ == nullptr;
+  if (outermost) budget_ = &own;
   output_ = true;
   GlobalFieldSet().CurrentRecordset();
   std::string out;
   out.reserve(text_.size());
-  for (std::size_t index = 0; index < sections_.size(); ++index) {
+  const std::string_view all = text_;
+  for (std::size_t index = 0; index < sections_.size() && !budget_->exceeded; ++index) {
     stTplSection& section = sections_[index];
     switch (section.kind) {
       case stTplSection::kText:
-        if (output_ || plain) out.append(text_, section.start, section.end - section.start + 1);
+        if (output_ || plain) {
+          Append(out, all.substr(section.start, section.end - section.start + 1));
+        }
         break;
       case stTplSection::kField:
         if (section.expression != nullptr) {
           const std::string text = FieldText(*section.expression, plain);
-          if (output_ || plain) out += text;
+          if (output_ || plain) Append(out, text);
         }
         break;
       case stTplSection::kBlock:
@@ -299,6 +318,11 @@ std::string CTemplate::FillSections(bool plain) {
         break;
     }
   }
+  if (outermost) {
+    budget_ = nullptr;
+    overflowed_ = own.exceeded;
+  }
+  if (budget_ != nullptr ? budget_->exceeded : overflowed_) return {};
   if (!plain && mode_ == TemplateMode::kRtf) return BalanceRtfBraces(out);
   return out;
 }

@@ -27,6 +27,11 @@ class CTemplate : public CRtfHelper, public CExprOwner {
  public:
   // Deepest nesting of repeat blocks; a deeper block is written as text.
   static constexpr int kMaxBlockDepth = 100;
+  // Largest document a fill writes, in bytes: beyond it the fill stops and gives nothing.
+  static constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
+  // What each copy of a block counts against that bound besides its text, in bytes, so that
+  // nested blocks of little text stop as soon.
+  static constexpr std::size_t kBlockCopyBytes = 1024;
 
   CTemplate();
   // A template of a block `depth` levels down.
@@ -84,6 +89,8 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   const std::vector<stTplMarker>& Markers() const { return markers_; }
   // Text is written only while true.
   bool Output() const { return output_; }
+  // The last fill stopped because its document grew past kMaxDocumentBytes.
+  bool Overflowed() const { return overflowed_; }
   // Nesting level of the template (0 for the outermost).
   int Depth() const { return depth_; }
   // The font numbers of the document faces found at Run (RTF; -1 for none).
@@ -100,8 +107,6 @@ class CTemplate : public CRtfHelper, public CExprOwner {
     bool ascending = true;
   };
   const std::map<std::size_t, SortKey>& Sorts() const { return sorts_; }
-  // Aliases copied at the last split: name -> packed name key.
-  const std::map<std::u16string, uint32_t>& Aliases() const { return aliases_; }
 
  private:
   // The expression of `text` (decoded by mode) owned by this template; null when it does not
@@ -114,8 +119,19 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   // Appends the copies of the block section `index`, one per passing record.
   void FillBlock(std::size_t index, const stTplSection& section, bool plain, std::string& out);
   std::string FillSections(bool plain);
+  // Appends `text` to `out` and counts it against the fill's budget; false once the document
+  // has grown past kMaxDocumentBytes.
+  bool Append(std::string& out, std::string_view text);
+
+  // The bytes written by one fill, its nested blocks included.
+  struct FillBudget {
+    std::size_t written = 0;
+    bool exceeded = false;
+  };
 
   bool output_ = true;
+  bool overflowed_ = false;
+  FillBudget* budget_ = nullptr;  // the outermost fill's while a fill runs
   std::string text_;
   std::vector<stTplSection> sections_;
   std::vector<stTplMarker> markers_;
@@ -123,7 +139,6 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   std::map<std::size_t, std::unique_ptr<CExpression>> fors_;
   std::map<std::size_t, SortKey> sorts_;
   std::map<std::size_t, std::string> separators_;
-  std::map<std::u16string, uint32_t> aliases_;
   TemplateMode mode_ = TemplateMode::kRtf;
   int depth_ = 0;
   std::function<void(std::string&)> fieldFilter_;

@@ -44,6 +44,8 @@ struct ScanState {
   std::vector<stTplMarker>& markers;
   int blockDepth = 0;
   int fieldDepth = 0;
+  // "[" outside fields that opened none (HTML): each one's "]" is text as well.
+  int textBrackets = 0;
   bool inTable = false;
   bool crossed = false;
   std::size_t opener = 0;  // index of the open block's marker
@@ -119,6 +121,19 @@ void UnbalancedBraces(std::string_view text, std::size_t start, std::size_t end,
   opens = balance - lowest;
 }
 
+// The "[" of [start, end] that no "]" of that range closes.
+int OpenBrackets(std::string_view text, std::size_t start, std::size_t end) {
+  int open = 0;
+  for (std::size_t i = start; i <= end && i < text.size(); ++i) {
+    if (text[i] == '[') {
+      ++open;
+    } else if (text[i] == ']' && open > 0) {
+      --open;
+    }
+  }
+  return open;
+}
+
 bool EscapedAt(std::string_view text, std::size_t at) {
   std::size_t slashes = 0;
   while (at > slashes && text[at - slashes - 1] == '\\') ++slashes;
@@ -186,7 +201,9 @@ void CTemplate::ScanHtmlMarkers() {
       } else if (TagIsAny(t, i, {"TR", "/TR", "TD", "/TD", "TH", "/TH"})) {
         state.crossed = true;
       }
-      i = HtmlTagEnd(t, i) + 1;
+      const std::size_t end = HtmlTagEnd(t, i);
+      if (state.fieldDepth == 0) state.textBrackets += OpenBrackets(t, i, end);
+      i = end + 1;
     } else if (c == '[' && t.substr(i + 1, 1) == "&") {
       if (StartsWithNoCase(t.substr(i + 2), "lt;")) {
         state.OpenBlock(i);
@@ -195,8 +212,12 @@ void CTemplate::ScanHtmlMarkers() {
       } else if (StartsWithNoCase(t.substr(i + 2), "gt;") && t.substr(i + 5, 1) == "]") {
         i = CloseBlock(state, i + 5, widen);
       } else {
+        if (state.fieldDepth == 0) ++state.textBrackets;
         ++i;
       }
+    } else if (c == ']' && state.fieldDepth == 0 && state.textBrackets > 0) {
+      --state.textBrackets;
+      ++i;
     } else if (c == '[' || c == ']') {
       state.Bracket(i, c == '[');
       ++i;

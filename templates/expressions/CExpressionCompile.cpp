@@ -5,6 +5,7 @@
 #include "core/store/enS.h"
 #include "core/text/LetterCase.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/CExprOwner.h"
 #include "templates/expressions/ExprAliases.h"
 #include "templates/expressions/ExprErrors.h"
 #include "templates/expressions/ExprLexer.h"
@@ -181,7 +182,7 @@ Compiler::Step Compiler::Word() {
     return Step::kGoOn;
   }
   if (expr_.Owner() != nullptr && aliasesUsed_ < CExpression::kMaxNesting) {
-    const auto& aliases = ExprAliases();
+    const auto& aliases = expr_.Owner()->Aliases();
     const auto found = aliases.find(std::u16string(word));
     if (found != aliases.end()) {
       ++aliasesUsed_;
@@ -267,9 +268,11 @@ Compiler::Step Compiler::Operator() {
           Fail(exprerror::kArguments, kArgumentCount);
           return Step::kFailed;
         }
+        // After the operators of the last argument, which the closing bracket has just
+        // popped: the count is the operand IN finds on top, whatever its arguments hold.
         stExprToken count = ExprTokenFromInteger(1000 - arguments_.back());
         count.id = exprid::kOperand;
-        tokens.insert(tokens.end() - 1, std::move(count));
+        tokens.push_back(std::move(count));
         ++operands_;
         arguments_.back() = 0;
       }

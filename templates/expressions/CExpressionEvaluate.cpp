@@ -14,6 +14,7 @@
 #include "templates/tables/CFieldDef.h"
 #include "templates/tables/CRecField.h"
 #include "templates/tables/CRecordList.h"
+#include "templates/tables/RecordFieldRead.h"
 #include "templates/tables/StreamItemValue.h"
 
 namespace {
@@ -128,7 +129,10 @@ std::u16string ExprFormatSubText(CExprOwner* owner, std::u16string_view text) {
 void ExprOperandHandler(CJValue& current, CExprContext& context, const stExprToken& token) {
   context.Push(current);
   if (token.Kind() == exprkind::kField && token.fieldRef) {
-    current = CallFieldProvider(*token.fieldRef, context);
+    // The open base's fields first; the rest are the chart fields'.
+    if (!ReadRecordField(*token.fieldRef, context, current)) {
+      current = CallFieldProvider(*token.fieldRef, context);
+    }
   } else if (token.HasSubExpression()) {
     token.subExpression->EvaluateInContext(current, context);
   } else {

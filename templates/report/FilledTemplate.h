@@ -12,5 +12,6 @@ struct FilledTemplate {
 };
 
 // Reads the template file `path` (RTF whole, its line breaks removed; the other modes as they
-// are), runs and fills it in `mode` into `result`; false when the file cannot be read.
+// are), runs and fills it in `mode` into `result`; false when the file cannot be read, and
+// false after the template error box when the document would grow past the fill's bound.
 bool FillTemplateFile(std::u16string_view path, TemplateMode mode, FilledTemplate& result);

@@ -174,8 +174,8 @@ class RtfPlainWriter {
         ++i;
       } else if (c == '\\') {
         i = Escape(i + 1);
-      } else if (c == '\r' || c == '\n') {
-        ++i;  // line breaks of the RTF source are not text
+      } else if (full_ && (c == '\r' || c == '\n')) {
+        ++i;  // line breaks of the RTF source are not text of a whole document
       } else {
         out_ += c;
         ++i;

@@ -17,12 +17,12 @@ std::string RtfHexEscape(unsigned char byte);
 
 // The plain text of an RTF fragment: hex escapes and Unicode escapes (with their fallback
 // characters skipped by the \ucN count) give their bytes; "\*" destinations and pictures are
-// skipped; braces, other control words and the source's CR and LF are dropped; "\\" gives a
-// backslash.
+// skipped; braces and other control words are dropped; "\\" gives a backslash; other bytes,
+// CR and LF too, are copied.
 std::string RtfToPlain(std::string_view rtf);
 
-// RtfToPlain that also turns line, tab, paragraph, section, page and column marks, the bullet,
-// dashes, em and en spaces and quotes into their bytes.
+// RtfToPlain that drops the source's CR and LF and turns line, tab, paragraph, section, page
+// and column marks, the bullet, dashes, em and en spaces and quotes into their bytes.
 std::string RtfToPlainFull(std::string_view rtf);
 
 // `rtf` with balanced braces: every unescaped "}" without an open group is removed and one

@@ -209,10 +209,13 @@ bool CFieldSet::MatchBaseGuid(const NodeId& id) {
   return true;
 }
 
+CTableDef* CFieldSet::FindTableOfNode(uint32_t nodeKey) const {
+  if (ClearKeyFormBit(nodeKey) == ClearKeyFormBit(kUserNodeKey)) nodeKey = kUsersTableKey;
+  return openBase.FindTable(nodeKey);
+}
+
 std::u16string CFieldSet::FormatRecordName(const stNode& node) {
-  uint32_t key = node.Key();
-  if (ClearKeyFormBit(key) == ClearKeyFormBit(kUserNodeKey)) key = kUsersTableKey;
-  CTableDef* table = openBase.FindTable(key);
+  CTableDef* table = FindTableOfNode(node.Key());
   if (table == nullptr) return {};
   CJValue value = EmptyValue();
   table->shortNameField.computed.Evaluate(value, 1, 0, 0, &node);

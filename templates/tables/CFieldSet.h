@@ -99,6 +99,8 @@ class CFieldSet : public CRtfHelper {
   // The display name of a record node through its table's short-name expression; "" when the
   // table is not registered.
   std::u16string FormatRecordName(const stNode& node);
+  // The table of the records under node key `nodeKey` (users' records: 1USERS); null.
+  CTableDef* FindTableOfNode(uint32_t nodeKey) const;
   // FormatRecordName of the node of `handle` on the global instance; "" without node.
   static std::u16string RecordShortName(uint32_t handle);
   // The cached list whose parent is node `parent`; null for 0 or none.
@@ -190,8 +192,9 @@ class CFieldSet : public CRtfHelper {
   // --- Record base opening, users and base lock. ---
   // Key of the users node under the root and of its records' members.
   static constexpr uint32_t kUsersNodeKey = 0xC5AAA400;
-  // Opens the base of the file at path: its settings, tables and users, the current user and
-  // the base lock; a missing file leaves an open base with an empty registry. True.
+  // Opens the base of the file at path (a relative one in the current base's folder, else in
+  // the data folder): its settings, tables and users, the current user and the base lock; a
+  // missing file leaves an open base with an empty registry. True.
   bool OpenBase(std::u16string_view path);
   // Flushes and drops the journal, releases the lock and empties the base's state. True.
   bool CloseBase();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/notation/ValueTextLoad.h"
+#include "core/settings/AppFolders.h"
 #include "core/store/BaseNodes.h"
 #include "core/store/MemoryPools.h"
 #include "core/store/StoreUtilities.h"
@@ -22,6 +23,14 @@ constexpr uint32_t kUsersLoginKey = 0xE7200000;
 constexpr std::u16string_view kUsersTableName = u"Пользователи базы";
 constexpr std::u16string_view kLoginCaption = u"Имя";
 constexpr int32_t kWritableModes = 2;
+
+// A relative base path names a file of the current base's folder, else of the data folder.
+std::u16string FullBasePath(std::u16string_view path, std::u16string folder) {
+  if (path.empty() || path.front() == u'/') return std::u16string(path);
+  if (folder.empty()) GetAppDataFolder(folder, false);
+  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  return folder + u"/" + std::u16string(path);
+}
 
 bool FileExists(std::u16string_view path) {
   std::error_code error;
@@ -70,7 +79,8 @@ bool CFieldSet::OpenUsersTable() {
   return true;
 }
 
-bool CFieldSet::OpenBase(std::u16string_view path) {
+bool CFieldSet::OpenBase(std::u16string_view given) {
+  const std::u16string path = FullBasePath(given, openBase.folderTexts[COpenBase::kFolderText]);
   SetJournalSuspended(true);
   CloseBase();
   registry_.clear();
@@ -89,7 +99,7 @@ bool CFieldSet::OpenBase(std::u16string_view path) {
   openBase.folderTexts[1] = folder;
   openBase.folderTexts[COpenBase::kShortNameText] = title;
   openBase.folderTexts[COpenBase::kDataFolderText] = folder + u"/" + title + u"/";
-  baseFilePath = std::u16string(path);
+  baseFilePath = path;
   baseGuid = NodeId{};
   users.clear();
   usersNode = 0;

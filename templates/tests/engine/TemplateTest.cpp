@@ -79,7 +79,11 @@ TEST(TemplateTest, HtmlGolden) {
           {"escaped value", "[ 'a&lt;b' ]", "a&lt;b"},
           {"coloured value bare", "[FD.RED]", "red"},
           {"separator", "[&lt;FOR(#,,,,^p)][FD.NAM][&gt;]", "a</p><p>b</p><p>c"},
-          {"ampersand not a field", "[&amp;x]y", "y"},
+          {"ampersand not a field", "[&amp;x]y", "[&amp;x]y"},
+          {"ampersand in a paragraph", "<p>[&amp;]x</p>", "<p>[&amp;]x</p>"},
+          {"ampersand before a field", "[&amp;][FD.NAM]]", "[&amp;]b"},
+          {"bracket in an attribute", "<p title=\"a[b\">c]d[FD.NAM]</p>", "<p title=\"a[b\">c]db</p>"},
+          {"closed bracket in an attribute", "<i t=\"[x]\">y]z", "z"},
       },
       TemplateMode::kHtml);
 }

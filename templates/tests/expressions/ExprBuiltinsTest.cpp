@@ -104,6 +104,11 @@ TEST(ExprBuiltinsTest, ChoicesAndMembership) {
       {u"IN(4, 1, 2)", u"b:0"},
       {u"IN(1, 1)", u"b:1"},
       {u"1 + IIF(IN(3, 1, 2, 3), 1, 0) + 1", u"i:3"},
+      // Arguments holding operators, the last one too.
+      {u"IN(5, 1, 2+3)", u"b:1"},
+      {u"IN(5, 2+3, 1)", u"b:1"},
+      {u"IN(2*3, 1, 12/2)", u"b:1"},
+      {u"IN(7, 1, 2+3)", u"b:0"},
       {u"BETWEEN(2, 1, 3)", u"b:1"},
       {u"BETWEEN(0, 1, 3)", u"b:0"},
       {u"BETWEEN(4, 1, 3)", u"b:0"},
@@ -137,6 +142,15 @@ TEST(ExprBuiltinsTest, AggregatesWalkTheRecords) {
         {u"SUM(X * 2) + MAX(X)", u"i:13"},
     });
     EXPECT_EQ(walk.restored, 7);  // the record current before the walk
+  }
+  {
+    // A null between the values neither wins nor restarts the search.
+    FakeWalk walk(provider, {Int(3), EmptyValue(), Int(5), EmptyValue()});
+    ExpectValues({{u"MIN(X)", u"i:3"}, {u"MAX(X)", u"i:5"}});
+  }
+  {
+    FakeWalk walk(provider, {Int(-3), EmptyValue(), Int(-5)});
+    ExpectValues({{u"MAX(X)", u"i:-3"}, {u"MIN(X)", u"i:-5"}});
   }
   {
     FakeWalk walk(provider, {Text(u"a"), Text(u"b")});

@@ -57,8 +57,10 @@ std::u16string Describe(const CExpression& expression) {
   return out;
 }
 
+// An owner with a copy of the global aliases as they are now, as a template takes at its split.
 CExprOwner* FakeOwner() {
   static CExprOwner owner;
+  owner.Aliases() = ExprAliases();
   return &owner;
 }
 
@@ -93,6 +95,7 @@ TEST(ExprCompilerTest, CompilesToPostfix) {
       {u"NOW()", u"NOW"},
       {u"now ( )", u"NOW"},
       {u"IN(x, 1, 2, 3)", u"X 1 2 3 4 IN"},
+      {u"IN(x, 1, 2+3)", u"X 1 2 3 + 3 IN"},
       {u"LIKE(n, 'Ив*')", u"N 'Ив*' LIKEAR"},
       {u"LIKE(n, p)", u"N P LIKE"},
       {u"SUM(x)", u"49{X}"},
@@ -125,6 +128,7 @@ TEST(ExprCompilerTest, ShortCutKeepsThreeTokens) {
       {u"(a AND b) AND c", u"81{A B AND} C AND"},
       {u"NOT a AND b", u"81{A NOT} B AND"},
       {u"IN(x, 1, 2) AND LEN(y)", u"81{X 1 2 3 IN} 81{Y LEN} AND"},
+      {u"IN(x, 1, y-1) AND z", u"81{X 1 Y 1 - 3 IN} Z AND"},
       {u"SUM(x) OR TRUE", u"49{X} TRUE OR"},
   };
   for (const CompileRow& row : rows) ExpectCompiles(row);
@@ -161,6 +165,16 @@ TEST(ExprCompilerTest, Statements) {
   // An alias that names itself stops after a bounded number of substitutions.
   ExpectCompiles({u"ALIAS|S|S", u""});
   ExpectCompiles({u"S", u"S"}, FakeOwner());
+  ExprAliases().clear();
+}
+
+TEST(ExprCompilerTest, AliasesComeFromTheOwnersCopy) {
+  ExprAliases().clear();
+  CExprOwner owner;
+  owner.Aliases()[u"X"] = enS::FromText(u"OWN");
+  ExprAliases()[u"X"] = enS::FromText(u"GLOBAL");
+  ExprAliases()[u"Y"] = enS::FromText(u"NAME");
+  ExpectCompiles({u"X + Y", u"OWN Y +"}, &owner);
   ExprAliases().clear();
 }
 

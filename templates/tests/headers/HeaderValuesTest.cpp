@@ -65,7 +65,7 @@ TEST(HeaderValues, GroupsByName) {
       {"[", "", ""},
       {"", "", ""},
       {"[FD.NAM] [Type|T]", "T", "T"},
-      {"[Type|a\r\nb]", "ab", "a\r\nb"},
+      {"[Type|a\r\nb]", "a\r\nb", "a\r\nb"},  // line breaks are bytes like others
       {"[Type|a}b]", "ab", "a}b"},
   };
   for (const Case& c : cases) {

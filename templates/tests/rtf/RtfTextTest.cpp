@@ -88,7 +88,7 @@ TEST(RtfToPlain, Table) {
            Case{"\\u?", "?"},
            Case{"\\u99999999999999999999?", " "},
            Case{"\\~x", "~x"},
-           Case{"\\loch\n1980\r\n\\par x", "1980x"},  // source line breaks are not text
+           Case{"\\loch\n1980\r\n\\par x", "\n1980\r\nx"},  // other bytes are copied
        }) {
     EXPECT_EQ(RtfToPlain(c.in), c.out) << c.in;
   }

@@ -10,9 +10,12 @@
 #include "core/store/enS.h"
 #include "core/store/stNode.h"
 #include "core/text/CTextSplitter.h"
+#include "templates/expressions/CExprContext.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprAliases.h"
+#include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprValues.h"
+#include "templates/expressions/stFieldRef.h"
 #include "templates/tables/CFieldDef.h"
 #include "templates/tables/CFieldSet.h"
 #include "templates/tables/CRecordList.h"
@@ -25,7 +28,6 @@ namespace {
 
 using fieldsettest::AddGlobalTable;
 using fieldsettest::FreshGlobalBase;
-using fieldsettest::RecordFieldProvider;
 using recordtest::Child;
 using recordtest::PutInt;
 using recordtest::PutText;
@@ -68,7 +70,6 @@ TEST(FieldSetNoBaseTest, ConstructedState) {
 
 TEST(FieldSetNoBaseTest, NothingToWalk) {
   FreshGlobalBase();
-  RecordFieldProvider provider;
   for (CFieldSet* fieldSet : {&GlobalFieldSet(), static_cast<CFieldSet*>(nullptr)}) {
     CFieldSet local;
     CFieldSet& set = fieldSet != nullptr ? *fieldSet : local;
@@ -94,7 +95,7 @@ TEST(FieldSetNoBaseTest, NothingToWalk) {
 }
 
 // Table A (flags 0x10) of three records X = 1, 2, 3, named by NAME; table B (flags 0x08) of
-// one record; table ABCDEF (flags 0x08) of one record; all in the global field set's base.
+// one record X = 40; table ABCDEF (flags 0x08) of one record; all in the global field set's base.
 class FieldSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,14 +108,13 @@ class FieldSetTest : public ::testing::Test {
     b = Child(root, Key(u"B"));
     PutInt(b, u"X", 40);
     Child(root, Key(u"ABCDEF"));
-    tableA = &AddGlobalTable(u"A", 0x10, u"NAME");
-    tableB = &AddGlobalTable(u"B", 0x08);
+    tableA = &AddGlobalTable(u"A", 0x10, u"NAME", {{u"X", 'i'}, {u"NAME", 's'}});
+    tableB = &AddGlobalTable(u"B", 0x08, {}, {{u"X", 'i'}});
     AddGlobalTable(u"ABCDEF", 0x08);
   }
   void TearDown() override { FreshGlobalBase(); }
 
   CFieldSet& global = GlobalFieldSet();
-  RecordFieldProvider provider;
   uint32_t root = 0;
   uint32_t a[3] = {};
   uint32_t b = 0;
@@ -224,7 +224,7 @@ TEST_F(FieldSetTest, WalkOverTheCurrentTable) {
 }
 
 TEST_F(FieldSetTest, RecordNamesThroughTheRegisteredTable) {
-  AddGlobalTable(u"1USERS", 0x08, u"NAME");
+  AddGlobalTable(u"1USERS", 0x08, u"NAME", {{u"NAME", 's'}});
   ASSERT_EQ(Key(u"1USERS"), CFieldSet::kUsersTableKey);
   const uint32_t user = Child(root, 0xF5800000);
   PutText(user, u"NAME", u"Петров");
@@ -254,7 +254,7 @@ TEST_F(FieldSetTest, RecordNamesThroughTheRegisteredTable) {
 
 TEST_F(FieldSetTest, RecordsNamingEachOtherInARingGetEmptyNames) {
   // R's short name is the text of its reference LINK, which points at R itself.
-  AddGlobalTable(u"R", 0x08, u"LINK");
+  AddGlobalTable(u"R", 0x08, u"LINK", {{u"LINK", 'a'}});
   const uint32_t ring = Child(root, Key(u"R"));
   CJValue link = EmptyValue();
   link.SetKind('a');
@@ -276,10 +276,12 @@ TEST_F(FieldSetTest, CoreReadsComputedAndSourcedFieldsThroughTheHook) {
   CExpression::Compile(u"X + 100", sourced.sourceExpressions[1]);
   tableA->fields.push_back(sourced);
 
+  PutInt(a[2], u"LOOSE", 5);
   const stNode* node = ValuePool().NodePtr(a[2]);
   EXPECT_EQ(ExprToInt(node->GetField(Key(u"DOUBLE"), true)), 6);
   EXPECT_EQ(ExprToInt(node->GetField(Key(u"FIRST"), true)), 103);
-  EXPECT_EQ(ExprToInt(node->GetField(Key(u"X"), true)), 0);  // no definition
+  EXPECT_EQ(ExprToInt(node->GetField(Key(u"X"), true)), 3);
+  EXPECT_EQ(node->GetField(Key(u"LOOSE"), true).Kind(), 0);  // no definition
 }
 
 TEST_F(FieldSetTest, AliasesNumbersGuidAndAccessLevel) {
@@ -358,12 +360,8 @@ TEST_F(FieldSetTest, RegistryMaintenance) {
 }
 
 TEST_F(FieldSetTest, DirectBindingReadsTheCurrentRecordOfTheFieldsTable) {
-  CFieldDef* x = tableA->FindOrAddField(Key(u"X"));
-  if (x == nullptr) {
-    tableA->fields.emplace_back(Key(u"X"));
-    x = &tableA->fields.back();
-  }
-  x->kind = 'i';
+  CFieldDef* x = tableA->FindField(Key(u"X"));
+  ASSERT_NE(x, nullptr);
   x->AddTableKey(Key(u"A"));
   CFieldDef nowhere(Key(u"X"));
   nowhere.AddTableKey(Key(u"NONE"));
@@ -475,7 +473,6 @@ TEST(OpenRecordWalkTest, WalksTheOpenWindows) {
 
 TEST(OpenRecordWalkTest, NotUsedWhileARecordListIsCurrent) {
   const uint32_t root = FreshGlobalBase();
-  RecordFieldProvider provider;
   CFieldSet& global = GlobalFieldSet();
   const uint32_t record = Child(root, Key(u"A"));
   AddGlobalTable(u"A", 0x10);

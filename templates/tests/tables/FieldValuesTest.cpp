@@ -24,7 +24,6 @@
 namespace {
 
 using recordtest::Child;
-using recordtest::NodeFieldProvider;
 using recordtest::PutInt;
 using recordtest::PutText;
 using recordtest::PutValue;
@@ -37,17 +36,25 @@ CExpression Compiled(std::u16string_view text) {
   return expression;
 }
 
-// One record R under P (key K) and a table whose fields are added by the tests.
+// One record R under P (key K) and the global base's table of K, whose fields are added by the
+// tests; the base's tables share the field N.
 class FieldValuesTest : public ::testing::Test {
  protected:
+  FieldValuesTest() : table(FreshTable()) {}
+
+  static CTableDef& FreshTable() {
+    recordtest::EmptyGlobalFieldSet();
+    return recordtest::AddBaseTable(Key(u"K"));
+  }
+
   void SetUp() override {
-    ResetMemoryPools();
+    recordtest::AddSharedField(u"N", 'i');
     parent = NewNodeHandle();
     record = Child(parent, Key(u"K"));
     PutInt(record, u"N", 7);
-    table.key = Key(u"K");
     table.fields.reserve(32);  // the tests hold references to the fields they add
   }
+  void TearDown() override { recordtest::EmptyGlobalFieldSet(); }
 
   CFieldDef& AddField(std::u16string_view name, uint8_t kind) {
     table.fields.emplace_back(Key(name));
@@ -65,10 +72,9 @@ class FieldValuesTest : public ::testing::Test {
     return list;
   }
 
-  NodeFieldProvider provider;
+  CTableDef& table;
   uint32_t parent = 0;
   uint32_t record = 0;
-  CTableDef table;
 };
 
 TEST_F(FieldValuesTest, ComputedSourcedAndStoredValues) {

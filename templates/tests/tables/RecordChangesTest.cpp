@@ -20,7 +20,6 @@
 #include "templates/tables/CFieldSet.h"
 #include "templates/tables/RecordBaseState.h"
 #include "templates/tests/tables/RecordBaseFixture.h"
-#include "templates/tests/tables/RecordListFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
@@ -90,7 +89,6 @@ class RecordChangesTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::optional<testsupport::ScopedEnv> runtime_;
   std::u16string path_;
-  recordtest::NodeFieldProvider provider_;
   testsupport::ScriptedPresenter presenter_;
 };
 

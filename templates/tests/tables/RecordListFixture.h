@@ -1,21 +1,21 @@
 #pragma once
 
-// A small store of records and a field provider that reads the evaluated record's members, for
-// the record-list tests and benchmarks.
+// A small store of records and the global base's tables and fields that read them, for the
+// record-list tests and benchmarks.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "core/memory/StoreLock.h"
 #include "core/store/CJValue.h"
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeIds.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/enS.h"
-#include "templates/expressions/CExprContext.h"
-#include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprValues.h"
-#include "templates/expressions/stFieldRef.h"
+#include "templates/tables/CFieldDef.h"
+#include "templates/tables/CFieldSet.h"
+#include "templates/tables/CTableDef.h"
 
 namespace recordtest {
 
@@ -45,25 +45,28 @@ inline void PutValue(uint32_t node, uint32_t key, CJValue value) {
   SetMemberByHandle(node, value, false);
 }
 
-// Answers a field reference with the member of the evaluated record node named by the
-// reference's first key; counts its calls. Installed for its lifetime.
-class NodeFieldProvider : public ExprFieldProvider {
- public:
-  NodeFieldProvider() { InstallFieldProvider(this); }
-  ~NodeFieldProvider() override { InstallFieldProvider(nullptr); }
-  NodeFieldProvider(const NodeFieldProvider&) = delete;
-  NodeFieldProvider& operator=(const NodeFieldProvider&) = delete;
+// Empties the global field set (record walk, registry, base, history) and then the store.
+inline void EmptyGlobalFieldSet() {
+  CFieldSet& global = GlobalFieldSet();
+  global.StopOpenRecordWalk();
+  global.ClearRegistry();
+  global.openBase.Close();
+  global.ResetWalk();
+  ResetMemoryPools();
+}
 
-  CJValue Provide(stFieldRef& ref, CExprContext& context) override {
-    ++calls;
-    const stNode* node = context.Node();
-    if (node == nullptr) return EmptyValue();
-    StoreLockGuard lock;
-    const CJValue* member = ValuePool().FindMember(*node, ref.path.keys[0]);
-    return member ? *member : EmptyValue();
-  }
+// An empty table of records under `key` in the global field set's base.
+inline CTableDef& AddBaseTable(uint32_t key) {
+  auto table = std::make_unique<CTableDef>();
+  table->key = key;
+  return *GlobalFieldSet().openBase.AddTable(std::move(table));
+}
 
-  int calls = 0;
-};
+// A field of `name` and `kind` that the tables of the global field set's base share.
+inline CFieldDef& AddSharedField(std::u16string_view name, uint8_t kind) {
+  CFieldDef field(enS::FromText(name));
+  field.kind = kind;
+  return GlobalFieldSet().openBase.PutSharedField(field);
+}
 
 }  // namespace recordtest

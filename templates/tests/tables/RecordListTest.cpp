@@ -10,8 +10,11 @@
 #include "core/store/MemoryPools.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/enS.h"
+#include "templates/expressions/CExprContext.h"
 #include "templates/expressions/CExpression.h"
+#include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprValues.h"
+#include "templates/expressions/stFieldRef.h"
 #include "templates/tables/CRecordList.h"
 #include "templates/tables/CTableDef.h"
 #include "templates/tables/SortKeyComparer.h"
@@ -21,7 +24,6 @@
 namespace {
 
 using recordtest::Child;
-using recordtest::NodeFieldProvider;
 using recordtest::PutInt;
 using recordtest::PutValue;
 using testsupport::ScriptedPresenter;
@@ -41,17 +43,46 @@ void SetSortKeys(CTableDef& table, std::initializer_list<std::u16string_view> te
   table.ascending = ascending;
 }
 
+// Stands in for the chart fields: every name no table defines reads 0, and each read counts.
+class CountingFields : public ExprFieldProvider {
+ public:
+  CountingFields() : previous_(InstalledFieldProvider()) { InstallFieldProvider(this); }
+  ~CountingFields() override { InstallFieldProvider(previous_); }
+  CountingFields(const CountingFields&) = delete;
+  CountingFields& operator=(const CountingFields&) = delete;
+
+  CJValue Provide(stFieldRef&, CExprContext&) override {
+    ++calls;
+    CJValue zero = EmptyValue();
+    SetInt64(zero, 0);
+    return zero;
+  }
+
+  int calls = 0;
+
+ private:
+  ExprFieldProvider* previous_;
+};
+
 std::vector<uint32_t> Walk(CRecordList& list) {
   std::vector<uint32_t> walked;
   for (list.First(); !list.AtEnd(); list.Next()) walked.push_back(list.Current());
   return walked;
 }
 
-// P holds K1 … K5 under K (N = 1 … 5; A and B to sort by) and two children under OTHER.
+// P holds K1 … K5 under K (N = 1 … 5; A and B to sort by) and two children under OTHER; the
+// table of K and the fields N, A and B are the global base's.
 class RecordListTest : public ::testing::Test {
  protected:
+  RecordListTest() : table(FreshTable()) {}
+
+  static CTableDef& FreshTable() {
+    recordtest::EmptyGlobalFieldSet();
+    return recordtest::AddBaseTable(kK);
+  }
+
   void SetUp() override {
-    ResetMemoryPools();
+    for (std::u16string_view name : {u"N", u"A", u"B"}) recordtest::AddSharedField(name, 'i');
     parent = NewNodeHandle();
     const int a[] = {2, 1, 2, 1, 3};
     const int b[] = {9, 7, 8, 6, 0};
@@ -63,8 +94,8 @@ class RecordListTest : public ::testing::Test {
     }
     Child(parent, kOther);
     Child(parent, kOther);
-    table.key = kK;
   }
+  void TearDown() override { recordtest::EmptyGlobalFieldSet(); }
 
   std::vector<uint32_t> K(std::initializer_list<int> numbers) const {
     std::vector<uint32_t> handles;
@@ -72,10 +103,9 @@ class RecordListTest : public ::testing::Test {
     return handles;
   }
 
-  NodeFieldProvider provider;
+  CTableDef& table;
   uint32_t parent = 0;
   uint32_t k[5] = {};
-  CTableDef table;
 };
 
 TEST_F(RecordListTest, TheCursorWalksTheRecordsAndStaysOnTheLast) {
@@ -203,13 +233,15 @@ TEST_F(RecordListTest, FilterByAndFindFirstTestTheTruth) {
 }
 
 TEST_F(RecordListTest, SortOrdersByEachKeyInTurn) {
-  SetSortKeys(table, {u"A", u"B"});
+  SetSortKeys(table, {u"A + TICK", u"B + TICK"});
   CRecordList list(&table);
   ASSERT_TRUE(list.BindTable(parent));
-  provider.calls = 0;
-  list.Sort();
+  {
+    CountingFields ticks;
+    list.Sort();
+    EXPECT_LE(ticks.calls, 10);  // each key once per record at most
+  }
   EXPECT_EQ(Walk(list), K({4, 2, 3, 1, 5}));
-  EXPECT_LE(provider.calls, 10);  // each key once per record at most
   EXPECT_TRUE(list.IsSorted());
 
   SetSortKeys(table, {u"A", u"B"}, false);
@@ -398,7 +430,7 @@ TEST_F(RecordListTest, TablesOrderByKeyWithoutBit30) {
 }
 
 TEST_F(RecordListTest, ARecordListSortsManyRecordsByTheirKeys) {
-  SetSortKeys(table, {u"A", u"N"});
+  SetSortKeys(table, {u"A + TICK", u"N + TICK"});
   const uint32_t big = NewNodeHandle();
   std::mt19937 random(7);
   for (int i = 0; i < 3000; ++i) {
@@ -408,9 +440,9 @@ TEST_F(RecordListTest, ARecordListSortsManyRecordsByTheirKeys) {
   }
   CRecordList list(&table);
   ASSERT_TRUE(list.BindTable(big));
-  provider.calls = 0;
+  CountingFields ticks;
   list.Sort();
-  EXPECT_LE(provider.calls, 6000);
+  EXPECT_LE(ticks.calls, 6000);
   int64_t lastA = -1, lastN = -1;
   int count = 0;
   for (list.First(); !list.AtEnd(); list.Next(), ++count) {

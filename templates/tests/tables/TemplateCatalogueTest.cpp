@@ -22,7 +22,6 @@
 #include "templates/tables/CFieldSet.h"
 #include "templates/tests/report/DocumentFiles.h"
 #include "templates/tests/tables/RecordBaseFixture.h"
-#include "templates/tests/tables/RecordListFixture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
@@ -91,7 +90,6 @@ class TemplateCatalogueTest : public ::testing::Test {
   fs::path dot_;
   std::optional<testsupport::ScopedEnv> runtime_;
   std::u16string path_;
-  recordtest::NodeFieldProvider provider_;
   testsupport::ScriptedPresenter presenter_;
 };
 
