@@ -24,6 +24,13 @@ int64_t ReadNumber(std::u16string_view item) {
   return ParseIntW(item, end);
 }
 
+// Ascending counts, equal counts keeping their order: what inserting the entries one by one
+// gives, in n log n steps.
+void SortTownUse(std::vector<stTownUse>& tally) {
+  std::stable_sort(tally.begin(), tally.end(),
+                   [](const stTownUse& a, const stTownUse& b) { return a.Count < b.Count; });
+}
+
 }  // namespace
 
 void stTownUse::Init() {
@@ -52,10 +59,7 @@ void NoteTownUse(std::vector<stTownUse>& tally, uint32_t townIndex,
     found = true;
   }
   if (!found) InsertTownUse(tally, std::move(entry));
-  std::vector<stTownUse> sorted;
-  sorted.reserve(tally.size());
-  for (stTownUse& use : tally) InsertTownUse(sorted, std::move(use));
-  tally = std::move(sorted);
+  SortTownUse(tally);
 }
 
 std::vector<stTownUse> ParseTownUse(std::string_view bytes) {
@@ -69,8 +73,9 @@ std::vector<stTownUse> ParseTownUse(std::string_view bytes) {
     const int64_t index = ReadNumber(fields.ItemView(1));
     entry.TownIndex = index < 0 || index > UINT32_MAX ? UINT32_MAX : uint32_t(index);
     entry.Count = uint32_t(std::clamp<int64_t>(ReadNumber(fields.ItemView(2)), 0, INT_MAX));
-    InsertTownUse(tally, std::move(entry));
+    tally.push_back(std::move(entry));
   }
+  SortTownUse(tally);
   return tally;
 }
 
