@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <span>
 
 #include "astro/atlas/CAtlasTown.h"
@@ -13,6 +15,7 @@
 #include "core/text/Format.h"
 #include "core/text/LetterCase.h"
 #include "core/text/NumberReaders.h"
+#include "platform/OsPath.h"
 
 namespace {
 
@@ -110,13 +113,21 @@ std::vector<uint32_t> RecentTowns(std::vector<stTownUse>& tally,
   return rows;
 }
 
-bool LoadTownUse(std::vector<stTownUse>& tally) {
+bool LoadTownUse(std::vector<stTownUse>& tally, bool* unreadable) {
   tally.clear();
+  if (unreadable != nullptr) *unreadable = false;
   const stLocalFile file = FindLocalWorkingCopy(kTownUseName);
   CBinaryFile in;
-  if (!in.Open(file.path, true, false)) return false;
+  const bool opened = in.Open(file.path, true, false);
   size_t size = 0;
-  const std::vector<uint8_t> bytes = in.ReadAll(size);
+  const std::vector<uint8_t> bytes = opened ? in.ReadAll(size) : std::vector<uint8_t>();
+  if (!opened || (size == 0 && in.GetSize() != 0)) {
+    std::error_code error;
+    if (unreadable != nullptr) {
+      *unreadable = std::filesystem::exists(platform::ToOsPath(file.path), error);
+    }
+    return false;
+  }
   tally = ParseTownUse(std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
   return true;
 }
