@@ -57,6 +57,19 @@ void BM_EffectiveZoneOffsetOfAGroup(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectiveZoneOffsetOfAGroup);
 
+// A "TimeCorr.ini" of 100,000 lines read into the tally: linear-logarithmic, well under 1 s.
+void BM_ParseALongTownTally(benchmark::State& state) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) {
+    bytes += "Town" + std::to_string(i) + ";" + std::to_string(i) + ";" +
+             std::to_string((i * 7919) % 1000) + "\n";
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseTownUse(bytes));
+  }
+}
+BENCHMARK(BM_ParseALongTownTally)->Unit(benchmark::kMillisecond);
+
 // The full atlas of this program's archive in the process's tables, with a home of the
 // benchmark's own (the dialog reads and writes the tally and its column widths there) and a
 // tally of ten towns; false when the program is not packed.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <span>
 
 #include "astro/atlas/CAtlasTown.h"
@@ -13,6 +15,7 @@
 #include "core/text/Format.h"
 #include "core/text/LetterCase.h"
 #include "core/text/NumberReaders.h"
+#include "platform/OsPath.h"
 
 namespace {
 
@@ -22,6 +25,13 @@ constexpr size_t kKeptEntries = 10;
 int64_t ReadNumber(std::u16string_view item) {
   size_t end = 0;
   return ParseIntW(item, end);
+}
+
+// Ascending counts, equal counts keeping their order: what inserting the entries one by one
+// gives, in n log n steps.
+void SortTownUse(std::vector<stTownUse>& tally) {
+  std::stable_sort(tally.begin(), tally.end(),
+                   [](const stTownUse& a, const stTownUse& b) { return a.Count < b.Count; });
 }
 
 }  // namespace
@@ -52,10 +62,7 @@ void NoteTownUse(std::vector<stTownUse>& tally, uint32_t townIndex,
     found = true;
   }
   if (!found) InsertTownUse(tally, std::move(entry));
-  std::vector<stTownUse> sorted;
-  sorted.reserve(tally.size());
-  for (stTownUse& use : tally) InsertTownUse(sorted, std::move(use));
-  tally = std::move(sorted);
+  SortTownUse(tally);
 }
 
 std::vector<stTownUse> ParseTownUse(std::string_view bytes) {
@@ -69,8 +76,9 @@ std::vector<stTownUse> ParseTownUse(std::string_view bytes) {
     const int64_t index = ReadNumber(fields.ItemView(1));
     entry.TownIndex = index < 0 || index > UINT32_MAX ? UINT32_MAX : uint32_t(index);
     entry.Count = uint32_t(std::clamp<int64_t>(ReadNumber(fields.ItemView(2)), 0, INT_MAX));
-    InsertTownUse(tally, std::move(entry));
+    tally.push_back(std::move(entry));
   }
+  SortTownUse(tally);
   return tally;
 }
 
@@ -105,13 +113,21 @@ std::vector<uint32_t> RecentTowns(std::vector<stTownUse>& tally,
   return rows;
 }
 
-bool LoadTownUse(std::vector<stTownUse>& tally) {
+bool LoadTownUse(std::vector<stTownUse>& tally, bool* unreadable) {
   tally.clear();
+  if (unreadable != nullptr) *unreadable = false;
   const stLocalFile file = FindLocalWorkingCopy(kTownUseName);
   CBinaryFile in;
-  if (!in.Open(file.path, true, false)) return false;
+  const bool opened = in.Open(file.path, true, false);
   size_t size = 0;
-  const std::vector<uint8_t> bytes = in.ReadAll(size);
+  const std::vector<uint8_t> bytes = opened ? in.ReadAll(size) : std::vector<uint8_t>();
+  if (!opened || (size == 0 && in.GetSize() != 0)) {
+    std::error_code error;
+    if (unreadable != nullptr) {
+      *unreadable = std::filesystem::exists(platform::ToOsPath(file.path), error);
+    }
+    return false;
+  }
   tally = ParseTownUse(std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
   return true;
 }

@@ -40,8 +40,9 @@ std::string FormatTownUse(const std::vector<stTownUse>& tally);
 std::vector<uint32_t> RecentTowns(std::vector<stTownUse>& tally,
                                   const std::vector<CAtlasTown>& towns);
 // Replaces `tally` with the working copy of "TimeCorr.ini" (FindLocalWorkingCopy); true when a
-// file was read.
-bool LoadTownUse(std::vector<stTownUse>& tally);
+// file was read. `unreadable`, when given, tells whether the file exists but could not be read:
+// such a file is not to be written over.
+bool LoadTownUse(std::vector<stTownUse>& tally, bool* unreadable = nullptr);
 // Writes `tally` (FormatTownUse) to the working copy through the checked save, which keeps the
 // old file when it fails; false then, or when only the program folder's copy could be had.
 // An empty tally writes nothing and gives true.

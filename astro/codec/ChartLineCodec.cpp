@@ -108,6 +108,24 @@ bool DecodeDateCode(CChart& chart, std::u16string_view code) {
   return true;
 }
 
+bool IsChartLine(std::u16string_view line) {
+  if (line.size() >= 3 && line.substr(0, 2) == u"QF" && line[2] >= u'0' && line[2] <= u'2') {
+    line.remove_prefix(3);
+  }
+  constexpr size_t kCoded = kLineFormulaLength + kLineSignsLength + kLineDateLength;
+  if (line.size() < kCoded) return false;
+  for (char16_t c : line.substr(0, kCoded)) {
+    if (CodeAlphabet.find(c) == std::u16string_view::npos) return false;
+  }
+  const std::u16string_view date = line.substr(kLineFormulaLength + kLineSignsLength);
+  const auto within = [&date](int at, int low, int high) {
+    const int value = CodeValue(date[size_t(at)]);
+    return value >= low && value <= high;
+  };
+  return within(2, 1, 12) && within(3, 1, 31) && within(4, 0, 23) && within(5, 0, 59) &&
+         within(6, 0, 48);
+}
+
 std::u16string LengthPrefixedText(std::u16string_view text) {
   const size_t length = std::min(text.size(), static_cast<size_t>(kLineTextLimit));
   std::u16string out(1, CodeChar(static_cast<int>(length)));

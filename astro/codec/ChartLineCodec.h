@@ -40,6 +40,11 @@ bool BodyDecode(PlanetRec& body, std::u16string_view chars, int kind, int width,
 // nothing changed, when `code` is shorter than 10 characters.
 bool DecodeDateCode(CChart& chart, std::u16string_view code);
 
+// Whether `line` can be a chart line of a chart file: after an optional "QF" and version digit
+// "0".."2", the sections A, B and C in characters of the code alphabet, with a month 1..12, a
+// day 1..31, an hour 0..23, a minute 0..59 and a zone of -24..24 hours.
+bool IsChartLine(std::u16string_view line);
+
 // n(k) followed by the first k characters of `text`, k its length up to 100.
 std::u16string LengthPrefixedText(std::u16string_view text);
 

@@ -117,6 +117,13 @@ bool CDataFile::Open(std::string_view path) {
   return false;
 }
 
+bool CDataFile::OpenShipped(std::string_view path) {
+  Close();
+  if (path.empty() || !OpenFromArchive(path)) return false;
+  NoteDataFileServed(path, DataFilePlace::kArchive);
+  return true;
+}
+
 bool CDataFile::OpenFromDisk(std::string_view path) {
   std::u16string name = platform::ProgramFolder() + FromCp1251(path);
   if (::access(platform::ToOsPath(name).c_str(), F_OK) == 0) {

@@ -41,6 +41,9 @@ class CDataFile {
   // that path. False when neither holds it, or a compressed entry does not inflate to its raw
   // size.
   bool Open(std::string_view path);
+  // Closes what is open, then opens the archive entry of `path` alone (the shipped copy, for a
+  // file on disk that proved damaged). False when the archive does not hold it.
+  bool OpenShipped(std::string_view path);
   // Reads up to `count` bytes at the position and advances it; the bytes read, 0 at the end,
   // on an error or when not open.
   size_t Read(void* buffer, size_t count);

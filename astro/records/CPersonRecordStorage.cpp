@@ -1,16 +1,14 @@
 // The parts of a person record kept by its record base: pool, notes and pictures, and the
 // record's form in the reference base and in a ZET file.
-#include <fcntl.h>
-
+#include <span>
 #include <string>
 
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "core/bits/BlockIo.h"
-#include "core/files/CFileDescriptor.h"
+#include "core/files/FileSave.h"
 #include "core/text/CodePage1251.h"
-#include "platform/OsPath.h"
 
 namespace {
 
@@ -90,9 +88,6 @@ bool CPersonRecord::ExportZetLine(std::u16string_view path) const {
   const CRecordBase* base = CRecordBase::Global();
   if (base == nullptr || path.empty()) return false;
   const std::string bytes = ToCp1251(FormatZetLine(*this, *base, false));
-  CFileDescriptor file(
-      ::open(platform::ToOsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.IsOpen()) return false;
-  const bool written = file.WriteAll(bytes.data(), bytes.size());
-  return file.Close() && written;
+  return SaveToFile(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                    false, SaveBackup::kNone);
 }

@@ -65,7 +65,7 @@ CRecordBase::CRecordBase(CRecordBase&& other) noexcept
 }
 
 CRecordBase::~CRecordBase() {
-  if (modified_ && !path_.empty()) SaveText(u"", false);
+  if (modified_ && !path_.empty() && refusal_.empty()) SaveText(u"", false);
 }
 
 const CPersonRecord& CRecordBase::At(int index) const {

@@ -67,8 +67,16 @@ class CRecordBase {
   // Writes the records as own lines (`ownForm`) or ZET lines to `path`, or, for an empty path,
   // to the base's file after its second path (when set). The old file stays as the backup.
   // True without writing when there are no records or nothing changed; false after the box
-  // "Сохранение записей невозможно!" when a file cannot be written.
+  // "Сохранение записей невозможно!" when a file cannot be written or is the base's own file
+  // while its writes are refused.
   bool SaveText(std::u16string_view path, bool ownForm);
+
+  // Refuses every write of the base's own files (its path and second path) for `reason` (a
+  // text for the user), as for a file that exists but could not be read or that another copy
+  // of the program owns; an empty reason allows them again.
+  void RefuseWrites(std::u16string reason) { refusal_ = std::move(reason); }
+  // Why the base's own files are not written; empty when they are.
+  const std::u16string& WriteRefusal() const { return refusal_; }
 
   // Reads the reference base at `path`, replacing the contents. Any fault shows
   // "Файл %s поврежден или не найден!", leaves the base empty and gives false.
@@ -147,6 +155,7 @@ class CRecordBase {
   std::u16string title_;
   std::u16string secondPath_;
   CDateTime stamp_{0};
+  std::u16string refusal_;  // why the own files are not written; empty when they are
   mutable std::unordered_map<int32_t, int> nameMap_;  // name index -> first record
   mutable bool nameMapStale_ = false;                 // records changed through At
 };

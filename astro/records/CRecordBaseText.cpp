@@ -39,7 +39,8 @@ std::string CRecordBase::TextBytes(bool ownForm) const {
 }
 
 bool CRecordBase::WriteText(std::u16string_view target, bool ownForm) const {
-  if (!target.empty()) {
+  const bool refused = !refusal_.empty() && (target == path_ || target == secondPath_);
+  if (!target.empty() && !refused) {
     const std::string bytes = TextBytes(ownForm);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (SaveToFile(target, std::span<const uint8_t>(data, bytes.size()), false)) return true;

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <vector>
+
+#include "astro/codec/ChartLineCodec.h"
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/RecordTexts.h"
@@ -29,6 +33,44 @@ enum Field {
   kZoneMode = 28,
 };
 
+// The fields of a ZET line, split at ";". A field that opens with a double quote whose next
+// double quote stands right before a ";" or the line's end is the text between them (a ";"
+// inside does not split); any other double quote is plain text, so that a stray one shifts no
+// field. A ";" that
+// ends the line makes no empty field after it.
+class ZetFields {
+ public:
+  explicit ZetFields(std::u16string_view line) {
+    size_t at = 0;
+    while (at < line.size()) {
+      size_t end = line.find(u';', at);
+      if (line[at] == u'"') {
+        const size_t close = line.find(u'"', at + 1);
+        if (close != std::u16string_view::npos &&
+            (close + 1 == line.size() || line[close + 1] == u';')) {
+          fields_.push_back(line.substr(at + 1, close - at - 1));
+          at = close + 2;
+          continue;
+        }
+      }
+      if (end == std::u16string_view::npos) end = line.size();
+      fields_.push_back(line.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+
+  // Number of fields.
+  int Count() const { return int(fields_.size()); }
+  // Field `index`; empty outside the fields.
+  std::u16string_view ItemView(int index) const {
+    return index >= 0 && index < Count() ? fields_[size_t(index)] : std::u16string_view();
+  }
+  std::u16string GetItem(int index) const { return std::u16string(ItemView(index)); }
+
+ private:
+  std::vector<std::u16string_view> fields_;
+};
+
 // One of the three texts: line breaks made "|", in double quotes unless empty.
 std::u16string QuotedText(std::u16string_view text) {
   std::u16string field = LineFieldText(text, true);
@@ -37,6 +79,12 @@ std::u16string QuotedText(std::u16string_view text) {
     AppendChar(field, u'"');
   }
   return field;
+}
+
+// The user's text for a file that exists but could not be read.
+std::u16string ReadFailureText(std::u16string_view path, int error) {
+  return FormatText(u"Файл %s не удалось прочитать: %s.", path,
+                    platform::FromOsPath(std::strerror(error)));
 }
 
 bool FileExists(std::u16string_view path) {
@@ -59,11 +107,12 @@ std::u16string FormatZetLine(const CPersonRecord& record, const CRecordBase& bas
 }
 
 bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& record) {
-  const CTextSplitter fields(line, u';', true, true);
+  const ZetFields fields(line);
   if (fields.Count() <= 9 || fields.ItemView(kName).empty()) return false;
 
   CChart& chart = record.Chart;
-  record.SetName(fields.ItemView(kName), base);
+  // The texts are bounded as a chart line keeps them.
+  record.SetName(fields.ItemView(kName).substr(0, kLineTextLimit), base);
   CDateTime moment = chart.LocalMoment;
   ReadMomentFields(fields.ItemView(kDate), fields.ItemView(kTime), moment);
   chart.ZoneMode =
@@ -73,7 +122,7 @@ bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& re
   chart.Latitude = ParseLatLonText(coordinate);
   coordinate = fields.GetItem(kLongitude);
   chart.Longitude = ParseLatLonText(coordinate);
-  chart.Place = fields.GetItem(kPlace);
+  chart.Place = fields.GetItem(kPlace).substr(0, kLinePlaceLimit);
   chart.Sex = SexFieldValue(fields.ItemView(kSex));
   if (fields.Count() > kNotes) {
     const std::u16string notes = NotesFieldText(fields.ItemView(kNotes));
@@ -100,13 +149,18 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
     file = std::move(second);
     second.clear();
   }
+  // The file is read before the base takes its path: a file that exists but cannot be read is
+  // never written over.
+  CTextSplitter lines;
+  int error = 0;
+  const bool read = ReadCp1251Lines(file, lines, &error);
   if (!keep) {
     base.SetPath(file);
     base.SetSecondPath(second);
     base.Clear();
+    base.RefuseWrites(read ? std::u16string() : ReadFailureText(file, error));
   }
-  CTextSplitter lines;
-  if (!ReadCp1251Lines(file, lines)) return false;
+  if (!read) return false;
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;
     if (ParseZetLine(lines.ItemView(i), base, record) && !keep) {

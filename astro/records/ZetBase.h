@@ -22,7 +22,9 @@ bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& re
 // `base`, storing each record without prompts; a later line replaces an earlier one of the same
 // name. Unless `keep`, the base is emptied first and takes the two paths (the alternative, once
 // taken, is forgotten); with `keep` the lines are only read, their notes still added. The base
-// is left unmodified. True once the file was read.
+// is left unmodified. A file that exists but cannot be read is never taken for an empty one:
+// unless `keep`, the base then refuses writes of its files (CRecordBase::RefuseWrites, with the
+// path and the system's reason). True once the file was read.
 bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_view alternative,
                    bool keep);
 

@@ -1,5 +1,6 @@
 #include "astro/sky/SkyCenturies.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -8,6 +9,10 @@
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
+#include "core/text/CodePage1251.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/PostedMessageBox.h"
 
 namespace {
 
@@ -133,7 +138,64 @@ bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry) {
   return true;
 }
 
+bool CenturyIsSound(const stCenturyYears& entry, int code) {
+  if (entry.code != code) {
+    return false;
+  }
+  // The longest year in minutes.
+  constexpr uint32_t kYearMinutes = 366 * 24 * 60;
+  for (const std::unique_ptr<CAstroData>& year : entry.years) {
+    if (year == nullptr || year->IsOpen()) {
+      continue;
+    }
+    const SkyState start = static_cast<const CAstroYearClose&>(*year).StartState();
+    for (int body = 0; body < SkyState::kBodies; ++body) {
+      if (start.Sign(body) > 11) {
+        return false;
+      }
+    }
+    uint32_t total = 0;
+    for (int i = 0; i < year->EventCount(); ++i) {
+      int minutes = 0;
+      int body = 0;
+      int kind = 0;
+      year->ReadEvent(i, minutes, body, kind);
+      if (minutes == 0 && body == 0 && kind == 0) {
+        break;
+      }
+      total += static_cast<uint32_t>(minutes);
+      if (total >= kYearMinutes) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Reads the open century file into the last entry; false when it fails its checks.
+bool ReadSoundCentury(CDataFile& file, int code) {
+  return file.GetSize() == static_cast<uint64_t>(kCenturyFileSize) &&
+         ReadCenturyFile(file, SkyCenturies().centuries.back()) &&
+         CenturyIsSound(SkyCenturies().centuries.back(), code);
+}
+
+void ShowDamagedFiles(const std::vector<std::string>& damaged) {
+  std::u16string text = u"Файлы данных программы повреждены и не используются:";
+  for (const std::string& path : damaged) {
+    std::u16string name = FromCp1251(path);
+    std::replace(name.begin(), name.end(), u'\\', u'/');
+    text += u"\n" + platform::ProgramFolder() + name;
+  }
+  platform::PostMessageBox(std::move(text), u"Velmora: ошибка данных", platform::MB_ICONWARNING);
+}
+
+}  // namespace
+
 bool LoadSkyCenturies() {
+  std::vector<std::string>& damaged = SkyCenturies().damaged;
+  damaged.clear();
   for (int n = 50; n <= 119; ++n) {
     char path[32];
     std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);
@@ -143,11 +205,20 @@ bool LoadSkyCenturies() {
       continue;
     }
     AppendCentury();
-    if (ReadCenturyFile(file, SkyCenturies().centuries.back())) {
+    bool sound = ReadSoundCentury(file, n * 100);
+    if (!sound) {
+      damaged.emplace_back(path);
+      // A damaged file beside the program gives way to the shipped copy.
+      sound = !file.IsFromArchive() && file.OpenShipped(path) && ReadSoundCentury(file, n * 100);
+    }
+    if (sound) {
       NoteCenturyCode(n * 100);
     } else {
       RemoveLastCentury();
     }
+  }
+  if (!damaged.empty()) {
+    ShowDamagedFiles(damaged);
   }
   return !SkyCenturies().centuries.empty();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "astro/sky/CAstroData.h"
@@ -24,6 +25,7 @@ struct SkyCenturyIndex {
   std::vector<stCenturyYears> centuries;
   int lowest = 100000;
   int highest = 0;
+  std::vector<std::string> damaged;  // the century files that failed their checks, as opened
 };
 
 // Size of a century file in bytes.
@@ -33,8 +35,14 @@ inline constexpr int kCenturyFileSize = 2 + 100 * 685;
 SkyCenturyIndex& SkyCenturies();
 
 // Opens "QFC\5000.qfc" .. "QFC\11900.qfc" through the data-file streams and loads each that
-// opens whole; a missing file is skipped, a short one dropped. True when a century is loaded.
+// passes its checks (CenturyIsSound, and the size of a century file); a missing file is
+// skipped. A damaged file on disk gives way to the archive's copy; a century with no sound copy
+// is dropped. Damaged files are noted in `damaged` and named in one box. True when a century is
+// loaded.
 bool LoadSkyCenturies();
+// Whether `entry`, as read from a century file, is that of the century `code`: its code, the
+// start states' signs (0..11), and in every year events that stay within the year.
+bool CenturyIsSound(const stCenturyYears& entry, int code);
 // Reads a century code and 100 packed years into `entry`; false when a read came short.
 bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry);
 // Widens the loaded range by `code`.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/OsPath.h"
@@ -22,11 +24,43 @@ CFileDescriptor& CFileDescriptor::operator=(CFileDescriptor&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+std::mutex g_faultMutex;
+std::u16string g_faultName;  // guarded by g_faultMutex
+int g_faultError = 0;
+
+bool ReadFails(std::u16string_view name) {
+  std::lock_guard lock(g_faultMutex);
+  if (g_faultError == 0 || name != g_faultName) return false;
+  errno = g_faultError;
+  return true;
+}
+
+}  // namespace
+
 CFileDescriptor CFileDescriptor::OpenForReading(std::u16string_view name) {
+  if (ReadFails(name)) return CFileDescriptor();
   CFileDescriptor file(::open(platform::ToOsPath(name).c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info;
-  if (file.IsOpen() && (::fstat(file.fd_, &info) != 0 || S_ISDIR(info.st_mode))) file.Close();
+  struct stat info {};
+  if (file.IsOpen() && (::fstat(file.fd_, &info) != 0 || S_ISDIR(info.st_mode))) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    file.Close();
+    errno = error;
+  }
   return file;
+}
+
+ScopedReadFault::ScopedReadFault(std::u16string name, int error) {
+  std::lock_guard lock(g_faultMutex);
+  g_faultName = std::move(name);
+  g_faultError = error;
+}
+
+ScopedReadFault::~ScopedReadFault() {
+  std::lock_guard lock(g_faultMutex);
+  g_faultName.clear();
+  g_faultError = 0;
 }
 
 bool CFileDescriptor::Close() {

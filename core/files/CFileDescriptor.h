@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Owner of one POSIX file descriptor; closes it when it goes.
@@ -17,7 +18,8 @@ class CFileDescriptor {
   CFileDescriptor(const CFileDescriptor&) = delete;
   CFileDescriptor& operator=(const CFileDescriptor&) = delete;
 
-  // Opens the existing file of a system name for reading; a folder is refused (none held).
+  // Opens the existing file of a system name for reading; a folder is refused (none held, errno
+  // EISDIR).
   static CFileDescriptor OpenForReading(std::u16string_view name);
 
   // The descriptor, -1 when none is held.
@@ -34,4 +36,14 @@ class CFileDescriptor {
 
  private:
   int fd_ = -1;
+};
+
+// Makes CFileDescriptor::OpenForReading of the file `name` (a system name) fail with the system
+// error `error` for the lifetime of the object, as for a file the user may not read; for tests.
+class ScopedReadFault {
+ public:
+  ScopedReadFault(std::u16string name, int error);
+  ~ScopedReadFault();
+  ScopedReadFault(const ScopedReadFault&) = delete;
+  ScopedReadFault& operator=(const ScopedReadFault&) = delete;
 };

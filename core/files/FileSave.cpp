@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +27,6 @@ namespace {
 std::atomic<SaveFault> g_fault{SaveFault::kNone};
 
 constexpr std::u16string_view kSaveFailedCaption = u"Ошибка записи файла";
-
-void ReportSaveFailure(std::u16string_view path) {
-  std::u16string text = u"Невозможно записать файл:\r\n";
-  text += path;
-  text += u"\r\nИзменения не сохранены!";
-  ShowMessageOutsideStoreLock(text, kSaveFailedCaption, platform::MB_OK | platform::MB_ICONERROR);
-}
 
 // The process's file-creation mask, read without changing it.
 mode_t CurrentUmask() {
@@ -58,6 +56,29 @@ bool WriteParts(const CFileDescriptor& file, std::span<const std::span<const uin
   return !stopHalfway;
 }
 
+// "velmora-<pid>-XXXXXX" and `suffix`, in `folder` ("" for the current one), ready for mkstemps.
+std::string SaveFileTemplate(const std::string& folder, const char* suffix) {
+  return folder + std::string(kSaveFilePrefix) + std::to_string(getpid()) + "-XXXXXX" + suffix;
+}
+
+// The process id of a name of the save's form; 0 when the name has another form.
+pid_t SaveFileProcess(std::string_view name) {
+  if (!name.starts_with(kSaveFilePrefix)) return 0;
+  name.remove_prefix(kSaveFilePrefix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  const std::string_view rest = name.substr(dash + 1);
+  if (rest.size() < 6) return 0;
+  const std::string_view suffix = rest.substr(6);
+  if (suffix != ".tmp" && suffix != ".old" && suffix != ".old.lnk") return 0;
+  return pid;
+}
+
 void SyncFolder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -69,7 +90,7 @@ void SyncFolder(const std::string& folder) {
 // file system has no links); empty when neither can be made.
 std::string KeepUnderTemporaryName(const std::string& target, const std::string& folder,
                                    bool bare) {
-  std::string name = (bare ? std::string() : folder) + "XXXXXX.old";
+  std::string name = SaveFileTemplate(bare ? std::string() : folder, ".old");
   CFileDescriptor placeholder(mkstemps(name.data(), 4));
   if (!placeholder.IsOpen()) return {};
   // The placeholder reserves the name; the link takes it over.
@@ -101,27 +122,29 @@ std::string KeepUnderTemporaryName(const std::string& target, const std::string&
 
 }  // namespace
 
-bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes, bool showFailure) {
+bool SaveToFile(std::u16string_view path, std::span<const uint8_t> bytes, bool showFailure,
+                SaveBackup backup) {
   const std::span<const uint8_t> parts[] = {bytes};
-  return SaveToFile(path, std::span<const std::span<const uint8_t>>(parts), showFailure);
+  return SaveToFile(path, std::span<const std::span<const uint8_t>>(parts), showFailure, backup);
 }
 
 bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_t>> parts,
-                bool showFailure) {
+                bool showFailure, SaveBackup backup) {
   const std::string target = platform::ToOsPath(path);
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temporary = folder + "XXXXXX.tmp";
-  if (slash == std::string::npos) temporary = "XXXXXX.tmp";
+  std::string temporary = SaveFileTemplate(slash == std::string::npos ? "" : folder, ".tmp");
 
   CFileDescriptor file(mkstemps(temporary.data(), 4));
   if (!file.IsOpen()) {
-    if (showFailure) ReportSaveFailure(path);
+    if (showFailure) ShowSaveFailure(path);
     return false;
   }
   struct stat old {};
   const bool targetExists = stat(target.c_str(), &old) == 0;
-  const mode_t mode = targetExists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  // A file the program cannot read back is of no use to it, whatever the old one allowed.
+  const mode_t mode =
+      targetExists ? ((old.st_mode & 07777) | S_IRUSR | S_IWUSR) : (0666 & ~CurrentUmask());
 
   bool ok = !(targetExists && S_ISDIR(old.st_mode)) && WriteParts(file, parts);
   if (ok && fchmod(file.Get(), mode) != 0) {
@@ -142,7 +165,9 @@ bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_
   if (ok) ok = g_fault.load() != SaveFault::kFinalRename;
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (ok) {
-    if (!kept.empty() && rename(kept.c_str(), platform::ToOsPath(BackupName(path)).c_str()) != 0) {
+    if (!kept.empty() &&
+        (backup == SaveBackup::kNone ||
+         rename(kept.c_str(), platform::ToOsPath(BackupName(path)).c_str()) != 0)) {
       unlink(kept.c_str());
     }
     SyncFolder(folder);
@@ -151,8 +176,35 @@ bool SaveToFile(std::u16string_view path, std::span<const std::span<const uint8_
   unlink(temporary.c_str());
   if (!kept.empty()) unlink(kept.c_str());
   SyncFolder(folder);
-  if (showFailure) ReportSaveFailure(path);
+  if (showFailure) ShowSaveFailure(path);
   return false;
+}
+
+void ShowSaveFailure(std::u16string_view path) {
+  std::u16string text = u"Невозможно записать файл:\r\n";
+  text += path;
+  text += u"\r\nИзменения не сохранены!";
+  ShowMessageOutsideStoreLock(text, kSaveFailedCaption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+int RemoveStaleSaveFiles(std::u16string_view folder) {
+  std::string os = platform::ToOsPath(folder);
+  if (os.empty()) return 0;
+  if (os.back() != '/') os += '/';
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(os.c_str()), closedir);
+  if (!listing) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(listing.get())) {
+    const pid_t pid = SaveFileProcess(entry->d_name);
+    // A process that still runs (or that this one may not signal) may still be saving.
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    const std::string name = os + entry->d_name;
+    if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) stale.push_back(name);
+  }
+  int removed = 0;
+  for (const std::string& name : stale) removed += unlink(name.c_str()) == 0 ? 1 : 0;
+  return removed;
 }
 
 ScopedSaveFault::ScopedSaveFault(SaveFault fault) { g_fault.store(fault); }

@@ -24,6 +24,11 @@ std::vector<std::u16string> ReportTemplateFolders() {
 
 std::u16string DownloadedTemplateFolder() { return DataSubfolder(u"DOT"); }
 
+std::u16string UserDocumentsFolder() {
+  const std::u16string documents = platform::KnownFolderPath(platform::KnownFolder::kDocuments);
+  return documents.empty() ? std::u16string() : documents + u"/Velmora/DOC/";
+}
+
 std::u16string ReportDocumentsFolder() {
   std::u16string documents;
   if (GetDocumentsFolder(documents)) {

@@ -12,6 +12,10 @@ std::vector<std::u16string> ReportTemplateFolders();
 // The data folder's "DOT/", where a downloaded template goes; empty without a data folder.
 std::u16string DownloadedTemplateFolder();
 
+// "Velmora/DOC/" in the user's documents folder, whether it exists or not; empty when there is
+// no documents folder.
+std::u16string UserDocumentsFolder();
+
 // The folder the documents are written to: "DOC" in the user's documents folder for the
 // program, made when missing; when that cannot be had or made, the data folder's "DOC/" (never
 // the program folder); empty when neither exists.

@@ -17,9 +17,12 @@
 #include "astro/atlas/AtlasLoading.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
+#include "core/files/ExclusiveLock.h"
 #include "core/settings/LocalWorkingCopy.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/PathText.h"
+#include "platform/OsPath.h"
 #include "platform/MessageBox.h"
 #include "templates/tables/CFieldSet.h"
 #include "ui/app/CommandEvent.h"
@@ -43,6 +46,10 @@ std::atomic<bool> g_symbolFontIsPrivate = false;
 std::atomic<bool> g_monochromePrinting = false;
 
 constexpr std::u16string_view kHistoryName = u"CHist.ini";
+constexpr std::u16string_view kLocalFolderLockName = u"Velmora.lock";
+constexpr std::u16string_view kSecondCopyText =
+    u"Программа уже запущена.\nЭта копия открывает записи только для чтения: записи, "
+    u"сохраненные в ней, не будут записаны в файл.";
 
 struct stAccelerator {
   QKeyCombination keys;
@@ -245,12 +252,29 @@ void CMainFrame::LoadSymbolFont(SymbolFontSource& fonts) {
 void CMainFrame::LoadHistory() {
   // The program folder is never written: without the local folder there is no history.
   const stLocalFile history = FindLocalWorkingCopy(kHistoryName);
-  if (history.writable) ImportHistory(history.path);
+  if (!history.writable) return;
+  // One copy of the program at a time writes the local folder; a second one reads it only.
+  LockResult lock = LockResult::kFailed;
+  historyLock_ = TakeExclusiveLock(
+      platform::ToOsPath(FileInFolder(GetPathFolder(history.path), kLocalFolderLockName)), lock);
+  ImportHistory(history.path);
+  CRecordBase* base = CRecordBase::Global();
+  if (base == nullptr) return;
+  if (lock == LockResult::kHeldElsewhere) {
+    base->RefuseWrites(std::u16string(kSecondCopyText));
+    platform::ShowMessageBox(kSecondCopyText, u"Velmora", platform::MB_ICONWARNING);
+  } else if (!base->WriteRefusal().empty()) {
+    platform::ShowMessageBox(
+        base->WriteRefusal() + u"\nЗаписи не будут сохраняться, пока программа не будет "
+                               u"запущена с читаемым файлом.",
+        u"Velmora: ошибка чтения", platform::MB_ICONSTOP);
+  }
 }
 
 bool CMainFrame::OnClose() {
   for (int index = 0; index < OpenViewCount(); ++index) OpenViewAt(index)->SaveToBase(true);
   SaveHistory();
+  historyLock_.Close();
   destroyed_ = true;
   hide();
   OnDestroy();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/CFileDescriptor.h"
 #include "ui/app/PrinterProvider.h"
 #include "ui/app/StartupHooks.h"
 
@@ -333,6 +334,7 @@ class CMainFrame : public QMainWindow {
   bool printAll_ = false;
   bool recordListChanged_ = false;
   bool destroyed_ = false;
+  CFileDescriptor historyLock_;  // this copy's hold on the local folder; closed when another has it
 };
 
 // The one main frame; null until its window was created and again once the run ends. Drawing

@@ -5,6 +5,7 @@
 #include "core/settings/SettingNames.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/views/OpenViews.h"
 #include "ui/windows/ICommonWnd.h"
 
@@ -17,10 +18,11 @@ void OpenGroupWindow(CMainFrame& frame, bool transit) {
   if (window == nullptr) {
     auto* made = new ICommonWnd;  // a Qt child of the frame, deleted with it
     made->Create(&frame);
-    const std::array<int, 4> place =
-        ParseRectText(RegReadString(kRegCommonView, u"110|25|900|600"));
-    made->move(place[0], place[1]);
-    made->resize(place[2] - place[0], place[3] - place[1]);
+    const QRect place = FitStoredPlacement(
+        ParseRectText(RegReadString(kRegCommonView, u"110|25|900|600")),
+        AvailableScreenArea(frame));
+    made->move(place.topLeft());
+    made->resize(place.size());
     frame.SetGroupWindow(made, made, made);
     window = made;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "astro/chart/AstroIds.h"
+#include "astro/codec/ChartLineCodec.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/GlobalRecords.h"
 #include "core/files/Cp1251Lines.h"
@@ -15,6 +16,7 @@
 #include "core/settings/SettingNames.h"
 #include "core/text/CTextSplitter.h"
 #include "core/text/CodePage1251.h"
+#include "core/text/Format.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellOpen.h"
@@ -22,6 +24,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/RecordFileName.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/views/CChildFrame.h"
@@ -59,6 +62,9 @@ void RememberChartFolder(std::u16string_view path) {
   if (slash == std::u16string_view::npos) return;
   RegWriteString(kRegOvkDir, path.substr(0, slash + 1));
 }
+
+// The most record windows a chart file opens without asking.
+constexpr size_t kWindowsOpenedUnasked = 30;
 
 // The chart lines of the file at `path`, in code page 1251; none when it cannot be read.
 std::vector<std::u16string> ReadChartLines(std::u16string_view path) {
@@ -128,7 +134,26 @@ void CMainFrame::OnFileOpen() {
   const std::optional<std::u16string> path =
       ChooseOpenFile(this, {ChartFileFilters(), RegReadString(kRegOvkDir, u"")});
   if (!path) return;
-  for (std::u16string& line : ReadChartLines(*path)) {
+  std::vector<std::u16string> lines = ReadChartLines(*path);
+  // Lines that are no chart lines are left out and counted; many windows are asked about.
+  const auto kept = std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::u16string& line) { return !IsChartLine(line); });
+  const size_t skipped = size_t(lines.end() - kept);
+  lines.erase(kept, lines.end());
+  if (skipped > 0) {
+    platform::ShowMessageBox(
+        FormatText(u"В файле %s пропущено строк, не являющихся записями: %d.", *path,
+                   int(skipped)),
+        u"Velmora", platform::MB_ICONWARNING);
+  }
+  if (lines.size() > kWindowsOpenedUnasked &&
+      platform::ShowMessageBox(
+          FormatText(u"В файле %d записей. Открыть все?\n«Нет» откроет первые %d.",
+                     int(lines.size()), int(kWindowsOpenedUnasked)),
+          u"Velmora", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+    lines.resize(kWindowsOpenedUnasked);
+  }
+  for (std::u16string& line : lines) {
     PendingLine() = std::move(line);
     OnNewRecord();
     PendingLine().clear();
@@ -218,8 +243,9 @@ void CMainFrame::OnImportZet() {
   if (RefusedForType(CurrentView(), u"Импорт возможен только для формул по владению!")) return;
   if (RecordBaseDialog() == nullptr) {
     auto dialog = std::make_unique<IDbViewDlg>(this);
-    const std::array<int, 4> place = ParseRectText(RegReadString(kRegDBView, u"110|25|900|600"));
-    dialog->resize(place[2] - place[0], place[3] - place[1]);
+    const QRect place = FitStoredPlacement(
+        ParseRectText(RegReadString(kRegDBView, u"110|25|900|600")), AvailableScreenArea(*this));
+    dialog->resize(place.size());
     SetRecordBaseDialog(std::move(dialog));
   }
   IDbViewDlg* dialog = RecordBaseDialog();

@@ -14,7 +14,10 @@
 #include "astro/records/CRecordBase.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "core/DownloadHook.h"
+#include "core/files/FileSave.h"
 #include "core/settings/AppFolders.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
 #include "core/text/PathText.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
@@ -87,6 +90,17 @@ void DeleteLeftoverFiles(std::u16string_view folder) {
   }
 }
 
+void RemoveStaleSaves() {
+  std::u16string folder;
+  if (GetAppDataFolder(folder, false)) {
+    RemoveStaleSaveFiles(folder);
+    RemoveStaleSaveFiles(GetPathFolder(DataBaseFilePath(u"x")));
+  }
+  if (GetAppDataFolder(folder, true)) RemoveStaleSaveFiles(folder);
+  const std::u16string charts = RegReadString(kRegOvkDir, u"");
+  if (!charts.empty()) RemoveStaleSaveFiles(charts);
+}
+
 int ExitStatus(int runResult) { return runResult == 0 ? 1 : 0; }
 
 int Run(const StartupContext& context) {
@@ -107,6 +121,7 @@ int Run(const StartupContext& context) {
   // Without the data folder the fallback is the program folder, which is never written.
   std::u16string dataFolder;
   if (GetAppDataFolder(dataFolder, false)) DeleteLeftoverFiles(dataFolder);
+  RemoveStaleSaves();
 
   if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) {
     platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",

@@ -53,3 +53,7 @@ std::array<std::u16string, 2> LeftoverFileNames(std::u16string_view folder);
 
 // Deletes the two leftover files of `folder`; one that cannot be deleted stays.
 void DeleteLeftoverFiles(std::u16string_view folder);
+
+// Removes the temporary files that saves of ended copies of the program left in the folders it
+// writes: the roaming and local data folders, the bases' folder and the folder of chart files.
+void RemoveStaleSaves();

@@ -368,9 +368,9 @@ void IAtlasDlg::NoteTownUse() {
   ::NoteTownUse(tally_, uint32_t(townIndex_), place_.place);
 }
 
-bool IAtlasDlg::LoadTownUse() { return ::LoadTownUse(tally_); }
+bool IAtlasDlg::LoadTownUse() { return ::LoadTownUse(tally_, &townUseUnreadable_); }
 
-bool IAtlasDlg::SaveTownUse() { return ::SaveTownUse(tally_); }
+bool IAtlasDlg::SaveTownUse() { return !townUseUnreadable_ && ::SaveTownUse(tally_); }
 
 void IAtlasDlg::ShowZone() {
   const double offset =

@@ -117,6 +117,7 @@ class IAtlasDlg : public InitOnShowDialog {
   void End(bool chosen, int result);
 
   std::vector<stTownUse> tally_;
+  bool townUseUnreadable_ = false;  // "TimeCorr.ini" exists but could not be read: never written
   bool updating_ = false;
   bool chosen_ = false;
   QSplitter* splitter_;

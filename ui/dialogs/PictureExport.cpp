@@ -1,13 +1,13 @@
 #include "ui/dialogs/PictureExport.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "astro/chart/CChart.h"
 #include "astro/formula/CChartDoc.h"
+#include "core/files/FileSave.h"
 #include "core/text/Format.h"
 #include "core/time/DateTexts.h"
 #include "platform/MessageBox.h"
@@ -103,13 +103,5 @@ void ExportCosmoPicture(CCosmoWnd& window) {
 
 bool SaveImageAsJpeg(const QImage& image, std::u16string_view path) {
   const std::vector<uint8_t> bytes = EncodePicture(image, u"image/jpeg", 75);
-  if (bytes.empty()) return false;
-  QSaveFile file(QString::fromStdString(platform::ToOsPath(path)));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-      qint64(bytes.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return !bytes.empty() && SaveToFile(path, bytes, false, SaveBackup::kNone);
 }

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScreen>
 #include <QString>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "core/text/LetterCase.h"
+#include "core/files/FileSave.h"
 #include "core/files/TextBlob.h"
 #include "platform/OsPath.h"
 #include "ui/drawing/BmpFiles.h"
@@ -29,18 +29,9 @@ QString OsName(std::u16string_view path) {
   return QString::fromStdString(platform::ToOsPath(path));
 }
 
-// Replaces the file through a temporary file in its folder; on failure the old file stays.
+// Replaces the file by the checked save, with no backup; on failure the old file stays.
 bool WriteThroughTemporary(std::u16string_view path, std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return false;
-  QSaveFile file(OsName(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-      qint64(bytes.size())) {
-    file.cancelWriting();
-    file.commit();
-    return false;
-  }
-  return file.commit();
+  return !bytes.empty() && SaveToFile(path, bytes, false, SaveBackup::kNone);
 }
 
 std::optional<std::vector<uint8_t>> ReadWhole(const QString& name) {

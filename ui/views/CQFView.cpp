@@ -637,11 +637,16 @@ void CQFView::SaveToBase(bool closing) {
   if (base != nullptr && chart.Type == kFormulaOwnership) {
     // The prompts run an event loop: a second store request waits for this one, and the view
     // may be closed meanwhile.
+    // The record is built from what the window shows now; the view's guard keeps the name box
+    // and the other controls from changing the view while the question is open.
     const QPointer<CQFView> self(this);
+    const bool wasBusy = busy_;
     storing_ = true;
+    busy_ = true;
     const bool stored = base->StoreRecord(*base, true, true, false, BuildRecord(*base));
     if (self.isNull()) return;
     storing_ = false;
+    busy_ = wasBusy;
     if (stored) {
       if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
       if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
@@ -873,7 +878,7 @@ void CQFView::OnNameEdited() {
 
 void CQFView::OnNameSelected(int index) {
   CRecordBase* base = CRecordBase::Global();
-  if (base == nullptr || index < 0 || index >= nameCombo_->count()) return;
+  if (busy_ || base == nullptr || index < 0 || index >= nameCombo_->count()) return;
   const QVariant data = nameCombo_->itemData(index);
   if (!data.isValid()) return;  // a name shown for a record that is not in the base
   const int chosen = data.toInt();

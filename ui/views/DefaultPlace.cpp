@@ -1,5 +1,6 @@
 #include "ui/views/DefaultPlace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kMinutesPerDay = 24 * 60;
+// The widest zone correction, in days (14 hours).
+constexpr double kMaxZoneDays = 14.0 / 24.0;
 
 // Degrees of the stored coordinate `name` (empty: 0).
 double StoredCoordinate(std::u16string_view name) {
@@ -44,7 +47,10 @@ ChosenPlace ReadDefaultPlace() {
   }
   place.place = RegReadString(kRegDefTown, u"");
   place.zoneMode = RegReadInt(kRegDefTimeIndex, 0);
-  place.zoneOffset = StoredCorrection();
+  // Hand-edited values are kept within the Earth's: a zone within 14 hours.
+  place.latitude = std::clamp(place.latitude, -90.0, 90.0);
+  place.longitude = std::clamp(place.longitude, -180.0, 180.0);
+  place.zoneOffset = std::clamp(StoredCorrection(), -kMaxZoneDays, kMaxZoneDays);
   return place;
 }
 

@@ -2,12 +2,15 @@
 // lives; and the names of a town's region and country.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "astro/atlas/stTownUse.h"
 #include "astro/tests/AtlasFixture.h"
+#include "core/files/CFileDescriptor.h"
 #include "core/files/FileSave.h"
 #include "core/tests/FileTestSupport.h"
 #include "core/text/CodePage1251.h"
@@ -213,6 +216,25 @@ TEST_F(TownUseFileTest, TheWorkingCopyIsSeededOnceFromTheProgramFolder) {
   EXPECT_TRUE(tally.empty());
   EXPECT_TRUE(SaveTownUse(tally));
   EXPECT_FALSE(fs::exists(local_ / "TimeCorr.ini"));
+}
+
+// A tally file that exists but cannot be read is told apart from a missing one, so that the
+// atlas never writes over it.
+TEST_F(TownUseFileTest, AnUnreadableFileIsNotTakenForAMissingOne) {
+  WriteTally(local_ / "TimeCorr.ini", u"Омск;4;2\n");
+  std::vector<stTownUse> tally{Use(1, u"Тула", 3)};
+  bool unreadable = false;
+  {
+    const ScopedReadFault fault(platform::FromOsPath((local_ / "TimeCorr.ini").string()), EACCES);
+    EXPECT_FALSE(LoadTownUse(tally, &unreadable));
+  }
+  EXPECT_TRUE(unreadable);
+  EXPECT_TRUE(tally.empty());
+  EXPECT_TRUE(LoadTownUse(tally, &unreadable));
+  EXPECT_FALSE(unreadable);
+  fs::remove(local_ / "TimeCorr.ini");
+  EXPECT_FALSE(LoadTownUse(tally, &unreadable));
+  EXPECT_FALSE(unreadable);
 }
 
 TEST_F(TownUseFileTest, AFailedWriteKeepsTheOldFileAndShowsNothing) {

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
+#include "core/files/FileSave.h"
 #include "astro/tests/RecordBaseFixture.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -53,6 +56,53 @@ TEST(ZetBase, ImportThenSaveRoundTripsTheLines) {
   EXPECT_EQ(recordtest::FileText(folder / "out.zbs"), ToCp1251(kCanonical));
   EXPECT_EQ(recordtest::Utf8ByIconv(folder / "out.zbs"), recordtest::Utf8(kCanonical));
   EXPECT_TRUE(presenter.Asked().empty());
+}
+
+// A double quote that does not close at a field's end is plain text, wherever it stands in the
+// field: the record keeps every field, and its quoted texts are still read.
+TEST(ZetBase, AStrayQuoteShiftsNoField) {
+  struct Case {
+    const char16_t* name;   // as written in the line
+    const char16_t* place;  // as written in the line
+  } cases[] = {{u"\"Quote ", u"Москва"},
+               {u"Qu\"ote", u"Мос\"ква"},
+               {u"Quote\"", u"Москва\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.name));
+    const std::u16string line = u"Натал;" + std::u16string(c.name) +
+                                u";15.03.1980 ;07:05:09;+03:00:00;55n45;37e37;" + c.place +
+                                u";;М;;;;;;;;;;;;;;Велмора;Заметка;\"текст 1; с точкой\";;"
+                                u"\"текст 3\";-1";
+    CRecordBase base;
+    CPersonRecord record;
+    ASSERT_TRUE(ParseZetLine(line, base, record));
+    EXPECT_EQ(record.Name(base), c.name);
+    EXPECT_EQ(record.Chart.Place, c.place);
+    const CDateTime::Parts date = record.Chart.LocalMoment.GetParts();
+    EXPECT_EQ(date.year, 1980);
+    EXPECT_EQ(date.month, 3);
+    EXPECT_EQ(date.day, 15);
+    EXPECT_EQ(record.Chart.Sex, 1);
+    EXPECT_EQ(record.Chart.ZoneMode, -1);
+    EXPECT_EQ(record.NotesText(base), u"Заметка");
+    EXPECT_EQ(record.Text1, u"текст 1; с точкой");
+    EXPECT_EQ(record.Text3, u"текст 3");
+  }
+}
+
+// Texts of the file are bounded as a chart line keeps them: a name of 100 characters, a place
+// of 80.
+TEST(ZetBase, LongTextsAreCutToTheirFields) {
+  const std::u16string name(5000, u'Я');
+  const std::u16string place(5000, u'М');
+  const std::u16string line = u"Натал;" + name + u";15.03.1980 ;07:05:09;+03:00:00;55n45;37e37;" +
+                              place + u";;М;;;;;;;;;;;;;;Велмора;;;;;-1";
+  CRecordBase base;
+  CPersonRecord record;
+  ASSERT_TRUE(ParseZetLine(line, base, record));
+  EXPECT_EQ(record.Name(base), name.substr(0, 100));
+  EXPECT_EQ(record.Chart.Place, place.substr(0, 80));
+  EXPECT_EQ(record.Chart.LocalMoment.GetParts().year, 1980);
 }
 
 TEST(ZetBase, FieldsAreMadeFitForTheLine) {
@@ -163,6 +213,13 @@ TEST(ZetBase, ExportZetLineWritesOneLineWithoutSeconds) {
 
   EXPECT_FALSE(base.At(0).ExportZetLine(Name(folder / "missing" / "out.zbs")));
   EXPECT_FALSE(base.At(0).ExportZetLine(Name(folder)));
+  // A write that fails midway keeps the file as it was.
+  filetest::WriteBytes(folder / "out.zbs", "the old line");
+  {
+    const ScopedSaveFault failing(SaveFault::kWrite);
+    EXPECT_FALSE(base.At(0).ExportZetLine(Name(folder / "out.zbs")));
+  }
+  EXPECT_EQ(recordtest::FileText(folder / "out.zbs"), "the old line");
   base.SetModified(false);
   EXPECT_TRUE(presenter.Asked().empty());
 }

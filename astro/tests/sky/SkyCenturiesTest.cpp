@@ -11,11 +11,14 @@
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/sky/SkyCenturies.h"
+#include "astro/archive/CSxArr.h"
 #include "astro/tests/DataFileFixture.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
 using datafiletest::Bytes;
+using datafiletest::U16;
 
 struct Event {
   int minutes;
@@ -247,6 +250,83 @@ TEST_F(SkyCenturiesTest, LoadingSkipsMissingAndDropsShortFiles) {
     ASSERT_NE(year, nullptr);
     EXPECT_FALSE(year->IsOpen());
   }
+}
+
+// A damaged century file beside the program (zeroed, random, cut short, or of another century)
+// is not used: the archive's copy gives the same states and periods as the intact program, and
+// one box names the file. With no sound copy the century is dropped.
+TEST_F(SkyCenturiesTest, ADamagedFileOnDiskGivesWayToTheShippedCopy) {
+  SkyState start = WithMoon(3);
+  start.SetSign(6, 2);
+  const Bytes good = CenturyFile(10000, {{0, {start, {{60, 1, 1}, {30, 5, 0}, {1000, 1, 1}}}},
+                                         {99, {WithMoon(5), {{100, 1, 1}}}}});
+  const CDateTime moments[] = {Utc(2000, 1, 1, 0, 30), Utc(2000, 1, 1, 2, 0),
+                               Utc(2099, 6, 1, 0, 0)};
+  struct Lookup {
+    int index;
+    SkyState state;
+    CDateTime start;
+    CDateTime end;
+  };
+  const auto lookups = [&moments] {
+    std::vector<Lookup> found;
+    for (const CDateTime& moment : moments) {
+      Lookup lookup{0, {}, CDateTime(0), CDateTime(0)};
+      lookup.index = CenturySkyStateAt(moment, lookup.state, lookup.start, lookup.end);
+      found.push_back(lookup);
+    }
+    return found;
+  };
+  CSxArr& archive = CSxArr::Instance();
+  OpenArchive(archive, {{u"QFC\\10000.qfc", good}});
+  ASSERT_TRUE(LoadSkyCenturies());
+  EXPECT_TRUE(SkyCenturies().damaged.empty());
+  const std::vector<Lookup> intact = lookups();
+  EXPECT_GT(intact[1].index, 0);
+
+  std::mt19937 random(7);
+  Bytes noise(good.size());
+  for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+  Bytes cut = good;
+  cut.resize(good.size() - 100);
+  Bytes other = CenturyFile(10100, {});
+  Bytes late = good;  // an event past the year's end
+  CAstroYearClose year;
+  year.WriteEvent(0, 4095, 1, 1);
+  for (int i = 1; i < 200; ++i) year.WriteEvent(i, 4095, 2, 1);
+  std::memcpy(late.data() + 2 + 685 * 50, year.Data(), 685);
+  const std::pair<const char*, Bytes> damaged[] = {{"zeroed", Bytes(good.size(), 0)},
+                                                   {"random", noise},
+                                                   {"cut short", cut},
+                                                   {"another century", other},
+                                                   {"events past the year", late}};
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    testsupport::ScriptedPresenter presenter;
+    SkyCenturies() = SkyCenturyIndex{};
+    PutOnDisk("QFC\\10000.qfc", bytes);
+    ASSERT_TRUE(LoadSkyCenturies());
+    const std::vector<Lookup> found = lookups();
+    ASSERT_EQ(found.size(), intact.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].index, intact[i].index);
+      EXPECT_TRUE(found[i].state.Equals(intact[i].state));
+      EXPECT_EQ(found[i].start.ToOleDate(), intact[i].start.ToOleDate());
+      EXPECT_EQ(found[i].end.ToOleDate(), intact[i].end.ToOleDate());
+    }
+    EXPECT_EQ(SkyCenturies().damaged, std::vector<std::string>{"QFC\\10000.qfc"});
+    const auto asked = presenter.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Файлы данных программы повреждены и не используются:\n" +
+                                 U16(program_) + u"/QFC/10000.qfc");
+  }
+  // No sound copy anywhere: the century is dropped, and the box still names the file.
+  archive.Close();
+  testsupport::ScriptedPresenter presenter;
+  SkyCenturies() = SkyCenturyIndex{};
+  EXPECT_FALSE(LoadSkyCenturies());
+  EXPECT_TRUE(SkyCenturies().centuries.empty());
+  EXPECT_EQ(presenter.Asked().size(), 1u);
 }
 
 TEST_F(SkyCenturiesTest, ALoadOnTheWorkerIsWholeForTheFirstReader) {

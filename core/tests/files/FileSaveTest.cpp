@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -11,6 +12,7 @@
 #include "core/memory/StoreLock.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/MessageBox.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -230,6 +232,81 @@ TEST(SaveToFile, EmptySpanWritesAnEmptyFile) {
   filetest::WriteBytes(path, "something");
   EXPECT_TRUE(SaveToFile(path.u16string(), std::span<const uint8_t>()));
   EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+// A disk that fills up during the save: the old file stays byte for byte, the box is shown and
+// neither the temporary file nor a backup is left.
+TEST(SaveToFile, FullDiskKeepsTheOldFile) {
+  testsupport::FullFolder disk(256 * 1024);
+  SKIP_UNLESS_MOUNTED(disk);
+  const fs::path target = disk.Path() / "picture.png";
+  const Bytes old = filetest::RandomBytes(64 * 1024, 5);
+  filetest::WriteBytes(target, old);
+  for (const SaveBackup backup : {SaveBackup::kKeep, SaveBackup::kNone}) {
+    testsupport::ScriptedPresenter presenter;
+    EXPECT_FALSE(SaveToFile(target.u16string(), filetest::RandomBytes(400 * 1024, 6), true,
+                            backup));
+    EXPECT_EQ(filetest::ReadBytes(target), old);
+    EXPECT_EQ(Names(disk.Path()), (std::set<std::string>{"picture.png"}));
+    ExpectSaveBox(presenter, target);
+  }
+}
+
+TEST(SaveToFile, WithoutBackupOnlyTheTargetIsLeft) {
+  auto folder = testsupport::MakeScratchFolder("save");
+  filetest::WriteBytes(folder / "x.png", "old");
+  for (const SaveFault fault : {SaveFault::kNone, SaveFault::kNoLinks}) {
+    ScopedSaveFault scoped(fault);
+    EXPECT_TRUE(SaveToFile((folder / "x.png").u16string(), filetest::ToBytes("new"), true,
+                           SaveBackup::kNone));
+    EXPECT_EQ(filetest::ReadBytes(folder / "x.png"), filetest::ToBytes("new"));
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"x.png"}));
+  }
+}
+
+// A file the program could not read back is no use: the new file is its owner's to read.
+TEST(SaveToFile, TheNewFileIsAlwaysTheOwnersToReadAndWrite) {
+  auto folder = testsupport::MakeScratchFolder("save");
+  const fs::path target = folder / "CHist.ini";
+  filetest::WriteBytes(target, "old");
+  chmod(target.c_str(), 0);
+  ASSERT_TRUE(SaveToFile(target.u16string(), filetest::ToBytes("new")));
+  EXPECT_EQ(ModeOf(target), mode_t(0600));
+}
+
+// Saves stopped midway leave their files under the program's own names; those of processes that
+// ended are removed, and nothing else.
+TEST(RemoveStaleSaveFiles, RemovesOnlyTheFilesOfEndedSaves) {
+  auto folder = testsupport::MakeScratchFolder("stale");
+  const fs::path target = folder / "x.txt";
+  filetest::WriteBytes(target, "the good copy");
+  {
+    ScopedSaveFault stop(SaveFault::kStopBeforeFinalRename);
+    EXPECT_FALSE(SaveToFile(target.u16string(), filetest::RandomBytes(1000, 1)));
+  }
+  std::set<std::string> left = Names(folder);
+  left.erase("x.txt");
+  ASSERT_EQ(left.size(), 2u);
+  const std::string own = "velmora-" + std::to_string(getpid()) + "-";
+  for (const std::string& name : left) EXPECT_EQ(name.rfind(own, 0), 0u) << name;
+  // This process still runs: its files stay.
+  EXPECT_EQ(RemoveStaleSaveFiles(folder.u16string()), 0);
+  EXPECT_EQ(Names(folder).size(), 3u);
+
+  // Names as an ended process (no process has id 4194304 or more) would have left them.
+  const char* const ended[] = {"velmora-4194305-a1B2c3.tmp", "velmora-4194305-a1B2c3.old",
+                               "velmora-4194306-zzzzzz.old.lnk"};
+  const char* const others[] = {"velmora-4194305-a1B2c3.txt", "velmora-x-a1B2c3.tmp",
+                                "other-4194305-a1B2c3.tmp",   "velmora-4194305-ab.tmp",
+                                "XXXXXX.tmp",                 "velmora-4194305-a1B2c3.tmp.keep"};
+  for (const char* name : ended) filetest::WriteBytes(folder / name, "left over");
+  for (const char* name : others) filetest::WriteBytes(folder / name, "not ours");
+  fs::create_directory(folder / "velmora-4194307-folder.tmp");
+  EXPECT_EQ(RemoveStaleSaveFiles(folder.u16string()), 3);
+  for (const char* name : ended) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const char* name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder / "velmora-4194307-folder.tmp"));
+  EXPECT_EQ(filetest::ReadBytes(target), filetest::ToBytes("the good copy"));
 }
 
 }  // namespace

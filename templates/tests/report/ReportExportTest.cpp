@@ -22,7 +22,9 @@
 #include "templates/report/TemplateInfo.h"
 #include "templates/tables/CFieldSet.h"
 #include "templates/tests/report/DocumentFiles.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -81,6 +83,15 @@ class ReportExportTest : public testing::Test {
     CWaitCursor::SetHook(previousHook_);
     SetReportHost(previousHost_);
     platform::SetProgramFolder(u"/");
+  }
+
+  // The one box shown: the failed save of `path`.
+  void ExpectWriteFailureBox(const fs::path& path) const {
+    const auto asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Невозможно записать файл:\r\n" + U16(path) +
+                                 u"\r\nИзменения не сохранены!");
+    EXPECT_EQ(asked[0].caption, u"Ошибка записи файла");
   }
 
   // The documents written so far, by file name.
@@ -223,6 +234,12 @@ TEST_F(ReportExportTest, DocumentsFallBackToTheDataFolder) {
   ASSERT_EQ(opener_.Urls().size(), 1u);
   EXPECT_EQ(opener_.Urls()[0], U16(data_ / "DOC" / "001.rtf"));
   EXPECT_FALSE(fs::exists(program_ / "DOC"));
+  // The user is told where the document went.
+  const auto asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Папка документов " + U16(documents_) + u"/ недоступна.\n"
+                           u"Документ записан в файл\n" + U16(data_ / "DOC" / "001.rtf"));
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONINFORMATION);
   fs::remove(documents_.parent_path());
 }
 
@@ -248,6 +265,39 @@ TEST_F(ReportExportTest, FailedWriteLeavesNoPartialDocument) {
   setrlimit(RLIMIT_FSIZE, &previous);
   EXPECT_TRUE(opener_.Urls().empty());
   EXPECT_TRUE(Documents().empty());
+  ExpectWriteFailureBox(documents_ / "001.rtf");
+}
+
+// No documents folder and no data folder to fall back on: the box names the document's place.
+TEST_F(ReportExportTest, NoFolderForTheDocumentShowsTheBox) {
+  Write(program_ / "DOT" / "Rec_Port.rtf", RtfTemplate("Карта", "x"));
+  const fs::path blocker = testsupport::MakeScratchFolder("blocked") / "file";
+  Write(blocker, "a file where the folders belong");
+  const testsupport::ScopedEnv home("HOME", (blocker / "home").string());
+  const testsupport::ScopedEnv data("XDG_DATA_HOME", (blocker / "data").string());
+  fields_.MakeReport(false);
+  EXPECT_TRUE(opener_.Urls().empty());
+  const auto asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, u"Ошибка записи файла");
+  EXPECT_NE(asked[0].text.find(u"Невозможно записать файл:"), std::u16string::npos);
+}
+
+// A documents folder on a full disk: nothing is written, the box names the document.
+TEST_F(ReportExportTest, AFullDocumentsFolderShowsTheBox) {
+  testsupport::FullFolder disk(64 * 1024);
+  SKIP_UNLESS_MOUNTED(disk);
+  Write(program_ / "DOT" / "Rec_Port.rtf", RtfTemplate("Карта", std::string(20000, 'x')));
+  fs::remove_all(documents_.parent_path());
+  fs::create_directories(documents_.parent_path().parent_path());
+  fs::create_directory_symlink(disk.Path(), documents_.parent_path());
+  fs::create_directories(documents_);
+  disk.Fill();
+  fields_.MakeReport(false);
+  EXPECT_TRUE(opener_.Urls().empty());
+  EXPECT_TRUE(Documents().empty());
+  ExpectWriteFailureBox(documents_ / "001.rtf");
+  fs::remove(documents_.parent_path());
 }
 
 TEST_F(ReportExportTest, FullFolderOverwritesTheLastNameKeepingABackup) {
@@ -272,9 +322,12 @@ TEST_F(ReportExportTest, FullFolderOverwritesTheLastNameKeepingABackup) {
   EXPECT_NE(ReadAll(documents_ / "LST.rtf").find("new"), std::string::npos);
   EXPECT_EQ(ReadAll(documents_ / "LST.bak"), "old");
   const auto asked = presenter_.Asked();
-  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[0].caption, u"Ошибка создания документа");
   EXPECT_EQ(asked[0].text, FullFolderText(U16(documents_), u"LST.rtf"));
+  // The failed write says so.
+  EXPECT_EQ(asked[1].text, u"Невозможно записать файл:\r\n" + U16(documents_ / "LST.rtf") +
+                               u"\r\nИзменения не сохранены!");
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(TemplateCatalogueTest, AFullFolderReplacesTheLastNameKeepingABackup) {
   }
   Write(data_ / "ИвLST.txt", "old");
   const std::u16string path = U16(dot_ / "Отчёт.txt");
-  presenter_.Script({platform::IDOK, platform::IDOK});
+  presenter_.Script({platform::IDOK, platform::IDOK, platform::IDOK});
   {
     const ScopedSaveFault fault(SaveFault::kWrite);
     EXPECT_EQ(fields.MakeDocument(path, TemplateMode::kText), u"");
@@ -263,11 +263,14 @@ TEST_F(TemplateCatalogueTest, AFullFolderReplacesTheLastNameKeepingABackup) {
   EXPECT_EQ(fields.MakeDocument(path, TemplateMode::kText), U16(data_ / "ИвLST.txt"));
   EXPECT_NE(ReadAll(data_ / "ИвLST.txt").find(Cp1251("новый")), std::string::npos);
   EXPECT_EQ(ReadAll(data_ / "ИвLST.bak"), "old");
+  // The full folder's warning, the failed write's box, then the warning again.
   const auto asked = presenter_.Asked();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1].text, FullFolderText(U16(data_), u"ИвLST.txt"));
-  EXPECT_EQ(asked[1].caption, u"Ошибка создания имени файла");
-  EXPECT_EQ(asked[1].flags, platform::MB_OK | platform::MB_ICONWARNING);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].text, u"Невозможно записать файл:\r\n" + U16(data_ / "ИвLST.txt") +
+                               u"\r\nИзменения не сохранены!");
+  EXPECT_EQ(asked[2].text, FullFolderText(U16(data_), u"ИвLST.txt"));
+  EXPECT_EQ(asked[2].caption, u"Ошибка создания имени файла");
+  EXPECT_EQ(asked[2].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +19,10 @@
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "astro/archive/CSxArr.h"
+#include "core/files/CFileDescriptor.h"
+#include "core/files/ExclusiveLock.h"
+#include "core/tests/FileTestSupport.h"
+#include "platform/OsPath.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/views/CQFView.h"
@@ -122,6 +132,102 @@ TEST_F(FrameCloseTest, ClosingARecordWindowStoresItsRecord) {
   ASSERT_EQ(presenter_.Asked().size(), 1u);
   EXPECT_EQ(presenter_.Asked()[0].text, NewRecordPrompt(u"Глеб"));
   EXPECT_EQ(NamesOf(History()), std::vector<std::u16string>{u"Глеб"});
+}
+
+// The history's guards: a history that cannot be read, and a second copy of the program.
+class HistoryGuardTest : public FrameCloseTest {
+ protected:
+  void SetUp() override { FrameTest::SetUp(); }
+
+  static fs::path HistoryFile() { return LocalFolder() / "CHist.ini"; }
+
+  // Stores a new record in the view as Ctrl+S does, answering Yes.
+  void Store(CQFView& view, std::u16string_view name) {
+    Name(view, name);
+    presenter_.Script({platform::IDYES});
+    view.SaveToBase(false);
+  }
+};
+
+// A history that exists but cannot be read is named at start with its reason, every save of it
+// is refused with the box, and the file stays byte for byte.
+TEST_F(HistoryGuardTest, AnUnreadableHistoryIsNeverWrittenOver) {
+  WriteHistory(HistoryFile(), {u"Анна", u"Борис", u"Вера"});
+  const filetest::Bytes before = filetest::ReadBytes(HistoryFile());
+  const ScopedReadFault unreadable(U16(HistoryFile()), EACCES);
+  MakeFrame();
+  std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Файл " + U16(HistoryFile()) + u" не удалось прочитать: " +
+                               platform::FromOsPath(std::strerror(EACCES)) +
+                               u".\nЗаписи не будут сохраняться, пока программа не будет "
+                               u"запущена с читаемым файлом.");
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONSTOP);
+  presenter_.Clear();
+  Store(*OpenViewAt(0), u"Глеб");
+  asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].text, NewRecordPrompt(u"Глеб"));
+  EXPECT_EQ(asked[1].text, u"Сохранение записей невозможно!");
+  EXPECT_EQ(filetest::ReadBytes(HistoryFile()), before);
+  EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
+  EXPECT_EQ(filetest::ReadBytes(HistoryFile()), before);
+  EXPECT_FALSE(fs::exists(LocalFolder() / "CHist.bak"));
+}
+
+// Two copies with one home: the one started second is told and works read-only; the first
+// copy's records, written while the second runs, are all there after the second closes.
+TEST_F(HistoryGuardTest, ASecondCopyLosesNoRecordOfTheFirst) {
+  WriteHistory(HistoryFile(), {u"Анна"});
+  WriteHistory(LocalFolder() / "first.ini", {u"Анна", u"Борис"});
+  const std::string lockPath = (LocalFolder() / "Velmora.lock").string();
+  const std::string first = (LocalFolder() / "first.ini").string();
+  const std::string target = HistoryFile().string();
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first copy: holds the folder, and writes its history when told.
+    LockResult taken = LockResult::kFailed;
+    CFileDescriptor lock = TakeExclusiveLock(lockPath, taken);
+    char byte = taken == LockResult::kTaken ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(2);
+    _exit(rename(first.c_str(), target.c_str()) == 0 ? 0 : 3);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  MakeFrame();
+  std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text,
+            u"Программа уже запущена.\nЭта копия открывает записи только для чтения: записи, "
+            u"сохраненные в ней, не будут записаны в файл.");
+  EXPECT_EQ(NamesOf(history_), std::vector<std::u16string>{u"Анна"});
+  presenter_.Clear();
+  Store(*OpenViewAt(0), u"Вера");
+  asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].text, u"Сохранение записей невозможно!");
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
+  EXPECT_EQ(NamesOf(History()), (std::vector<std::u16string>{u"Анна", u"Борис"}));
+
+  // With the first copy gone the next one writes the history again.
+  CRecordBase next;
+  CRecordBase::SetGlobal(&next);
+  presenter_.Clear();
+  MakeFrame();
+  EXPECT_TRUE(presenter_.Asked().empty());
+  Store(*OpenViewAt(0), u"Глеб");
+  EXPECT_EQ(NamesOf(History()), (std::vector<std::u16string>{u"Анна", u"Борис", u"Глеб"}));
 }
 
 }  // namespace

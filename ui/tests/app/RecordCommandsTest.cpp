@@ -215,6 +215,45 @@ TEST_F(RecordCommandsTest, AFileOfThreeLinesOpensThreeModifiedWindowsInFileOrder
   EXPECT_TRUE(presenter_.Asked().empty());
 }
 
+// Lines that are not chart lines open no window and are counted in one box; more than 30
+// windows are asked about first.
+TEST_F(RecordCommandsTest, AFileOfGarbageOpensNoWindowPerLine) {
+  CMainFrame& frame = MakeFrame();
+  const std::u16string line =
+      Shows(u"Анна", Moment(1970, 3, 10, 12, 30)).Document().Chart.EncodeText(false);
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  std::string garbage;
+  for (int i = 0; i < 200; ++i) {
+    garbage += "line " + std::to_string(i) + " of a file that holds no records at all\n";
+  }
+  garbage += "QF2" + std::string(60, '~') + "\n";  // code characters, but no date in them
+  filetest::WriteBytes(folder_ / "garbage.ovk", garbage + ToCp1251(line) + "\n" + garbage);
+  dialogs_.ScriptOpenFiles({Path("garbage.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  EXPECT_EQ(Names(), std::vector<std::u16string>{u"Анна"});
+  std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"В файле " + Path("garbage.ovk") +
+                               u" пропущено строк, не являющихся записями: 402.");
+
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  std::string many;
+  for (int i = 0; i < 31; ++i) many += ToCp1251(line) + "\n";
+  filetest::WriteBytes(folder_ / "many.ovk", many);
+  presenter_.Clear();
+  presenter_.Script({platform::IDNO});
+  dialogs_.ScriptOpenFiles({Path("many.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"В файле 31 записей. Открыть все?\n«Нет» откроет первые 30.");
+  EXPECT_EQ(OpenViewCount(), 30);
+}
+
 TEST_F(RecordCommandsTest, AnUnreadableFileOrACancelOpensNothing) {
   CMainFrame& frame = MakeFrame();
   frame.MdiArea()->closeAllSubWindows();

@@ -18,6 +18,7 @@
 #include "astro/archive/SxPaths.h"
 #include "astro/archive/tests/SxFixture.h"
 #include "core/DownloadHook.h"
+#include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "platform/KnownFolders.h"
@@ -216,6 +217,30 @@ TEST_F(RunTest, LeftoverFilesInTheDataFolderAreDeleted) {
   RunProgram(folder_ / "velmora");
   EXPECT_FALSE(fs::exists(data / "Velmora.tmp"));
   EXPECT_FALSE(fs::exists(data / "Velmoran.tmp"));
+}
+
+// Saves killed midway leave their temporary files; the next start removes those of ended
+// processes from the folders the program writes, and nothing else.
+TEST_F(RunTest, StaleTemporaryFilesOfSavesAreRemovedAtStart) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path charts = testsupport::MakeScratchFolder("charts");
+  RegWriteString(kRegOvkDir, charts.u16string());
+  const fs::path folders[] = {FolderOf(platform::KnownFolder::kRoamingData) / "Velmora",
+                              FolderOf(platform::KnownFolder::kLocalData) / "Velmora", charts};
+  for (const fs::path& folder : folders) {
+    fs::create_directories(folder);
+    filetest::WriteBytes(folder / "velmora-4194305-Ab12Cd.tmp", std::string_view("stale"));
+    filetest::WriteBytes(folder / "velmora-4194305-Ab12Cd.old", std::string_view("stale"));
+    filetest::WriteBytes(folder / "Ab12Cd.tmp", std::string_view("another program's"));
+  }
+  filetest::WriteBytes(folder_ / "velmora", std::string_view("not a program"));
+  RunProgram(folder_ / "velmora");
+  for (const fs::path& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    EXPECT_FALSE(fs::exists(folder / "velmora-4194305-Ab12Cd.tmp"));
+    EXPECT_FALSE(fs::exists(folder / "velmora-4194305-Ab12Cd.old"));
+    EXPECT_TRUE(fs::exists(folder / "Ab12Cd.tmp"));
+  }
 }
 
 TEST_F(RunTest, WithoutADataFolderTheProgramFolderIsLeftAlone) {

@@ -21,6 +21,7 @@
 #include "core/tests/FileTestSupport.h"
 #include "platform/FontChooser.h"
 #include "tests/support/ScriptedFontChooser.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CCosmoWnd.h"
@@ -474,6 +475,32 @@ TEST_F(PictureCommandTest, CancellingAskingAndFailuresWriteNoFile) {
     EXPECT_EQ(box.Icon(), platform::MB_ICONSTOP);
   }
   EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A picture written over an old one on a full disk: the old picture stays byte for byte and the
+// user is told, in every format.
+TEST_F(PictureCommandTest, AFullDiskKeepsTheOldPictureAndSaysSo) {
+  testsupport::FullFolder disk(64 * 1024);
+  SKIP_UNLESS_MOUNTED(disk);
+  MakeFrame();
+  RegWriteString(u"QF Save", u"0|1200|900|90");
+  for (const char* name : {"formula.jpg", "formula.png", "formula.gif", "formula.bmp"}) {
+    SCOPED_TRACE(name);
+    const fs::path target = disk.Path() / name;
+    const std::vector<uint8_t> old = filetest::RandomBytes(8 * 1024, 3);
+    filetest::WriteBytes(target, old);
+    disk.Fill();
+    presenter_.Clear();
+    Script({}, target.u16string());
+    frame_->Dispatch(kCmdExportFormula);
+    EXPECT_EQ(filetest::ReadBytes(target), old);
+    const std::vector<testsupport::AskedBox> boxes = presenter_.Asked();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"Не удалось записать файл\n" + target.u16string());
+    fs::remove(target);
+    fs::remove(disk.Path() / "padding");
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+  }
 }
 
 TEST_F(PictureCommandTest, TheFormulaBitmapGoesToTheClipboard) {

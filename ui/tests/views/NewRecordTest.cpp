@@ -30,7 +30,9 @@ class NewRecord : public testing::Test {
 
 TEST_F(NewRecord, TakesTheDefaultZoneOffset) {
   const std::pair<std::u16string_view, double> kCases[] = {
-      {u"-03:30", -3.5 / 24}, {u"+05:00", 5.0 / 24}, {u"05:00", 5.0 / 24}, {u"", 0.0}};
+      {u"-03:30", -3.5 / 24}, {u"+05:00", 5.0 / 24}, {u"05:00", 5.0 / 24}, {u"", 0.0},
+      // A hand-edited zone stays within 14 hours.
+      {u"-666:29", -14.0 / 24}, {u"+99:00", 14.0 / 24}, {u"+14:00", 14.0 / 24}};
   for (const auto& [text, offset] : kCases) {
     RegWriteString(kRegDefHourDelta, text);
     view->ResetToNewRecord();

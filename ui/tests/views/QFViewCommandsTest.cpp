@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -310,6 +311,43 @@ TEST_F(QFViewCommands, OnlyAnOwnershipRecordIsStoredButTheBaseIsWrittenEitherWay
   EXPECT_FALSE(view_->Modified());
   EXPECT_FALSE(view_->ManualPositions());
   EXPECT_EQ(startuptest::NamesOf(Reread()), std::vector<std::u16string>{u"Анна"});
+}
+
+// A stored person's name typed into a new window and stored: while the question is open the
+// name box's Enter reaches the view, which must not load the stored record into the window. Yes
+// stores what the window showed; No keeps the stored record; the window shows what it showed.
+TEST_F(QFViewCommands, TheNameBoxWaitsWhileTheStoreQuestionIsOpen) {
+  for (const int answer : {platform::IDYES, platform::IDNO}) {
+    SCOPED_TRACE(answer);
+    base_.Clear();
+    Add(u"Анна");
+    view_->FillRecordCombo();
+    CChart& chart = Named(u"Анна");
+    chart.LocalMoment = Moment(2026, 12, 17, 3, 30);
+    chart.Place.clear();
+    const CDateTime shown = chart.LocalMoment;
+    presenter_.Clear();
+    presenter_.Script({answer});
+    presenter_.OnShow([this](const testsupport::AskedBox&) {
+      combo_->lineEdit()->setText(QStringLiteral("Анна"));
+      QTest::keyClick(combo_->lineEdit(), Qt::Key_Return);
+    });
+    view_->SaveToBase(false);
+    presenter_.OnShow({});
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    EXPECT_EQ(presenter_.Asked()[0].text, u"Запись \"Анна\" была изменена.\nСохранить изменения?");
+    ASSERT_EQ(base_.Count(), 1);
+    const CChart& stored = base_.At(0).Chart;
+    if (answer == platform::IDYES) {
+      EXPECT_EQ(stored.LocalMoment.ToOleDate(), shown.ToOleDate());
+      EXPECT_EQ(stored.Place, u"");
+    } else {
+      EXPECT_EQ(stored.LocalMoment.ToOleDate(), Moment(1984, 6, 7, 8, 9).ToOleDate());
+      EXPECT_EQ(stored.Place, u"Пермь");
+    }
+    EXPECT_EQ(view_->Document().Chart.LocalMoment.ToOleDate(), shown.ToOleDate());
+    EXPECT_EQ(view_->Document().Chart.Place, u"");
+  }
 }
 
 TEST_F(QFViewCommands, ChoosingARecordStoresTheLeftOneAndShowsTheChosen) {

@@ -1,0 +1,37 @@
+// Stored window rectangles fitted onto the screen, whatever the settings hold.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ui/app/StoredPlacement.h"
+
+namespace {
+
+TEST(StoredPlacement, AWindowAlwaysShowsOnTheScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  struct Case {
+    const char* name;
+    std::array<int, 4> place;
+    QRect fitted;
+  } cases[] = {
+      {"sound", {110, 25, 900, 600}, QRect(110, 25, 790, 575)},
+      {"zero size", {110, 25, 110, 25}, QRect(110, 25, 200, 150)},
+      {"negative size", {900, 600, 110, 25}, QRect(900, 600, 200, 150)},
+      {"larger than the screen", {0, 0, 90000, 90000}, QRect(0, 0, 1600, 1000)},
+      {"far off to the right", {5000, 25, 5790, 600}, QRect(810, 25, 790, 575)},
+      {"far off above", {110, -4000, 900, -3425}, QRect(110, 0, 790, 575)},
+      {"absurd numbers", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, QRect(0, 0, 1600, 1000)},
+      {"absurd corner", {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, QRect(1400, 850, 200, 150)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FitStoredPlacement(c.place, screen), c.fitted);
+  }
+  // On a screen that does not start at the origin, and one smaller than the least window.
+  EXPECT_EQ(FitStoredPlacement({0, 0, 500, 400}, QRect(1600, 0, 1024, 768)),
+            QRect(1600, 0, 500, 400));
+  EXPECT_EQ(FitStoredPlacement({10, 10, 500, 400}, QRect(0, 0, 100, 100)),
+            QRect(0, 0, 200, 150));
+}
+
+}  // namespace
