@@ -134,6 +134,7 @@ bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry) {
 }
 
 bool LoadSkyCenturies() {
+  SkyCenturies() = SkyCenturyIndex{};
   for (int n = 50; n <= 119; ++n) {
     char path[32];
     std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);

@@ -33,7 +33,8 @@ inline constexpr int kCenturyFileSize = 2 + 100 * 685;
 SkyCenturyIndex& SkyCenturies();
 
 // Opens "QFC\5000.qfc" .. "QFC\11900.qfc" through the data-file streams and loads each that
-// opens whole; a missing file is skipped, a short one dropped. True when a century is loaded.
+// opens whole, in place of what was loaded before; a missing file is skipped, a short one
+// dropped. True when a century is loaded.
 bool LoadSkyCenturies();
 // Reads a century code and 100 packed years into `entry`; false when a read came short.
 bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry);
