@@ -70,21 +70,11 @@ void BM_ParseALongTownTally(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseALongTownTally)->Unit(benchmark::kMillisecond);
 
-// The full atlas of this program's archive in the process's tables, with a home of the
-// benchmark's own (the dialog reads and writes the tally and its column widths there) and a
-// tally of ten towns; false when the program is not packed.
+// The full atlas of this program's archive in the process's tables, with a tally of ten towns in
+// the run's home (the dialog reads and writes the tally and its column widths there); false when
+// the program is not packed.
 bool FullAtlasReady() {
   static const bool ready = [] {
-    static const std::filesystem::path home = [] {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "velmora-atlas-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-      std::atexit([] { std::filesystem::remove_all(home); });
-      return std::filesystem::path(pattern);
-    }();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
     CSxArr archive;
     if (archive.Open(ModuleFilePath()) != CSxArr::kOk) return false;
     platform::SetProgramFolder(u"/nonexistent/");

@@ -19,6 +19,7 @@
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
 #include "support/BenchApplication.h"
+#include "support/BenchScratch.h"
 #include "ui/windows/CQFWndInfo.h"
 #include "ui/windows/FormulaStrip.h"
 #include "ui/windows/ISearchDlg.h"
@@ -27,20 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the benchmark's own, made the home (the search window stores its columns and
-// place there) and removed at exit.
-const fs::path& BenchFolder() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "velmora-search-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { fs::remove_all(BenchFolder()); });
-    setenv("HOME", pattern.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (fs::path(pattern) / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (fs::path(pattern) / "state").c_str(), 1);
-    return fs::path(pattern);
-  }();
-  return folder;
-}
 
 // `count` seeded random ownership formulas.
 std::vector<CChart> RandomFormulas(int count) {
@@ -90,7 +77,7 @@ BENCHMARK(BM_ScoreAMillionKeys)->Unit(benchmark::kMillisecond);
 void BM_BuildTheKeysOf50000Records(benchmark::State& state) {
   static const std::u16string path = [] {
     const std::u16string file =
-        platform::FromOsPath((BenchFolder() / "QF.qfb").string());
+        platform::FromOsPath((BenchScratchFolder() / "QF.qfb").string());
     CRecordBase base;
     const std::vector<CChart> charts = RandomFormulas(2000);
     for (int index = 0; index < 50000; ++index) {
@@ -114,7 +101,6 @@ void BM_BuildTheKeysOf50000Records(benchmark::State& state) {
 BENCHMARK(BM_BuildTheKeysOf50000Records)->Unit(benchmark::kMillisecond);
 
 void BM_AddAHundredResults(benchmark::State& state) {
-  BenchFolder();
   EnsureBenchApplication();
   CRecordBase base;
   const std::vector<CChart> charts = RandomFormulas(100);

@@ -14,6 +14,7 @@
 #include "astro/archive/CSxArr.h"
 #include "platform/KnownFolders.h"
 #include "platform/OsPath.h"
+#include "support/BenchScratch.h"
 #include "tools/packer/SxPacker.h"
 
 namespace {
@@ -27,10 +28,7 @@ const char* const kFiles[] = {"sepl_18.se1", "semo_18.se1"};
 // same files on disk.
 const fs::path& Scratch() {
   static const fs::path folder = [] {
-    std::string pattern = fs::temp_directory_path().string() + "/datafile-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { fs::remove_all(Scratch()); });
-    fs::path root(pattern);
+    const fs::path root = BenchScratchFolder() / "datafile";
     fs::create_directories(root / "empty");
     fs::create_directories(root / "disk" / "EPHE");
     std::vector<SxPackItem> items;

@@ -1,6 +1,7 @@
 // Speed of the formula window (targets: the full layout and the drawing of a formula at
 // 1200 × 800 in under 5 ms; one drag step of a body with five followers, with the layout and the
-// repaint, in under 5 ms).
+// repaint, in under 5 ms at 1200 × 800 and under 8 ms in a square window of 1400 pixels, whose
+// counters give the repainted pixels of a step).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include "astro/formula/CChartDoc.h"
 #include "support/BenchApplication.h"
+#include "tests/support/PaintedPixels.h"
 #include "ui/drawing/COstrelDC.h"
 #include "ui/blocks/CQFWnd.h"
 #include "ui/drawing/Drawing.h"
@@ -61,30 +63,42 @@ void BM_LayoutAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAndDraw)->Unit(benchmark::kMillisecond);
 
+// A drag step in a window of `range(0)` × `range(1)` pixels.
 void BM_DragStepWithFiveFollowers(benchmark::State& state) {
   EnsureBenchApplication();
   Settings().syncMove = true;
+  const int width = int(state.range(0));
+  const int height = int(state.range(1));
   CChartDoc doc;
   FillFormula(doc);
   QWidget host;
-  host.resize(1200, 800);
+  host.resize(width, height);
   CQFWnd window;
   window.Create(&host);
   window.SetDocument(&doc);
-  window.setGeometry(0, 0, 1200, 800);
+  window.setGeometry(0, 0, width, height);
   host.show();
   QApplication::processEvents();
   window.Rescale(-1, -1, true);
   window.LayoutPlanets(true);
   CBtPlanetQF& mars = window.Button(kMars);
+  const testsupport::PaintedPixels counter(window);
   int step = 1;
   for (auto _ : state) {
     mars.move(mars.pos() + QPoint(step, step));
     const QPoint centre = mars.pos() + QPoint(mars.Side() / 2, mars.Side() / 2);
     window.OnPlanetMoved(kMars, centre, false, step, step);
+    QApplication::processEvents();
     step = -step;
   }
+  state.counters["painted_px"] =
+      benchmark::Counter(double(counter.pixels), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DragStepWithFiveFollowers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepWithFiveFollowers)
+    ->Args({1200, 800})
+    ->Args({600, 600})
+    ->Args({1000, 1000})
+    ->Args({1400, 1400})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include "astro/records/CRecordBase.h"
 #include "support/BenchApplication.h"
+#include "support/BenchScratch.h"
 #include "support/BenchArchive.h"
-#include "support/BenchHome.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/PrintFlags.h"
@@ -28,7 +28,7 @@ class PdfPrinter : public PrinterProvider {
     printer->setResolution(600);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(
-        (std::filesystem::temp_directory_path() / "velmora-print-bench.pdf").string()));
+        (BenchScratchFolder() / "print.pdf").string()));
     printer->setPageSize(QPageSize(QPageSize::A4));
     return printer;
   }
@@ -56,7 +56,6 @@ double PeakResidentMegabytes() {
 
 // Prints `records` open records with every block (57607 for one, 32838 for more).
 void PrintOpenRecords(benchmark::State& state, int records) {
-  EnsureBenchHome();
   EnsureBenchApplication();
   if (!SetUpFromTheArchive(state)) return;
   PrintFlags().fill(true);

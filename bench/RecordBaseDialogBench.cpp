@@ -16,6 +16,7 @@
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
 #include "support/BenchApplication.h"
+#include "support/BenchScratch.h"
 #include "support/BenchArchive.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/dialogs/ReportList.h"
@@ -26,19 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr int kRecords = 10000;
 
-// A home of the benchmark's own (the dialog stores its folder, columns and place there) whose
-// folder "bases" holds one base of kRecords own lines, 1950 to 2049; "ZET Base" names it.
+// In the run's home (the dialog stores its folder, columns and place there) a folder "bases"
+// holding one base of kRecords own lines, 1950 to 2049; "ZET Base" names it.
 void PrepareHome() {
   static const bool ready = [] {
-    static const fs::path home = [] {
-      std::string pattern = (fs::temp_directory_path() / "velmora-dbview-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-      std::atexit([] { fs::remove_all(home); });
-      return fs::path(pattern);
-    }();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    const fs::path home = BenchScratchFolder();
     fs::create_directories(home / "bases");
     std::u16string text;
     for (int index = 0; index < kRecords; ++index) {

@@ -1,19 +1,66 @@
 // Speed of the record view (targets: LayoutBlocks in every mode under 1 ms; a refresh that
 // computes the chart under 30 ms inside the century tables and, with "Full Calc", under
-// 300 ms outside them).
+// 300 ms outside them; a date step with Up in the day field of a record window maximised in a
+// 1600 x 1000 main frame, to the last repaint, under 6 ms, beside the floor of one repaint of a
+// bare window of that size).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QTabBar>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <vector>
 
 #include "support/BenchApplication.h"
 #include "support/BenchArchive.h"
+#include "tests/support/PaintedPixels.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/views/CQFView.h"
+#include "ui/views/OpenViews.h"
 #include "ui/app/ProgramSettings.h"
 
 namespace {
+
+// A bare window that blits one picture of its size on each paint.
+class BlitWindow : public QWidget {
+ public:
+  explicit BlitWindow(QSize size) : picture_(size, QImage::Format_ARGB32_Premultiplied) {
+    picture_.fill(Qt::white);
+    resize(size);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture_); }
+
+ private:
+  QImage picture_;
+};
+
+// Seconds of one repaint of a bare shown window of `size`, the median of `runs`.
+double BareRepaintSeconds(QSize size, int runs) {
+  BlitWindow window(size);
+  window.show();
+  QApplication::processEvents();
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    window.repaint();
+    QApplication::processEvents();
+    const auto end = std::chrono::steady_clock::now();
+    seconds.push_back(std::chrono::duration<double>(end - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
 
 // A record view filling `host`, shown at 1200 x 800 pixels.
 CQFView* ShownView(QWidget& host) {
@@ -81,5 +128,43 @@ BENCHMARK(BM_RefreshInsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 
 void BM_RefreshOutsideTables(benchmark::State& state) { RefreshAtRandomMoments(state, 3100, 3400); }
 BENCHMARK(BM_RefreshOutsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The whole step the user waits for: Up in the day field of the maximised record window, the
+// chart computed and every window it changes painted.
+void BM_DateStepPainted(benchmark::State& state) {
+  constexpr int kWidth = 1600;
+  constexpr int kHeight = 1000;
+  WithBenchFrame(
+      state, 1,
+      [&](CMainFrame& frame) {
+        CQFView* view = OpenViewAt(0);
+        if (auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+          window->showMaximized();
+        }
+        QApplication::processEvents();
+        QLineEdit* day = view->DateControl().FieldEdit(CCalendar::kDay);
+        day->setFocus();
+        QApplication::processEvents();
+        const testsupport::PaintedPixels counter(frame);
+        double seconds = 0;
+        for (auto _ : state) {
+          const auto start = std::chrono::steady_clock::now();
+          QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+          QApplication::sendEvent(day, &up);
+          QApplication::processEvents();
+          const auto end = std::chrono::steady_clock::now();
+          seconds += std::chrono::duration<double>(end - start).count();
+          state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+        const double steps = double(std::max<int64_t>(state.iterations(), 1));
+        const double floor = BareRepaintSeconds(frame.size(), 21);
+        state.counters["redraws"] = double(counter.paints) / steps;
+        state.counters["painted_px"] = double(counter.pixels) / steps;
+        state.counters["floor_ms"] = floor * 1000;
+        state.counters["floor_ratio"] = seconds / steps / floor;
+      },
+      kWidth, kHeight);
+}
+BENCHMARK(BM_DateStepPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "astro/tests/ChartLineFixture.h"
 #include "platform/KnownFolders.h"
 #include "platform/OsPath.h"
-#include "support/BenchHome.h"
 #include "support/BenchScratch.h"
 #include "templates/charts/ChartFieldProvider.h"
 #include "templates/engine/CTemplate.h"
@@ -64,7 +63,6 @@ fs::path MakeTemplatesFolder() {
 
 // Every iteration is the first scan of a new field set.
 void BM_ScanTemplates(benchmark::State& state) {
-  EnsureBenchHome();
   static const fs::path program = MakeTemplatesFolder();
   platform::SetProgramFolder(platform::FromOsPath(program.string()) + u"/");
   int listed = 0;
@@ -82,7 +80,6 @@ BENCHMARK(BM_ScanTemplates)->Unit(benchmark::kMillisecond);
 // The shipped Rec_Port read and filled for one open record whose pictures cannot be made, as
 // the record export does before it writes the document.
 void BM_ExportRecPort(benchmark::State& state) {
-  EnsureBenchHome();
   charttest::FakeChartSource source;
   source.charts.push_back(chartline::FixtureChart());
   source.failRender = true;

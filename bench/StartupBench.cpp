@@ -30,6 +30,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "tests/support/TempHome.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrinterProvider.h"
 #include "ui/app/Run.h"
@@ -63,7 +64,7 @@ void WriteHistory(int count) {
     record.SetName(FormatText(u"Запись %05d", i), base);
     text += FormatZetLine(record, base, false);
   }
-  const fs::path folder = g_home / "state" / "Velmora";
+  const fs::path folder = fs::path(getenv("XDG_STATE_HOME")) / "Velmora";
   fs::create_directories(folder);
   if (count == 0) {
     fs::remove(folder / "CHist.ini");
@@ -194,16 +195,11 @@ BENCHMARK(BM_FrameWithTheFullAtlasAndHistory)->Arg(0)->Arg(5000)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A home of its own, so that the run reads and writes nothing of the user's.
-  char pattern[] = "/tmp/velmora-bench-XXXXXX";
-  g_home = mkdtemp(pattern);
-  for (const char* name : {"config", "data", "state", "program"}) {
-    fs::create_directories(g_home / name);
-  }
-  setenv("HOME", g_home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (g_home / "data").c_str(), 1);
-  setenv("XDG_STATE_HOME", (g_home / "state").c_str(), 1);
+  // A home and temporary folder of its own, so that the run reads and writes nothing of the
+  // user's; removed with all it holds at the end.
+  static const testsupport::TempHome home(testsupport::TempHome::Temporary::kOwn);
+  g_home = home.Root();
+  fs::create_directories(g_home / "program");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // The cold program starts as the program's entry does.
   if (argc == 4 && std::string(argv[1]) == "--cold-child" && std::string(argv[2]) == "program") {
@@ -211,13 +207,10 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   if (argc == 4 && std::string(argv[1]) == "--cold-child") {
-    const int code = RunColdChild(std::string(argv[2]) == "bare", std::atoi(argv[3]));
-    fs::remove_all(g_home);
-    return code;
+    return RunColdChild(std::string(argv[2]) == "bare", std::atoi(argv[3]));
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fs::remove_all(g_home);
   return 0;
 }

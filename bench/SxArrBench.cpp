@@ -14,22 +14,15 @@
 #include "astro/archive/CSxArr.h"
 #include "astro/archive/SxPaths.h"
 #include "platform/OsPath.h"
+#include "support/BenchScratch.h"
 #include "tools/packer/SxPacker.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder for the fixture archives, removed at exit.
-const fs::path& Scratch() {
-  static const fs::path folder = [] {
-    std::string pattern = fs::temp_directory_path().string() + "/sxarr-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { fs::remove_all(Scratch()); });
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+// The scratch folder of the fixture archives.
+const fs::path& Scratch() { return BenchScratchFolder(); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -21,7 +21,6 @@
 #include "messaging/update/CUpdateClient.h"
 #include "messaging/update/UpdateHost.h"
 #include "platform/OsPath.h"
-#include "support/BenchHome.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ class QuietHost : public UpdateHost {
 };
 
 void BM_LocalJobRequests(benchmark::State& state) {
-  EnsureBenchHome();
   const fs::path folder = fs::temp_directory_path() / ("velmora-update-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
   const fs::path packed = frametest::PackUpdaterProgram(folder, "#!/bin/sh\nexit 0\n");

@@ -22,7 +22,6 @@
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FakeUpdateService.h"
 #include "platform/OsPath.h"
-#include "support/BenchHome.h"
 #include "updater/download/DownloadCompletion.h"
 #include "updater/download/DownloadState.h"
 #include "updater/download/FileCrc32.h"
@@ -66,7 +65,6 @@ void BM_FileCrc32(benchmark::State& state) {
 BENCHMARK(BM_FileCrc32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_ChunkedDownload(benchmark::State& state) {
-  EnsureBenchHome();
   const fs::path common = BenchFolder("common");
   const fs::path allowed = BenchFolder("allowed");
   const fs::path target = BenchFolder("target");

@@ -47,6 +47,7 @@ VoidMoonCenturies& LoadedVoidMoonCenturies() {
 
 int LoadVoidMoonCenturies() {
   VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
+  tables = VoidMoonCenturies{};
   for (int n = 50; n <= 119; ++n) {
     char path[32];
     std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", n);

@@ -44,7 +44,8 @@ struct VoidMoonCenturies {
 VoidMoonCenturies& LoadedVoidMoonCenturies();
 
 // Opens "MDC\5000.mdc" .. "MDC\11900.mdc" through the data-file streams, keeps each that holds
-// 65604 bytes (a missing file is skipped, a short one dropped) and builds the month index.
+// 65604 bytes (a missing file is skipped, a short one dropped) in place of what was loaded
+// before, and builds the month index.
 // The number of centuries loaded.
 int LoadVoidMoonCenturies();
 // Remakes the month index of the loaded blocks (freed when none is loaded).

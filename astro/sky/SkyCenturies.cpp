@@ -194,8 +194,9 @@ void ShowDamagedFiles(const std::vector<std::string>& damaged) {
 }  // namespace
 
 bool LoadSkyCenturies() {
+  // A load replaces what an earlier one left.
+  SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;
-  damaged.clear();
   for (int n = 50; n <= 119; ++n) {
     char path[32];
     std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);

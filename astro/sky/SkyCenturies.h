@@ -35,10 +35,10 @@ inline constexpr int kCenturyFileSize = 2 + 100 * 685;
 SkyCenturyIndex& SkyCenturies();
 
 // Opens "QFC\5000.qfc" .. "QFC\11900.qfc" through the data-file streams and loads each that
-// passes its checks (CenturyIsSound, and the size of a century file); a missing file is
-// skipped. A damaged file on disk gives way to the archive's copy; a century with no sound copy
-// is dropped. Damaged files are noted in `damaged` and named in one box. True when a century is
-// loaded.
+// passes its checks (CenturyIsSound, and the size of a century file), in place of what was
+// loaded before; a missing file is skipped. A damaged file on disk gives way to the archive's
+// copy; a century with no sound copy is dropped. Damaged files are noted in `damaged` and named
+// in one box. True when a century is loaded.
 bool LoadSkyCenturies();
 // Whether `entry`, as read from a century file, is that of the century `code`: its code, the
 // start states' signs (0..11), and in every year events that stay within the year.

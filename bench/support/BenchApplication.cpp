@@ -6,7 +6,6 @@
 
 #include "astro/records/CRecordBase.h"
 #include "support/BenchArchive.h"
-#include "support/BenchHome.h"
 
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
@@ -30,10 +29,10 @@ void EnsureBenchApplication(bool drawingReady) {
   if (drawingReady) SetDrawingReady(true);
 }
 
-void ShowFrameWithViews(CMainFrame& frame, int views) {
+void ShowFrameWithViews(CMainFrame& frame, int views, int width, int height) {
   frame.Create();
   SetMainFrame(&frame);
-  frame.resize(1200, 900);
+  frame.resize(width, height);
   frame.show();
   QApplication::processEvents();
   while (OpenViewCount() < views) {
@@ -52,15 +51,14 @@ class NoPrinter : public PrinterProvider {
 }  // namespace
 
 void WithBenchFrame(benchmark::State& state, int views,
-                    const std::function<void(CMainFrame&)>& body) {
-  EnsureBenchHome();
+                    const std::function<void(CMainFrame&)>& body, int width, int height) {
   EnsureBenchApplication();
   if (!SetUpFromTheArchive(state)) return;
   CRecordBase history;
   CRecordBase::SetGlobal(&history);
   {
     CMainFrame frame({}, std::make_shared<NoPrinter>());
-    ShowFrameWithViews(frame, views);
+    ShowFrameWithViews(frame, views, width, height);
     body(frame);
     SetMainFrame(nullptr);
   }

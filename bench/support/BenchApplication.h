@@ -11,10 +11,13 @@ class State;
 }
 class CMainFrame;
 
-// Shows `frame` at 1200 × 900 pixels as the one main frame with `views` open record views.
-void ShowFrameWithViews(CMainFrame& frame, int views);
+// Shows `frame` at `width` × `height` pixels as the one main frame with `views` open record
+// views.
+void ShowFrameWithViews(CMainFrame& frame, int views, int width = 1200, int height = 900);
 
-// Runs `body` on a shown main frame without a printer, with `views` open record views over an
-// empty record history, in the bench home with the archive's data (skipped without it).
+// Runs `body` on a main frame without a printer shown at `width` × `height` pixels, with
+// `views` open record views over an empty record history, with the archive's data (skipped
+// without it).
 void WithBenchFrame(benchmark::State& state, int views,
-                    const std::function<void(CMainFrame&)>& body);
+                    const std::function<void(CMainFrame&)>& body, int width = 1200,
+                    int height = 900);

@@ -18,7 +18,7 @@ void SetEnv(const char* name, const std::filesystem::path& value) {
 
 }  // namespace
 
-TempHome::TempHome() {
+TempHome::TempHome(Temporary temporary) {
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary home");
@@ -31,6 +31,7 @@ TempHome::TempHome() {
   SetEnv("XDG_RUNTIME_DIR", root_ / "runtime");
   std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
+  if (temporary == Temporary::kOwn) SetEnv("TMPDIR", root_ / "tmp");
   unsetenv("VELMORA_COMMON_DIR");
   g_current = this;
 }

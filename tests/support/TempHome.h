@@ -8,8 +8,10 @@ namespace testsupport {
 // HOME and the XDG folders point inside it for the whole run.
 class TempHome {
  public:
+  // Whether TMPDIR, too, is pointed at a folder inside.
+  enum class Temporary { kShared, kOwn };
   // Creates the folder and points the environment at it.
-  TempHome();
+  explicit TempHome(Temporary temporary = Temporary::kShared);
   // Removes the folder and everything below it.
   ~TempHome();
   TempHome(const TempHome&) = delete;

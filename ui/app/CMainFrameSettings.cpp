@@ -49,15 +49,7 @@ void ForEachView(const std::function<void(CQFView&)>& update) {
   for (int index = 0; index < OpenViewCount(); ++index) update(*OpenViewAt(index));
 }
 
-// Recomputes the view; hand-moved bodies of an ownership formula stay where they are.
-void RefreshView(CQFView& view) {
-  const CChart& chart = view.Document().Chart;
-  if (view.ManualPositions() && chart.Type == kFormulaOwnership) {
-    view.Refresh(true, chart.EncodePositions());
-  } else {
-    view.Refresh(true);
-  }
-}
+void RefreshView(CQFView& view) { view.RefreshKeepingHandPlaces(); }
 
 // The chosen command of a group checked, the others not.
 void CheckChoice(CMainFrame& frame, std::span<const stChoice> choices, int id) {
@@ -93,11 +85,10 @@ void CMainFrame::OnFormulaFormat(int id) {
 void CMainFrame::OnFormulaType(int id) {
   const int type = ValueOf(kFormulaTypes, id);
   CheckChoice(*this, kFormulaTypes, id);
+  // Views out of sight are refreshed when they are next shown or looked up.
   ForEachView([type](CQFView& view) {
     view.Document().Chart.Type = type;
-    RefreshView(view);
-    view.Cosmogram().Render(-1);
-    view.RedrawBlocks();
+    view.RefreshForNewType();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/blocks/CBlockWindow.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -39,7 +40,11 @@ void CBlockWindow::OnPaint() {
 
 void CBlockWindow::OnMouseLeave() { router_.Leave(); }
 
-void CBlockWindow::paintEvent(QPaintEvent*) { OnPaint(); }
+void CBlockWindow::paintEvent(QPaintEvent* event) {
+  paintArea_ = event->rect();
+  OnPaint();
+  paintArea_ = QRect();
+}
 
 void CBlockWindow::resizeEvent(QResizeEvent* event) {
   OnSize(event->size().width(), event->size().height());

@@ -48,6 +48,8 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   virtual void OnPaint();
   // The pointer left the window (WM_MOUSELEAVE).
   virtual void OnMouseLeave();
+  // Window pixels that the paint event being handled asks for; the whole window outside one.
+  QRect PaintArea() const { return paintArea_.isNull() ? rect() : paintArea_; }
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -61,4 +63,5 @@ class CBlockWindow : public QWidget, public CSizingFrame {
  private:
   BlockMouseRouter router_;
   bool printMode_ = false;
+  QRect paintArea_;  // of the paint event being handled; null outside one
 };

@@ -125,19 +125,29 @@ void CCosmoWnd::OnSize(int width, int height) {
   LayoutPlanets(-1);
 }
 
-void CCosmoWnd::PaintBackBuffer() {
+void CCosmoWnd::PaintBackBuffer(const QRect& area) {
   COstrelDC& back = BackBuffer();
   if (!back.HasSurface()) return;
+  const QRect whole(0, 0, back.Width(), back.Height());
+  const QRect clip = area.isNull() ? whole : area & whole;
+  if (clip.isEmpty()) return;
   PaintSerially([&] {
-    back.Fill(0xFFFFFFFFu);
+    if (clip == whole) back.Fill(0xFFFFFFFFu);
     QPainter painter(&back.Image());
+    if (clip != whole) {
+      // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
+      painter.setClipRect(clip);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(clip, Qt::white);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (side_ > 0 && wheel_.HasSurface()) wheel_.BlitTo(painter, 0, 0);
     Draw(painter, side_, back.Height());
   });
 }
 
 void CCosmoWnd::OnPaint() {
-  PaintBackBuffer();
+  PaintBackBuffer(PaintArea());
   CBlockWindow::OnPaint();
 }
 

@@ -82,8 +82,9 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   void RenderWheel(QPainter& painter, int side, bool withPicture = true);
   // Draws the chart over a wheel of `side` pixels into a target `height` pixels high.
   void Draw(QPainter& painter, int side, int height);
-  // Builds the back buffer: white, the wheel surface, the chart over it.
-  void PaintBackBuffer();
+  // Builds the back buffer within `area` (window pixels; null: the whole buffer): white, the
+  // wheel surface, the chart over it.
+  void PaintBackBuffer(const QRect& area = QRect());
   // Draws the whole cosmogram into `painter` at `width` × `height` pixels (printing, pictures).
   void DrawTo(QPainter& painter, int width, int height);
   // The buttons back to the on-screen wheel's size and places after drawing at another size.

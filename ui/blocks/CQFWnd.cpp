@@ -13,6 +13,7 @@
 #include "astro/formula/CChartDoc.h"
 #include "astro/records/CRecordBase.h"
 #include "ui/app/CMainFrame.h"
+#include "ui/blocks/FormulaDamage.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/ProgramSettings.h"
@@ -38,6 +39,10 @@ constexpr int kGridLines = 9;
 // The smallest arrowhead drawn on the screen, pixels.
 constexpr double kMinHeadLength = 7.0;
 constexpr double kMinHeadWidth = 6.0;
+
+// Units around the changed parts of a drag step that are redrawn with them (arrow heads,
+// smoothed edges).
+constexpr double kDamageMargin = 12.0;
 
 // Drops in progress, outermost first: the outermost one compacts and lays the formula out.
 int g_dropNesting = 0;
@@ -202,6 +207,8 @@ void CQFWnd::CompactRows() {
 void CQFWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int dx, int dy) {
   if (doc_ == nullptr || planet < 0 || planet >= kButtonCount || !(scale_ > 0)) return;
   const bool outermost = moveDepth_ == 0;
+  const FormulaPlaces placesBefore = places_;
+  const FormulaBoxes boxesBefore = boxes_;
   if (outermost) movedInAction_.reset();
   movedInAction_.set(size_t(planet));
   ++moveDepth_;
@@ -235,7 +242,16 @@ void CQFWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int dx, int dy)
   }
   --moveDepth_;
   MarkMoved();
-  if (outermost) repaint();
+  if (!outermost) return;
+  if (drop) {
+    repaint();
+  } else {
+    // A drag step redraws only what moved: the buttons, links and boxes it changed.
+    const double side = buttons_[planet].Side();
+    const QRect damage = FormulaDamage(placesBefore, boxesBefore, places_, boxes_, scale_, side,
+                                       side / 2 + kDamageMargin * scale_);
+    if (!damage.isEmpty()) repaint(damage);
+  }
 }
 
 void CQFWnd::MarkMoved() {
@@ -387,14 +403,25 @@ void CQFWnd::OnSize(int width, int height) {
 void CQFWnd::OnPaint() {
   COstrelDC& surface = Surface();
   if (surface.HasSurface()) {
-    surface.Fill(kWhite);
-    if (formulaShown_) {
+    const QRect whole(0, 0, surface.Width(), surface.Height());
+    const QRect area = PaintArea() & whole;
+    if (area == whole) {
+      surface.Fill(kWhite);
+    } else if (!area.isEmpty()) {
       QPainter painter(&surface.Image());
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(area, ColourFromArgb(kWhite));
+    }
+    if (formulaShown_ && !area.isEmpty()) {
+      QPainter painter(&surface.Image());
+      // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
+      if (area != whole) painter.setClipRect(area);
       Draw(painter, width(), height());
     }
   }
   CBlockWindow::OnPaint();
 }
+
 
 bool CQFWnd::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

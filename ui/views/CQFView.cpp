@@ -33,6 +33,7 @@
 #include "ui/app/ProgramSettings.h"
 #include "ui/views/RecordCaption.h"
 #include "ui/views/RecordTables.h"
+#include "ui/views/ViewSight.h"
 #include "ui/blocks/CTableUpdateGuard.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/windows/IInfoWnd.h"
@@ -574,6 +575,28 @@ void CQFView::RedrawBlocks() {
   repaint();
 }
 
+void CQFView::RefreshKeepingHandPlaces() {
+  const CChart& chart = doc_.Chart;
+  if (ManualPositions() && chart.Type == kFormulaOwnership) {
+    Refresh(true, chart.EncodePositions());
+  } else {
+    Refresh(true);
+  }
+}
+
+void CQFView::RefreshForNewType() {
+  refreshPending_ = true;
+  if (!OutOfSight(*this)) RefreshIfPending();
+}
+
+void CQFView::RefreshIfPending() {
+  if (!refreshPending_ || busy_) return;
+  refreshPending_ = false;
+  RefreshKeepingHandPlaces();
+  cosmo_.Render(-1);
+  RedrawBlocks();
+}
+
 bool CQFView::OnCommand(int id) {
   if (id == kCmdPlanetInfo) {
     OnInfoWindow();
@@ -588,6 +611,7 @@ bool CQFView::OnCommand(int id) {
 }
 
 void CQFView::OnSetFocus() {
+  RefreshIfPending();
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
   const int index = FindOpenView(this);
@@ -624,6 +648,7 @@ CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
 }
 
 void CQFView::SaveToBase(bool closing) {
+  RefreshIfPending();
   CChart& chart = doc_.Chart;
   if (storing_ || !Modified() || chart.Name.empty()) return;
   std::replace(chart.Name.begin(), chart.Name.end(), u';', u':');
@@ -964,7 +989,15 @@ void CQFView::OnSexChanged(int index) {
   SetManualPositions(false);
 }
 
-void CQFView::paintEvent(QPaintEvent*) { OnPaint(); }
+void CQFView::paintEvent(QPaintEvent*) {
+  OnPaint();
+  // Back in sight: the put-off refresh follows this paint.
+  if (refreshPending_) {
+    QMetaObject::invokeMethod(this, [self = QPointer<CQFView>(this)] {
+      if (self) self->RefreshIfPending();
+    }, Qt::QueuedConnection);
+  }
+}
 
 void CQFView::resizeEvent(QResizeEvent* event) {
   OnSize(event->size().width(), event->size().height());

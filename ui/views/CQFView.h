@@ -70,6 +70,17 @@ class CQFView : public QWidget, public CParentView {
   bool PrintMode() const { return printMode_; }
   // Repaints at once the cosmogram, the formula window, the five tables, then the view.
   void RedrawBlocks();
+  // Recomputes the chart and redraws; hand-moved bodies of an ownership formula stay where
+  // they are.
+  void RefreshKeepingHandPlaces();
+  // The formula type changed: the chart recomputed, the wheel rendered and every block
+  // redrawn, at once while the view is in sight, else when it is next painted or looked up
+  // among the open views (OpenViewAt, CurrentView).
+  void RefreshForNewType();
+  // Runs a refresh put off while the view was out of sight.
+  void RefreshIfPending();
+  // A refresh is put off.
+  bool RefreshPending() const { return refreshPending_; }
 
   // Routes a command of the view's menus: 32834, 32826..32833 and 32849; false for others.
   bool OnCommand(int id);
@@ -244,6 +255,7 @@ class CQFView : public QWidget, public CParentView {
   std::array<CTextWindow, kTextCount> texts_;
   bool printMode_ = false;
   bool busy_ = false;     // a refresh runs, or the view itself sets its controls
+  bool refreshPending_ = false;  // a refresh put off while out of sight
   bool storing_ = false;  // the record is being stored (its prompts may be open)
   int mode_ = 0;
   int menuPlanet_ = kNoMenuPlanet;

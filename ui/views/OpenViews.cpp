@@ -25,6 +25,7 @@ CQFView* OpenViewAt(int index) {
   if (index < 0 || index >= int(views.size())) {
     throw std::invalid_argument("OpenViewAt: index out of range");
   }
+  views[index]->RefreshIfPending();
   return views[index];
 }
 
@@ -37,7 +38,9 @@ CQFView* CurrentView() {
     return nullptr;
   }
   const int last = int(list.views.size()) - 1;
-  return list.views[std::clamp(list.active, 0, last)];
+  CQFView* view = list.views[std::clamp(list.active, 0, last)];
+  view->RefreshIfPending();
+  return view;
 }
 
 int AddOpenView(CQFView* view) {

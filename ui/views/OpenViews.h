@@ -5,12 +5,13 @@ class CQFView;
 // The open record views of the process in opening order, and the index of the active one.
 // GUI thread only.
 
-// The view at `index`; throws std::invalid_argument for an index outside 0 .. count - 1.
+// The view at `index`, brought up to date (a refresh put off while it was out of sight runs);
+// throws std::invalid_argument for an index outside 0 .. count - 1.
 CQFView* OpenViewAt(int index);
 // Number of open views.
 int OpenViewCount();
 // The active view: null (and the active index 0) when none is open, else the view at the
-// active index clamped into the list.
+// active index clamped into the list, brought up to date as OpenViewAt does.
 CQFView* CurrentView();
 
 // Appends `view`; gives its position.

@@ -125,6 +125,19 @@ TEST_F(VoidMoonTablesTest, WholeFilesLoadAndShortOnesAreDropped) {
   EXPECT_EQ(tables.monthIndex.size(), 2400u);
 }
 
+TEST_F(VoidMoonTablesTest, ALoadReplacesTheTables) {
+  LoadStandard();
+  EXPECT_EQ(LoadVoidMoonCenturies(), 2);
+  const VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
+  ASSERT_EQ(tables.Count(), 2);
+  EXPECT_EQ(tables.Code(1), 10000);
+  EXPECT_EQ(tables.monthIndex.size(), 2400u);
+  std::filesystem::remove_all(DiskPath("MDC"));
+  EXPECT_EQ(LoadVoidMoonCenturies(), 0);
+  EXPECT_EQ(tables.lowest, 100000);
+  EXPECT_EQ(tables.highest, 0);
+}
+
 TEST_F(VoidMoonTablesTest, NothingLoadedFreesTheIndex) {
   EXPECT_EQ(LoadVoidMoonCenturies(), 0);
   EXPECT_TRUE(LoadedVoidMoonCenturies().monthIndex.empty());

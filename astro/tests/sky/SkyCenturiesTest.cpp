@@ -349,6 +349,21 @@ TEST_F(SkyCenturiesTest, ALoadOnTheWorkerIsWholeForTheFirstReader) {
   EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 0);  // no void-of-course files here
 }
 
+TEST_F(SkyCenturiesTest, ASecondStartReplacesTheTables) {
+  PutFixture();
+  LoadedVoidMoonCenturies() = VoidMoonCenturies{};
+  for (int start = 0; start < 3; ++start) {
+    StartLoadingCenturyTables();
+    WaitForCenturyTables();
+  }
+  const SkyCenturyIndex& index = SkyCenturies();
+  ASSERT_EQ(index.centuries.size(), 2u);
+  EXPECT_EQ(index.centuries[0].code, 10000);
+  EXPECT_EQ(index.centuries[1].code, 10100);
+  EXPECT_EQ(index.lowest, 10000);
+  EXPECT_EQ(index.highest, 10100);
+}
+
 TEST_F(SkyCenturiesTest, NothingToLoadGivesFalse) {
   Bytes shortFile = CenturyFile(11900, {});
   shortFile.resize(100);

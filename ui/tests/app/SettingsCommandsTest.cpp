@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <cmath>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
+#include "ui/blocks/CBtPlanetQF.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/views/CQFView.h"
@@ -131,6 +134,43 @@ TEST_F(SettingsCommandsTest, EachCommandWritesItsValueSetsItsChecksAndNoRecordIs
   for (const auto& [name, value] : SettingsAsPythonReadsThem()) {
     EXPECT_EQ(name.find("Type"), std::string::npos) << name;
   }
+}
+
+TEST_F(SettingsCommandsTest, AViewOutOfSightTakesANewFormulaTypeWhenItIsShownOrLookedUp) {
+  CMainFrame& frame = MakeTwoViews();
+  auto* top = qobject_cast<QMdiSubWindow*>(unnamed_->parentWidget());
+  auto* below = qobject_cast<QMdiSubWindow*>(named_->parentWidget());
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(below, nullptr);
+  top->showMaximized();
+  QApplication::processEvents();
+  const CBtPlanetQF& uranusBelow = named_->FormulaWindow().Button(kUranus);
+  ASSERT_FALSE(uranusBelow.isHidden());
+
+  // The covered view takes the type and puts its refresh off; the one in sight refreshes.
+  frame.Dispatch(kCmdTypeSeptener);
+  EXPECT_EQ(named_->Document().Chart.Type, kFormulaSeptener);
+  EXPECT_TRUE(named_->RefreshPending());
+  EXPECT_FALSE(uranusBelow.isHidden());
+  EXPECT_FALSE(unnamed_->RefreshPending());
+  EXPECT_TRUE(unnamed_->FormulaWindow().Button(kUranus).isHidden());
+
+  // Looked up among the open views, it is brought up to date.
+  EXPECT_EQ(OpenViewAt(0), named_);
+  EXPECT_FALSE(named_->RefreshPending());
+  EXPECT_TRUE(uranusBelow.isHidden());
+
+  // Shown again after another change, it refreshes after its first paint.
+  frame.Dispatch(kCmdTypeOwnership);
+  EXPECT_TRUE(named_->RefreshPending());
+  top->showNormal();
+  below->showMaximized();
+  frame.MdiArea()->setActiveSubWindow(below);
+  for (int round = 0; round < 5 && named_->RefreshPending(); ++round) {
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(named_->RefreshPending());
+  EXPECT_FALSE(uranusBelow.isHidden());
 }
 
 TEST_F(SettingsCommandsTest, TheOpenViewsFollowTheirSettings) {

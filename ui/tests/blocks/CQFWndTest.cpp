@@ -20,6 +20,7 @@
 #include "ui/blocks/CQFWnd.h"
 #include "ui/blocks/FormulaGeometry.h"
 #include "ui/blocks/PlanetButtonLabel.h"
+#include "tests/support/PaintedPixels.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/tests/support/UiHarness.h"
 #include "ui/views/CParentView.h"
@@ -654,6 +655,53 @@ TEST_F(QFWndTest, SyncMoveTakesTheRuledBodies) {
       EXPECT_EQ(window.plainLayouts, ctrl ? 0 : (type == 7 ? 2 : 3));
     }
   }
+}
+
+TEST_F(QFWndTest, ADragStepRedrawsOnlyWhatMovedAsAWholeRedrawWould) {
+  Settings().syncMove = true;
+  // Mars rules Venus, Jupiter and Uranus, which follow it; the Sun and the Moon a cycle.
+  Fill(doc_, 6,
+       {{0, 0, 1, 1, 0},
+        {1, 0, 0, 2, 0},
+        {4, 3, 0, 4, 2},
+        {3, 4, 4, 5, 1},
+        {5, 4, 4, 5, 3},
+        {7, 4, 4, 5, 4},
+        {6, 0, 4, 2, 1},
+        {2, 1, 0, 0, 1}});
+  for (int planet : {8, 9, 10, 11, 12, 13}) doc_.Chart.Planet(planet).Column = 6;
+  constexpr int kSide = 900;
+  CQFWnd window;
+  Show(window, kSide, kSide);
+  window.repaint();
+  QApplication::processEvents();
+  const testsupport::PaintedPixels painted(window);
+  int64_t stepPixels = 0;
+  for (CBtPlanetQF* button : {&window.Button(4), &window.Button(0)}) {
+    const QPointF centre(button->width() / 2, button->height() / 2);
+    SendMouse(*button, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    const int64_t before = painted.pixels;
+    for (const QPointF step : {QPointF(7, -5), QPointF(19, 3), QPointF(-30, 12)}) {
+      SendMouse(*button, QEvent::MouseMove, centre + step, Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    stepPixels += painted.pixels - before;
+    const QImage stepped = window.BackBuffer().Image().copy();
+    window.repaint();
+    const QImage& whole = window.BackBuffer().Image();
+    int far = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+      for (int x = 0; x < whole.width(); ++x) {
+        if (!PixelNear(stepped.pixel(x, y), whole.pixel(x, y))) ++far;
+      }
+    }
+    // Smoothed edges drawn clipped may differ by a level or two, nothing more.
+    EXPECT_EQ(far, 0);
+    SendMouse(*button, QEvent::MouseButtonRelease, centre + QPointF(-30, 12), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  // A whole redraw would be the window's pixels a step.
+  EXPECT_LT(stepPixels, 6 * kSide * kSide);
 }
 
 TEST_F(QFWndTest, DroppingEverythingLowerMovesTheFormulaBackUp) {
