@@ -22,6 +22,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/RecordFileName.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/views/CChildFrame.h"
@@ -54,11 +55,7 @@ bool RefusedForType(CQFView* view, std::u16string_view text) {
 }
 
 // "OvkDir" becomes the folder of `path`, with its trailing "/"; nothing for a bare name.
-void RememberChartFolder(std::u16string_view path) {
-  const size_t slash = path.rfind(u'/');
-  if (slash == std::u16string_view::npos) return;
-  RegWriteString(kRegOvkDir, path.substr(0, slash + 1));
-}
+void RememberChartFolder(std::u16string_view path) { RememberChooserFolder(kRegOvkDir, path); }
 
 // The chart lines of the file at `path`, in code page 1251; none when it cannot be read.
 std::vector<std::u16string> ReadChartLines(std::u16string_view path) {
@@ -126,7 +123,7 @@ void CMainFrame::OnFileOpen() {
     return;
   }
   const std::optional<std::u16string> path =
-      ChooseOpenFile(this, {ChartFileFilters(), RegReadString(kRegOvkDir, u"")});
+      ChooseOpenFile(this, {ChartFileFilters(), ChooserStartFolder(RegReadString(kRegOvkDir, u""))});
   if (!path) return;
   for (std::u16string& line : ReadChartLines(*path)) {
     PendingLine() = std::move(line);
@@ -152,7 +149,7 @@ void CMainFrame::OnSaveToFile() {
   question.filters = ChartFileFilters();
   question.defaultSuffix = u"ovk";
   question.overwritePrompt = true;
-  question.folder = RegReadString(kRegOvkDir, u"");
+  question.folder = ChooserStartFolder(RegReadString(kRegOvkDir, u""));
   question.fileName = RecordFileName(chart, u"ovk");
   const std::optional<std::u16string> path = ChooseSaveFile(this, question);
   if (!path) return;

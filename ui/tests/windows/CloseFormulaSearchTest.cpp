@@ -95,6 +95,8 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     ResetReferenceBase();
+    // Downloads are offered only with an address; the fake hook below never reaches it.
+    RegWriteString(kRegDownloadBaseUrl, u"https://downloads.example/");
     fixture_ = U16(testsupport::MakeScratchFolder("reference") / "QF.qfb");
     previous_ = SetDownloadHook([this](std::u16string_view remote, std::u16string_view target,
                                        uint32_t size) {
@@ -108,6 +110,7 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
     });
   }
   void TearDown() override {
+    RegWriteString(kRegDownloadBaseUrl, u"");
     SetDownloadHook(previous_);
     FrameTest::TearDown();
     ResetReferenceBase();
@@ -203,6 +206,34 @@ TEST_F(CloseFormulaSearchTest, AMissingBaseIsOfferedAndDownloadedOnYes) {
   EXPECT_EQ(FindCloseFormulas(view), 0);
   EXPECT_EQ(presenter_.Asked().size(), asked);
   EXPECT_EQ(downloads_.size(), 2u);
+}
+
+TEST_F(CloseFormulaSearchTest, WithoutADownloadAddressNoDownloadIsOfferedAndABoxSaysWhy) {
+  CQFView& view = FrameWithView();
+  const std::u16string missing =
+      u"Адрес не задан: впишите адрес https:// в настройку \"Download Base URL\" файла "
+      u"настроек\n" + U16(startuptest::SettingsFile());
+  for (const std::u16string_view address : {u"", u"http://downloads.example/"}) {
+    presenter_.Clear();
+    RegWriteString(kRegDownloadBaseUrl, address);
+    EXPECT_EQ(FindCloseFormulas(view), -1);
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(ReferenceBasePath()));
+    EXPECT_EQ(presenter_.Asked()[0].text,
+              u"База данных " + shown + u" не найдена!\n" + missing +
+                  u"\nБазу можно сделать из любой базы записей программой velmora-refbase.");
+    EXPECT_EQ(presenter_.Asked()[0].caption, u"Ошибка поиска близких Формул");
+    EXPECT_EQ(presenter_.Asked()[0].flags, unsigned(platform::MB_ICONSTOP));
+
+    // The base's update check says the same of its address.
+    ISearchDlg window(frame_.get());
+    QTest::mouseClick(window.Button(32819), Qt::LeftButton);
+    ASSERT_EQ(presenter_.Asked().size(), 2u);
+    EXPECT_EQ(presenter_.Asked()[1].text,
+              u"Проверка новой версии Базы данных невозможна.\n" + missing);
+  }
+  EXPECT_TRUE(downloads_.empty());
+  EXPECT_EQ(frame_->SearchWindow(), nullptr);
 }
 
 TEST_F(CloseFormulaSearchTest, TheBaseFetchedOverHttpsGivesTheSameHits) {
