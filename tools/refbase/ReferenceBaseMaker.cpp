@@ -1,5 +1,7 @@
 #include "tools/refbase/ReferenceBaseMaker.h"
 
+#include <filesystem>
+
 #include "astro/chart/AstroOptions.h"
 #include "astro/ephemeris/ChartRefresh.h"
 #include "astro/formula/CChartDoc.h"
@@ -31,6 +33,10 @@ int MakeReferenceBase(std::u16string_view textPath, std::u16string_view outPath,
   // The period, phase and lunar day are not part of the base: their search is left out.
   EngineOptions().FullCalc = false;
   for (int index = 0; index < base.Count(); ++index) ComputeRecordFormula(base.At(index));
+  // The base's folder may not exist yet ("DBase" of a fresh data folder).
+  std::error_code ignored;
+  std::filesystem::create_directories(
+      std::filesystem::path(platform::ToOsPath(outPath)).parent_path(), ignored);
   const bool written = base.SaveReference(outPath);
   // The text base itself stays as it was.
   base.SetModified(false);

@@ -94,8 +94,8 @@ TEST_F(ReferenceBaseMakerTest, FiveHundredZetRecordsGiveTheHitsOfTheRecordsScore
   for (const CPersonRecord& record : records) lines += FormatZetLine(record, source, false);
   WriteLines(folder_ / "people.zbs", lines);
 
+  // The base's folder is made when missing.
   const fs::path out = folder_ / "DBase" / "QF.qfb";
-  fs::create_directories(out.parent_path());
   const testsupport::PeerRun run = Tool({(folder_ / "people.zbs").string(), out.string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.output, "500 records written to " + out.string() + "\n");
@@ -165,8 +165,8 @@ TEST_F(ReferenceBaseMakerTest, AnOwnFormBaseIsReadAndBadInputIsRefusedWithAMessa
        "velmora-refbase: cannot read " + (folder_ / "none.zbs").string() + "\n"},
       {{(folder_ / "empty.zbs").string()}, 1,
        "velmora-refbase: " + (folder_ / "empty.zbs").string() + " holds no record\n"},
-      {{(folder_ / "own.zbs").string(), (folder_ / "no" / "QF.qfb").string()}, 1,
-       "velmora-refbase: cannot write " + (folder_ / "no" / "QF.qfb").string() + "\n"},
+      {{(folder_ / "own.zbs").string(), (folder_ / "empty.zbs" / "QF.qfb").string()}, 1,
+       "velmora-refbase: cannot write " + (folder_ / "empty.zbs" / "QF.qfb").string() + "\n"},
   };
   for (const auto& c : cases) {
     const testsupport::PeerRun run = Tool(c.arguments);
@@ -174,7 +174,7 @@ TEST_F(ReferenceBaseMakerTest, AnOwnFormBaseIsReadAndBadInputIsRefusedWithAMessa
     // A failed write is also told by the file layer's own box, on standard error here.
     EXPECT_TRUE(run.errors.ends_with(c.message)) << run.errors;
   }
-  EXPECT_FALSE(fs::exists(folder_ / "no"));
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "empty.zbs"));
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "astro/ephemeris/ChartRefresh.h"
 #include "astro/formula/FormulaSimilarity.h"
+#include "astro/records/ZetBase.h"
+#include "core/text/CodePage1251.h"
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/Registry.h"
@@ -28,6 +31,7 @@
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
@@ -234,6 +238,58 @@ TEST_F(CloseFormulaSearchTest, WithoutADownloadAddressNoDownloadIsOfferedAndABox
   }
   EXPECT_TRUE(downloads_.empty());
   EXPECT_EQ(frame_->SearchWindow(), nullptr);
+}
+
+TEST_F(CloseFormulaSearchTest, ABaseMadeByTheToolFromATextBaseIsFoundWithTheDirectHits) {
+  CQFView& view = FrameWithView();
+  // 500 records of a ZET base, each also computed here as a record window computes it.
+  CRecordBase source;
+  std::u16string lines;
+  std::vector<CChart> direct;
+  std::mt19937 random(500);
+  std::uniform_int_distribution<int> year(1920, 2030), month(1, 12), day(1, 28), hour(0, 23);
+  for (int index = 0; index < 500; ++index) {
+    CPersonRecord record;
+    CDateTime moment(0);
+    moment.Set(year(random), month(random), day(random), hour(random), 0, 0, true, false);
+    record.Chart.SetMoment(moment, 3.0 / 24.0);
+    record.Chart.Latitude = 55.75;
+    record.Chart.Longitude = 37.6;
+    record.SetName(FormatText(u"Персона %d", index), source);
+    lines += FormatZetLine(record, source, false);
+    CChartDoc doc;
+    doc.Chart = record.Chart;
+    doc.ResetFormula(true);
+    ComputeChartAtMoment(doc.Chart, doc.Chart.LocalMoment, false);
+    doc.BuildFormula();
+    direct.push_back(doc.Chart);
+  }
+  const fs::path text = testsupport::MakeScratchFolder("text") / "people.zbs";
+  filetest::WriteBytes(text, ToCp1251(lines));
+  const testsupport::PeerRun run = testsupport::RunProgram(
+      VELMORA_REFBASE_TOOL, {text.string(), platform::ToOsPath(ReferenceBasePath())});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+  // The search with the formula of record 7 lists what FormulaSimilarity gives over the charts.
+  view.Document().Chart = direct[7];
+  EXPECT_EQ(FindCloseFormulas(view), 0);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  ISearchDlg* window = frame_->SearchWindow();
+  ASSERT_NE(window, nullptr);
+  std::vector<SearchHit> all;
+  for (int index = 0; index < 500; ++index) {
+    SearchHit hit = FormulaSimilarity(direct[7], direct[size_t(index)]);
+    hit[0] = index;
+    if (hit[1] + hit[2] >= 51) InsertByScore(all, hit);
+  }
+  ASSERT_FALSE(all.empty());
+  const size_t shown = std::min<size_t>(100, all.size());
+  ASSERT_EQ(window->List().RowCount(), int(shown));
+  for (size_t row = 0; row < shown; ++row) {
+    EXPECT_EQ(window->List().Row(int(row))->text(3),
+              QString::fromStdU16String(FormatText(u"Персона %d", all[all.size() - 1 - row][0])))
+        << row;
+  }
 }
 
 TEST_F(CloseFormulaSearchTest, TheBaseFetchedOverHttpsGivesTheSameHits) {
