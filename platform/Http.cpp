@@ -208,6 +208,8 @@ HttpDownloadResult HttpDownload(const HttpDownloadRequest& request) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   const CURLcode code = curl_easy_perform(h);
   result.httpStatus = ResponseCode(h);
+  result.certificateRefused =
+      code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE;
   if (sink.stop != HttpDownloadStatus::kComplete) {
     result.status = sink.stop;
   } else if (code != CURLE_OK || !IsSuccess(result.httpStatus)) {

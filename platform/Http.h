@@ -68,6 +68,7 @@ enum class HttpDownloadStatus {
 struct HttpDownloadResult {
   HttpDownloadStatus status = HttpDownloadStatus::kFailed;
   int httpStatus = 0;          // 0 without a response
+  bool certificateRefused = false;  // the peer's certificate or host name was not accepted
   uint64_t expectedSize = 0;   // bytes, as finally expected
   std::vector<uint8_t> bytes;  // the body gathered as it arrived (complete only with kComplete)
 };

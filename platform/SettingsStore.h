@@ -41,6 +41,9 @@ class SettingsStore {
   // The names of all values, in the store's order.
   std::vector<std::u16string> ValueNames() const;
 
+  // The settings file as the system names it; empty when there is no folder for it.
+  const std::u16string& FilePath() const { return path_; }
+
  private:
   std::u16string path_;  // empty when there is no folder for the file
 };

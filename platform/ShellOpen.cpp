@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/MessageBox.h"
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,12 @@ bool ShellOpen(std::u16string_view url) {
     opener = g_opener;
   }
   return opener && opener->Open(url);
+}
+
+bool ShellOpenOrSay(std::u16string_view url, std::u16string_view failure) {
+  if (ShellOpen(url)) return true;
+  ShowMessageBox(failure, u"Velmora", MB_ICONINFORMATION);
+  return false;
 }
 
 }  // namespace platform

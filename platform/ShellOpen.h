@@ -22,4 +22,8 @@ std::shared_ptr<ShellOpener> SetShellOpener(std::shared_ptr<ShellOpener> opener)
 // Opens `url` with the installed opener; false, and nothing started, without one.
 bool ShellOpen(std::u16string_view url);
 
+// Opens `url`; when nothing takes it, shows `failure` in a box (caption "Velmora", information
+// icon) so that the user learns what was not opened. True when it was opened.
+bool ShellOpenOrSay(std::u16string_view url, std::u16string_view failure);
+
 }  // namespace platform

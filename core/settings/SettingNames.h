@@ -46,6 +46,9 @@ inline constexpr std::u16string_view kRegOvkDir = u"OvkDir";
 inline constexpr std::u16string_view kRegInfoSave = u"InfoSave";
 inline constexpr std::u16string_view kRegInfoDir = u"InfoDir";
 inline constexpr std::u16string_view kRegZetBase = u"ZET Base";
+// The last folders a PDF print and a picture went to.
+inline constexpr std::u16string_view kRegPdfDir = u"PdfDir";
+inline constexpr std::u16string_view kRegPictureDir = u"PictureDir";
 
 // Picture export.
 inline constexpr std::u16string_view kRegQFSave = u"QF Save";
@@ -94,7 +97,8 @@ inline constexpr auto kRegValueNames = std::to_array<std::u16string_view>({
     kRegConsizeTable, kRegSecondRuler,   kRegAutoUpdate, kRegShowTBar,    kRegPrintFlags,
     kRegPage,         kRegPagePortrait,  kRegDefLat,     kRegDefLon,      kRegDefTown,
     kRegDefTimeIndex, kRegDefHourDelta,  kRegOvkDir,     kRegInfoSave,    kRegInfoDir,
-    kRegZetBase,      kRegQFSave,        kRegCSSave,     kRegQFSaveLabel, kRegCSSaveLabel,
+    kRegZetBase,      kRegPdfDir,        kRegPictureDir, kRegQFSave,      kRegCSSave,
+    kRegQFSaveLabel,  kRegCSSaveLabel,
     kRegDBView,       kRegCommonView,    kRegQFView,     kRegSearchView,  kRegInfoView,
     kRegCommonScrl,   kRegSearchColumns, kRegDBColumns,  kRegATColumns,   kRegCompColumns,
     kRegUpdateServiceKey, kRegUpdateServicePort,

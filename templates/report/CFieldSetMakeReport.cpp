@@ -2,7 +2,11 @@
 #include <string>
 
 #include "core/WaitCursor.h"
+#include "core/memory/StoreLock.h"
 #include "core/text/CodePage1251.h"
+#include "core/text/Format.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
 #include "platform/ShellOpen.h"
 #include "templates/report/IReportHost.h"
 #include "templates/report/TemplateDownload.h"
@@ -36,5 +40,10 @@ void CFieldSet::MakeReport(bool list) {
   } else {
     document = RunTemplate(path, mode);
   }
-  if (!document.empty()) platform::ShellOpen(document);
+  if (document.empty() || platform::ShellOpen(document)) return;
+  // Nothing took the document: its place is shown, so that the work is not lost from sight.
+  ShowMessageOutsideStoreLock(
+      FormatText(u"Документ сохранен в файле\n%s\nНи одна программа не открыла его.",
+                 platform::FromOsPath(platform::ToOsPath(document))),
+      u"Velmora", platform::MB_ICONINFORMATION);
 }

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/DownloadAddress.h"
 #include "core/DownloadHook.h"
 #include "core/files/Folders.h"
 #include "core/memory/StoreLock.h"
+#include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
@@ -28,6 +30,13 @@ bool BeginsAsRtf(const std::string& path) {
 }  // namespace
 
 bool OfferTemplateDownload(std::u16string_view title) {
+  // Without a download address no download is offered.
+  if (!AddressIsSet(kRegDownloadBaseUrl)) {
+    ShowMessageOutsideStoreLock(FormatText(u"Шаблон %s.rtf не найден!\n", title) +
+                                    AddressMissingText(kRegDownloadBaseUrl),
+                                u"Ошибка Formeta", platform::MB_ICONSTOP);
+    return false;
+  }
   const int answer = ShowMessageOutsideStoreLock(
       FormatText(u"Шаблон %s.rtf не найден!\nЗагрузить его с сайта Velmora?", title),
       u"Ошибка Formeta", platform::MB_YESNO);

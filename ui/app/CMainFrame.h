@@ -295,7 +295,11 @@ class CMainFrame : public QMainWindow {
   void RefreshEnabled(int id);
   // The message of a print command without a printer; true when there is a printer.
   bool CheckPrinterPresent() const;
-  // Prints the pages from 0 while they are valid onto `printer`, titled `title`.
+  // Where the job goes: with the PDF printer the file the user names (proposed as `fileName`),
+  // else the print dialog when `dialog` is set; false when cancelled.
+  bool ChoosePrintTarget(QPrinter& printer, const std::u16string& fileName, bool dialog);
+  // Prints the pages from 0 while they are valid onto `printer`, titled `title`; a PDF file
+  // that cannot be written is reported.
   void RunPrintJob(QPrinter& printer, const QString& title);
   // 57607 and 32838: the print dialog, then the job of `pages` pages titled `title`.
   void PrintRecords(bool all, int pages, const QString& title);

@@ -12,12 +12,15 @@
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/PageOrigin.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/app/RecordFileName.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/drawing/COstrelDC.h"
 #include "ui/views/CQFView.h"
@@ -110,6 +113,22 @@ bool BlockPrinted(CQFView& view, const stPageBlock& block) {
   return !view.TextBlock(block.index).Text().empty();
 }
 
+// Asks for the file the PDF printer writes, proposed as `name` in the last folder a PDF went
+// to or the documents folder; false when cancelled.
+bool ChoosePdfFile(QWidget* parent, QPrinter& printer, const std::u16string& name) {
+  stSaveFileQuestion question;
+  question.filters = {u"PDF Files (*.pdf)", u"All Files (*)"};
+  question.defaultSuffix = u"pdf";
+  question.overwritePrompt = true;
+  question.folder = ChooserStartFolder(RegReadString(kRegPdfDir, u""));
+  question.fileName = name;
+  const std::optional<std::u16string> path = ChooseSaveFile(parent, question);
+  if (!path) return false;
+  RememberChooserFolder(kRegPdfDir, *path);
+  printer.setOutputFileName(QString::fromStdU16String(*path));
+  return true;
+}
+
 }  // namespace
 
 void CMainFrame::ShowToolbarBand(bool shown) {
@@ -123,11 +142,24 @@ bool CMainFrame::CheckPrinterPresent() const {
   return false;
 }
 
+bool CMainFrame::ChoosePrintTarget(QPrinter& printer, const std::u16string& fileName,
+                                   bool dialog) {
+  if (Printer().pdf) return ChoosePdfFile(this, printer, fileName);
+  return !dialog || RunPrintDialog(this, printer);
+}
+
 void CMainFrame::RunPrintJob(QPrinter& printer, const QString& title) {
   printer.setFullPage(true);
   printer.setDocName(title);
   QPainter painter;
-  if (!painter.begin(&printer)) return;
+  if (!painter.begin(&printer)) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+      platform::ShowMessageBox(
+          FormatText(u"Не удалось записать файл\n%s", printer.outputFileName().toStdU16String()),
+          u"Velmora", platform::MB_ICONSTOP);
+    }
+    return;
+  }
   for (int page = 0; IsValidPage(page); ++page) {
     if (page > 0) printer.newPage();
     painter.save();
@@ -211,7 +243,9 @@ void CMainFrame::PrintRecords(bool all, int pages, const QString& title) {
   printAll_ = all;
   pageCount_ = pages;
   QPrinter& printer = *Printer().printer;
-  if (!RunPrintDialog(this, printer)) return;
+  const std::u16string fileName =
+      all ? title.toStdU16String() + u".pdf" : RecordFileName(remembered->Document().Chart, u"pdf");
+  if (!ChoosePrintTarget(printer, fileName, true)) return;
   Printer().mode = DeviceModeOf(printer, Portrait(printer));
   SetMonochromePrinting(Printer().mode.colour == 1);
   RunPrintJob(printer, title);
@@ -240,6 +274,7 @@ void CMainFrame::OnPrintCompatibility() {
   group->SetPrintScale(pages.scale);
   group->SetRowsPerPage(pages.rowsPerPage);
   pageCount_ = pages.pageCount;
+  if (!ChoosePrintTarget(*Printer().printer, u"VelmoraResults.pdf", false)) return;
   printGroupTable_ = true;
   SetMonochromePrinting(Printer().mode.colour == 1);
   RunPrintJob(*Printer().printer, QStringLiteral("VelmoraResults"));

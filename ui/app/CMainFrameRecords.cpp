@@ -25,6 +25,7 @@
 #include "ui/app/PrintFlags.h"
 #include "ui/app/RecordFileName.h"
 #include "ui/app/StoredPlacement.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/views/CChildFrame.h"
@@ -57,11 +58,7 @@ bool RefusedForType(CQFView* view, std::u16string_view text) {
 }
 
 // "OvkDir" becomes the folder of `path`, with its trailing "/"; nothing for a bare name.
-void RememberChartFolder(std::u16string_view path) {
-  const size_t slash = path.rfind(u'/');
-  if (slash == std::u16string_view::npos) return;
-  RegWriteString(kRegOvkDir, path.substr(0, slash + 1));
-}
+void RememberChartFolder(std::u16string_view path) { RememberChooserFolder(kRegOvkDir, path); }
 
 // The most record windows a chart file opens without asking.
 constexpr size_t kWindowsOpenedUnasked = 30;
@@ -132,7 +129,7 @@ void CMainFrame::OnFileOpen() {
     return;
   }
   const std::optional<std::u16string> path =
-      ChooseOpenFile(this, {ChartFileFilters(), RegReadString(kRegOvkDir, u"")});
+      ChooseOpenFile(this, {ChartFileFilters(), ChooserStartFolder(RegReadString(kRegOvkDir, u""))});
   if (!path) return;
   std::vector<std::u16string> lines = ReadChartLines(*path);
   // Lines that are no chart lines are left out and counted; many windows are asked about.
@@ -177,7 +174,7 @@ void CMainFrame::OnSaveToFile() {
   question.filters = ChartFileFilters();
   question.defaultSuffix = u"ovk";
   question.overwritePrompt = true;
-  question.folder = RegReadString(kRegOvkDir, u"");
+  question.folder = ChooserStartFolder(RegReadString(kRegOvkDir, u""));
   question.fileName = RecordFileName(chart, u"ovk");
   const std::optional<std::u16string> path = ChooseSaveFile(this, question);
   if (!path) return;

@@ -1,6 +1,8 @@
 // The frame's update commands: the check for a newer version and the automatic check.
+#include "core/DownloadAddress.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "platform/MessageBox.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/ProgramSettings.h"
@@ -15,7 +17,15 @@ void CMainFrame::OnAutoUpdate() {
 }
 
 void CMainFrame::OnCheckUpdates() {
-  if (!UpdateCheckPending()) CheckForUpdates();
+  if (UpdateCheckPending()) return;
+  // The user asked: without the address of the service there is nothing to check, and so says.
+  if (!AddressIsSet(kRegUpdateAddressUrl)) {
+    platform::ShowMessageBox(
+        u"Проверка обновлений невозможна.\n" + AddressMissingText(kRegUpdateAddressUrl),
+        u"Загрузка обновлений Velmora", platform::MB_ICONINFORMATION);
+    return;
+  }
+  CheckForUpdates();
 }
 
 void CMainFrame::CheckForUpdates() {

@@ -3,14 +3,29 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
+#include <filesystem>
+
+#include "core/text/Format.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
 #include "platform/ShellOpen.h"
 #include "ui/app/CMainFrame.h"
-#include "ui/dialogs/CAboutDlg.h"
 
 void CMainFrame::OnHelpPage() {
-  std::u16string site = SiteAddress();
-  while (!site.empty() && site.back() == u'/') site.pop_back();
-  platform::ShellOpen(site + u"/helpm.html");
+  // The help page ships beside the program.
+  const std::string path = platform::ToOsPath(platform::ProgramFolder() + u"helpm.html");
+  const std::u16string shown = platform::FromOsPath(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    platform::ShowMessageBox(FormatText(u"Описание программы не найдено:\n%s", shown), u"Velmora",
+                             platform::MB_ICONSTOP);
+    return;
+  }
+  platform::ShellOpenOrSay(
+      shown, FormatText(u"Описание программы находится в файле\n%s\nНи одна программа не "
+                        u"открыла его: откройте его обозревателем.",
+                        shown));
 }
 
 void CMainFrame::OnCascade() { mdiArea_->cascadeSubWindows(); }

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The resolution of the PDF printer: a printer's, and the blocks' surfaces stay moderate.
+constexpr int kPdfDotsPerInch = 600;
+
 class SystemPrinters : public PrinterProvider {
  public:
   std::unique_ptr<QPrinter> DefaultPrinter() override {
@@ -20,6 +23,15 @@ class SystemPrinters : public PrinterProvider {
 };
 
 }  // namespace
+
+std::unique_ptr<QPrinter> PrinterProvider::PdfPrinter() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setResolution(kPdfDotsPerInch);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  if (!printer->isValid()) return nullptr;
+  return printer;
+}
 
 std::shared_ptr<PrinterProvider> SystemPrinterProvider() {
   return std::make_shared<SystemPrinters>();
@@ -40,7 +52,11 @@ stDeviceMode DeviceModeOf(const QPrinter& printer, bool portrait) {
 PrinterSetup OpenDefaultPrinter(PrinterProvider& provider) {
   PrinterSetup setup;
   std::unique_ptr<QPrinter> printer = provider.DefaultPrinter();
-  if (!printer) return setup;
+  if (!printer) {
+    printer = provider.PdfPrinter();
+    setup.pdf = true;
+  }
+  if (!printer) return {};
   const bool portrait = RegReadBool(kRegPagePortrait, true);
   setup.mode = DeviceModeOf(*printer, portrait);
   printer->setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);

@@ -16,6 +16,7 @@ struct stDeviceMode {
 // The printer of the print job: none, or a printer with its device mode.
 struct PrinterSetup {
   bool present = false;               // a printer is set up
+  bool pdf = false;                   // the PDF printer stands in for a missing system printer
   std::shared_ptr<QPrinter> printer;  // null when none
   stDeviceMode mode;                  // paper, orientation and colour of the job
 };
@@ -26,6 +27,9 @@ class PrinterProvider {
   virtual ~PrinterProvider() = default;
   // The default printer, or null when there is none.
   virtual std::unique_ptr<QPrinter> DefaultPrinter() = 0;
+  // The toolkit's PDF printer on A4, which stands in when there is no default printer; null
+  // when not even that can be had.
+  virtual std::unique_ptr<QPrinter> PdfPrinter();
 };
 
 // The system's printers (QPrinterInfo::defaultPrinter).
@@ -35,6 +39,7 @@ std::shared_ptr<PrinterProvider> SystemPrinterProvider();
 // colour mode, orientation 1 when `portrait`, else 2.
 stDeviceMode DeviceModeOf(const QPrinter& printer, bool portrait);
 
-// Opens the default printer of `provider` and takes its device mode with the orientation of
-// the setting "Page Portrait" (default portrait); not present when there is no printer.
+// Opens the default printer of `provider`, or else its PDF printer (`pdf` set), and takes its
+// device mode with the orientation of the setting "Page Portrait" (default portrait); not
+// present when there is neither.
 PrinterSetup OpenDefaultPrinter(PrinterProvider& provider);

@@ -63,7 +63,10 @@ QMessageBox::Icon IconOf(unsigned flags) {
 class DialogPresenter : public platform::MessagePresenter {
  public:
   int Show(std::u16string_view text, std::u16string_view caption, unsigned flags) override {
-    QMessageBox box(IconOf(flags), QStringView(caption).toString(), QStringView(text).toString());
+    // A box without a caption carries the product's name, not the executable's.
+    const QString title =
+        caption.empty() ? QStringLiteral("Velmora") : QStringView(caption).toString();
+    QMessageBox box(IconOf(flags), title, QStringView(text).toString());
     box.setWindowModality(Qt::ApplicationModal);
     // A system-modal box stays above the other windows of the desktop.
     if (flags & platform::MB_SYSTEMMODAL) box.setWindowFlag(Qt::WindowStaysOnTopHint);

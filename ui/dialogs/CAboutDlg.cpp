@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr std::u16string_view kDefaultSite = u"https://velmora.example/";
-constexpr std::u16string_view kDefaultMail = u"info@velmora.example";
-
 QString IdName(int id) { return QString::number(id); }
 
 QString Text(std::u16string_view text) { return QStringView(text).toString(); }
@@ -57,7 +54,9 @@ int NumberOf(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string SiteAddress() { return RegReadString(kRegSiteAddress, kDefaultSite); }
+std::u16string SiteAddress() { return RegReadString(kRegSiteAddress, u""); }
+
+std::u16string MailAddress() { return RegReadString(kRegMailAddress, u""); }
 
 std::u16string BuildDateText(std::u16string_view buildDate) {
   const CTextSplitter items(buildDate, u' ', false, false);
@@ -83,11 +82,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
   auto* credit = new QLabel(QStringLiteral("Атлас городов: GeoNames (geonames.org), лицензия CC BY 4.0"),
                             this);
   credit->setAlignment(Qt::AlignCenter);
-  auto* site = new QPushButton(
-      QStringLiteral("Сайт: ") + Text(SiteAddress()), this);
+  auto* site = new QPushButton(QStringLiteral("Сайт: ") + Text(SiteAddress()), this);
   site->setObjectName(IdName(kSite));
-  auto* mail = new QPushButton(
-      QStringLiteral("Почта: ") + Text(RegReadString(kRegMailAddress, kDefaultMail)), this);
+  auto* mail = new QPushButton(QStringLiteral("Почта: ") + Text(MailAddress()), this);
   mail->setObjectName(IdName(kMail));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(IdName(kOk));
@@ -101,6 +98,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
   top->addWidget(version, 1);
   content->addLayout(top);
   content->addWidget(credit);
+  // An address that is not set is not shown.
+  if (SiteAddress().empty()) site->hide();
+  if (MailAddress().empty()) mail->hide();
   content->addWidget(site);
   content->addWidget(mail);
   auto* layout = new QVBoxLayout(this);
@@ -119,8 +119,10 @@ void CAboutDlg::OnInitDialog() {
   CentreOnParent();
 }
 
-void CAboutDlg::OnSiteLink() { platform::ShellOpen(SiteAddress()); }
+void CAboutDlg::OnSiteLink() { OpenAddress(SiteAddress()); }
 
-void CAboutDlg::OnMailLink() {
-  platform::ShellOpen(u"mailto:" + RegReadString(kRegMailAddress, kDefaultMail));
+void CAboutDlg::OnMailLink() { OpenAddress(u"mailto:" + MailAddress()); }
+
+void CAboutDlg::OpenAddress(const std::u16string& address) {
+  platform::ShellOpenOrSay(address, FormatText(u"Не удалось открыть адрес\n%s", address));
 }

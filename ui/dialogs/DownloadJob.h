@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Http.h"
+
 class IDownloadDlg;
 
 // One download of a file from the maker's web host: filled by DownloadWithProgress, read by the
@@ -16,4 +18,6 @@ struct DownloadJob {
   std::u16string targetPath;       // where the file goes (system name)
   std::atomic<bool> cancel{false};  // set by Cancel; the transfer stops within about a second
   bool succeeded = false;          // the target holds exactly the downloaded bytes
+  platform::HttpDownloadResult result;  // how the transfer ended (its bytes already let go)
+  bool writeFailed = false;        // the bytes arrived but the target could not be written
 };

@@ -1,5 +1,7 @@
 #include "ui/dialogs/DownloadThread.h"
 
+#include <utility>
+
 #include "core/files/FileSave.h"
 #include "core/files/Folders.h"
 #include "platform/Http.h"
@@ -20,7 +22,11 @@ int DownloadPercent(uint64_t received, uint64_t size) {
 
 void DownloadThread(DownloadJob& job) {
   job.succeeded = false;
-  if (PrepareFolderForWrite(job.targetPath, true)) {
+  job.writeFailed = false;
+  job.result = {};
+  if (!PrepareFolderForWrite(job.targetPath, true)) {
+    job.writeFailed = true;
+  } else {
     platform::HttpDownloadRequest request;
     request.url = job.url;
     request.agent = kAgent;
@@ -35,8 +41,12 @@ void DownloadThread(DownloadJob& job) {
       job.dialog->PostProgress(percent);
     };
     platform::HttpDownloadResult result = platform::HttpDownload(request);
-    job.succeeded = result.status == platform::HttpDownloadStatus::kComplete &&
-                    !job.cancel.load() && SaveToFile(job.targetPath, result.bytes, false);
+    const bool complete =
+        result.status == platform::HttpDownloadStatus::kComplete && !job.cancel.load();
+    job.succeeded = complete && SaveToFile(job.targetPath, result.bytes, false);
+    job.writeFailed = complete && !job.succeeded;
+    result.bytes = {};
+    job.result = std::move(result);
   }
   if (!job.cancel.load() && job.dialog != nullptr) job.dialog->PostEnd();
 }

@@ -8,12 +8,16 @@
 #include "astro/chart/CChart.h"
 #include "astro/formula/CChartDoc.h"
 #include "core/files/FileSave.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
 #include "core/time/DateTexts.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/app/RecordFileName.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/blocks/CQFWnd.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IScaleDlg.h"
 #include "ui/drawing/COstrelDC.h"
@@ -70,9 +74,10 @@ void ExportPicture(QWidget& window, const stPictureSettingNames& names, const CC
                  u"BMP Files (*.bmp)", u"All Files (*)"},
                 u"jpg",
                 true,
-                {},
-                {}});
+                ChooserStartFolder(RegReadString(kRegPictureDir, u"")),
+                RecordFileName(chart, u"jpg")});
   if (!path) return;
+  RememberChooserFolder(kRegPictureDir, *path);
   COstrelDC surface;
   if (!ComposePicture(surface, settings, chart, draw)) {
     ShowStop(FormatText(u"Не удалось создать рисунок %d x %d.", settings.width, settings.height));

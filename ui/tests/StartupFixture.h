@@ -123,8 +123,15 @@ class FakeFonts : public SymbolFontSource {
   bool installed_;
 };
 
-// No printer at all.
+// No printer at all, not even the PDF printer.
 class NoPrinters : public PrinterProvider {
+ public:
+  std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
+  std::unique_ptr<QPrinter> PdfPrinter() override { return nullptr; }
+};
+
+// No system printer: the PDF printer stands in.
+class NoSystemPrinter : public PrinterProvider {
  public:
   std::unique_ptr<QPrinter> DefaultPrinter() override { return nullptr; }
 };

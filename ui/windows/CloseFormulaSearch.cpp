@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/DownloadAddress.h"
 #include "core/DownloadHook.h"
 #include "core/WaitCursor.h"
 #include "core/settings/AppFolders.h"
@@ -31,6 +32,15 @@ bool EnsureReferenceBase(stReferenceBase& reference) {
   if (!Exists(path)) {
     // The user sees the path as the OS writes it, not the internal "\" form.
     const std::u16string shown = platform::FromOsPath(platform::ToOsPath(path));
+    // Without a download address no download is offered: the box says how to get the base.
+    if (!AddressIsSet(kRegDownloadBaseUrl)) {
+      platform::ShowMessageBox(
+          FormatText(u"База данных %s не найдена!\n", shown) +
+              AddressMissingText(kRegDownloadBaseUrl) +
+              u"\nБазу можно сделать из любой базы записей программой velmora-refbase.",
+          u"Ошибка поиска близких Формул", platform::MB_ICONSTOP);
+      return false;
+    }
     const int answer = platform::ShowMessageBox(
         FormatText(u"База данных %s не найдена!\nЗагрузить его с сайта Velmora?", shown),
         u"Ошибка поиска близких Формул", platform::MB_YESNO | platform::MB_ICONQUESTION);

@@ -22,6 +22,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/windows/CSimpleEdit.h"
@@ -264,7 +265,7 @@ bool IInfoWnd::SaveText(std::u16string_view name) {
   question.filters = {u"Text Files (*.txt)", u"All Files (*)"};
   question.defaultSuffix = u"txt";
   question.overwritePrompt = true;
-  question.folder = folder;
+  question.folder = ChooserStartFolder(folder);
   question.fileName = name;
   const std::optional<std::u16string> path = ChooseSaveFile(MainFrame(), question);
   if (!path) return false;

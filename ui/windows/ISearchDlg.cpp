@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "astro/records/RecordTexts.h"
+#include "core/DownloadAddress.h"
 #include "core/DownloadHook.h"
 #include "core/files/CBinaryFile.h"
 #include "core/settings/Registry.h"
@@ -157,6 +158,12 @@ void ISearchDlg::OnDestroy() {
 }
 
 void ISearchDlg::OnCheckBaseUpdate() {
+  if (!AddressIsSet(kRegDownloadBaseUrl)) {
+    platform::ShowMessageBox(u"Проверка новой версии Базы данных невозможна.\n" +
+                                 AddressMissingText(kRegDownloadBaseUrl),
+                             kUpdateCaption, platform::MB_ICONSTOP);
+    return;
+  }
   const std::u16string stampPath = ReferenceStampPath();
   std::error_code error;
   std::filesystem::create_directories(

@@ -13,6 +13,8 @@
 #include "core/DownloadHook.h"
 #include "core/WaitCursor.h"
 #include "core/files/FileSave.h"
+#include "core/settings/Registry.h"
+#include "core/settings/SettingNames.h"
 #include "core/text/CodePage1251.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
@@ -69,6 +71,8 @@ class ReportExportTest : public testing::Test {
     fs::remove_all(documents_.parent_path());
     previousHost_ = SetReportHost(host_);
     previousHook_ = CWaitCursor::SetHook([this](bool on) { cursor_.push_back(on); });
+    // Downloads are offered only with an address; the fake hook never reaches it.
+    RegWriteString(kRegDownloadBaseUrl, u"https://downloads.example/");
     previousDownload_ = SetDownloadHook([this](std::u16string_view name,
                                                std::u16string_view target, uint32_t) {
       downloads_.push_back(std::u16string(name) + u" -> " + std::u16string(target));
@@ -80,6 +84,7 @@ class ReportExportTest : public testing::Test {
   void TearDown() override {
     if (IsSkipped()) return;
     SetDownloadHook(previousDownload_);
+    RegWriteString(kRegDownloadBaseUrl, u"");
     CWaitCursor::SetHook(previousHook_);
     SetReportHost(previousHost_);
     platform::SetProgramFolder(u"/");

@@ -20,7 +20,9 @@
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "platform/KnownFolders.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/tests/FrameFixture.h"
@@ -277,6 +279,103 @@ TEST_F(PrintingTest, WithoutAPrinterEveryPrintCommandOnlySaysSo) {
   EXPECT_TRUE(dialogs_.PrinterCalls().empty());
   EXPECT_FALSE(frame.PreviewOn());
   EXPECT_EQ(frame.CentralPages()->currentWidget(), frame.MdiArea());
+}
+
+TEST_F(PrintingTest, WithoutASystemPrinterThePdfPrinterTakesThePageSetupAndWritesTheNamedFile) {
+  testsupport::ScriptedPresenter presenter;
+  CMainFrame& frame = MakeFrame(1000, 800, std::make_shared<NoSystemPrinter>());
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  view->Document().Chart.Name = u"Иван Петров";
+  view->UpdateCaption();
+  ShowPageLayout(*view);
+  dialogs_.ScriptPageSetups({[](QPrinter& printer) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  }});
+  frame.Dispatch(kCmdPageSetup);
+  ASSERT_TRUE(frame.Printer().pdf);
+  EXPECT_EQ(frame.Printer().mode.orientation, 2);
+  EXPECT_EQ(view->Orientation(), u"LAND");
+
+  const fs::path pdf = testsupport::MakeScratchFolder("chosen") / "карта.pdf";
+  dialogs_.ScriptSaveFiles({U16(pdf)});
+  frame.Dispatch(kCmdPrint);
+  EXPECT_TRUE(presenter.Asked().empty());
+  // No print dialog: the file chooser alone, proposing the record's name in the documents.
+  EXPECT_EQ(dialogs_.PrinterCalls(), (std::vector<std::string>{"page setup"}));
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), 1u);
+  const stSaveFileQuestion& question = dialogs_.SaveQuestions()[0];
+  EXPECT_EQ(question.fileName, u"Иван Петров.pdf");
+  EXPECT_EQ(question.defaultSuffix, u"pdf");
+  EXPECT_EQ(question.folder, U16(FolderOf(platform::KnownFolder::kDocuments) / "Velmora"));
+
+  const std::map<std::string, std::string> info = PdfInfo(pdf);
+  EXPECT_EQ(info.at("Pages"), "1");
+  double width = 0;
+  double height = 0;
+  ASSERT_EQ(std::sscanf(info.at("Page size").c_str(), "%lf x %lf", &width, &height), 2);
+  EXPECT_NEAR(width, 841.89, 0.5);
+  EXPECT_NEAR(height, 595.28, 0.5);
+
+  // The blocks ink where the landscape layout puts them (600 dpi, origin 239 device pixels).
+  const GreyPage page = RenderPage(pdf, 1);
+  ASSERT_NEAR(page.width, 1754, 1);
+  const float px = 600 * 0.0398406374501992f * 0.1f;
+  for (std::u16string_view name : {u"QF", u"CS", u"AN", u"TN"}) {
+    const PageRect r = view->Block(name)->PageRectangle();
+    const int x0 = At150(int(float(r.Left) * px) + 239);
+    const int y0 = At150(int(float(r.Top) * px) + 239);
+    const int x1 = At150(int(float(r.Right) * px) + 239);
+    const int y1 = At150(int(float(r.Bottom) * px) + 239);
+    EXPECT_LT(page.Darkest(x0, y0, x1, y1), 128) << platform::Utf16ToUtf8(name);
+  }
+  // Between the frame and the page's edge the paper stays white.
+  EXPECT_EQ(page.Darkest(0, 0, page.width, At150(239) - 4), 255);
+
+  // The next PDF is proposed in the folder the last one went to.
+  frame.Dispatch(kCmdPrint);
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), 2u);
+  EXPECT_EQ(dialogs_.SaveQuestions()[1].folder, U16(pdf.parent_path()) + u"/");
+}
+
+TEST_F(PrintingTest, WithoutASystemPrinterEveryPrintCommandAsksForItsPdfFile) {
+  testsupport::ScriptedPresenter presenter;
+  CMainFrame& frame = MakeFrame(1000, 800, std::make_shared<NoSystemPrinter>());
+  frame.Dispatch(kCmdNewRecord);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  const fs::path folder = testsupport::MakeScratchFolder("pdfs");
+  dialogs_.ScriptSaveFiles({U16(folder / "all.pdf"), U16(folder / "group.pdf"), std::nullopt});
+  frame.Dispatch(kCmdPrintAllOpen);
+  RecordingGroup group;
+  QWidget widget;
+  frame.SetGroupWindow(nullptr, &widget, &group);
+  frame.Dispatch(kCmdPrintCompatibility);
+  frame.SetGroupWindow(nullptr, nullptr, nullptr);
+  frame.Dispatch(kCmdPrint);  // cancelled in the chooser
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), 3u);
+  EXPECT_EQ(dialogs_.SaveQuestions()[0].fileName, u"Velmora.pdf");
+  EXPECT_EQ(dialogs_.SaveQuestions()[1].fileName, u"VelmoraResults.pdf");
+  EXPECT_EQ(PdfInfo(folder / "all.pdf").at("Pages"), "2");
+  EXPECT_EQ(PdfInfo(folder / "group.pdf").at("Title"), "VelmoraResults");
+  EXPECT_EQ(group.pages, (std::vector<int>{0}));
+  EXPECT_TRUE(dialogs_.PrinterCalls().empty());
+  EXPECT_TRUE(presenter.Asked().empty());
+
+  // The preview needs no file.
+  frame.Dispatch(kCmdPrintPreview);
+  EXPECT_TRUE(frame.PreviewOn());
+  EXPECT_EQ(dialogs_.SaveQuestions().size(), 3u);
+  frame.Dispatch(kCmdPrintPreview);
+
+  // A file that cannot be written is named in a box.
+  const std::u16string blocked = U16(folder / "all.pdf" / "x.pdf");
+  dialogs_.ScriptSaveFiles({blocked});
+  frame.Dispatch(kCmdPrint);
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_EQ(presenter.Asked()[0].text, u"Не удалось записать файл\n" + blocked);
+  EXPECT_EQ(presenter.Asked()[0].caption, u"Velmora");
 }
 
 TEST_F(PrintingTest, OneRecordPrintsOnePageWithItsFrameAndBlocks) {

@@ -111,6 +111,20 @@ TEST(DialogPresenter, ASystemModalBoxStaysOnTop) {
   }
 }
 
+TEST(DialogPresenter, ABoxWithoutACaptionIsCaptionedWithTheProductsName) {
+  for (const std::u16string_view caption : {u"", u"Ошибка поиска близких Формул"}) {
+    QString title = QStringLiteral("unread");
+    ModalAnswer answer([&](QWidget* modal) {
+      title = modal->windowTitle();
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MakeDialogPresenter()->Show(u"На компьютере не установлен принтер!", caption,
+                                          platform::MB_OK),
+              platform::IDOK);
+    EXPECT_EQ(title, caption.empty() ? QStringLiteral("Velmora") : QStringView(caption).toString());
+  }
+}
+
 TEST(DialogSeams, TheScreenGivesTheResolution) {
   InstallDialogSeams();
   platform::ResetScreenDpi();

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,7 @@ TEST_F(RecordCommandsTest, WithoutARecordWindowOnlyOpeningImportAndHelpAct) {
   frame.Dispatch(kCmdImportZet);
   ASSERT_NE(frame.RecordBaseDialog(), nullptr);
   EXPECT_TRUE(frame.RecordBaseDialog()->isVisible());
+  std::ofstream(program_ / "helpm.html") << "<html></html>";
   frame.Dispatch(kCmdHelp);
   EXPECT_EQ(shell_.Urls().size(), 1u);
   EXPECT_TRUE(presenter_.Asked().empty());
@@ -192,14 +194,15 @@ TEST_F(RecordCommandsTest, AFileOfThreeLinesOpensThreeModifiedWindowsInFileOrder
   QApplication::processEvents();
   const std::string bytes = ToCp1251(lines[0] + u"\r" + lines[1] + u"\n\n" + lines[2] + u"\r\n");
   filetest::WriteBytes(folder_ / "three.ovk", bytes);
-  RegWriteString(kRegOvkDir, u"/nowhere/");
+  const std::u16string stored = U16(testsupport::MakeScratchFolder("stored")) + u"/";
+  RegWriteString(kRegOvkDir, stored);
   dialogs_.ScriptOpenFiles({Path("three.ovk")});
 
   frame.Dispatch(kCmdFileOpen);
   QApplication::processEvents();
   ASSERT_EQ(dialogs_.OpenQuestions().size(), 1u);
   const stOpenFileQuestion& question = dialogs_.OpenQuestions()[0];
-  EXPECT_EQ(question.folder, u"/nowhere/");
+  EXPECT_EQ(question.folder, stored);
   EXPECT_EQ(question.filters,
             (std::vector<std::u16string>{u"Velmora Files (*.ovk)", u"All Files (*)"}));
   EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Анна", u"Борис", u"Вера"}));
@@ -272,6 +275,26 @@ TEST_F(RecordCommandsTest, AnUnreadableFileOrACancelOpensNothing) {
   EXPECT_TRUE(presenter_.Asked().empty());
   EXPECT_EQ(dialogs_.OpenQuestions().size(), 3u);
   EXPECT_EQ(RegReadString(kRegOvkDir, u""), U16(folder_) + u"/");
+}
+
+TEST_F(RecordCommandsTest, ChartFileChoosersStartInTheDocumentsUntilAFolderIsUsed) {
+  CMainFrame& frame = MakeFrame();
+  const std::u16string documents = U16(FolderOf(platform::KnownFolder::kDocuments) / "Velmora");
+  frame.Dispatch(kCmdFileOpen);
+  Shows(u"Иванов Иван", Moment(1984, 6, 7, 8, 9));
+  dialogs_.ScriptSaveFiles({Path("a.ovk")});
+  frame.Dispatch(kCmdSaveToFile);
+  frame.Dispatch(kCmdFileOpen);
+  ASSERT_EQ(dialogs_.OpenQuestions().size(), 2u);
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), 1u);
+  EXPECT_EQ(dialogs_.OpenQuestions()[0].folder, documents);
+  EXPECT_EQ(dialogs_.SaveQuestions()[0].folder, documents);
+  EXPECT_EQ(dialogs_.SaveQuestions()[0].fileName, u"Иванов Иван.ovk");
+  EXPECT_EQ(dialogs_.OpenQuestions()[1].folder, U16(folder_) + u"/");
+  // A remembered folder that is gone gives the documents again.
+  fs::remove_all(folder_);
+  frame.Dispatch(kCmdFileOpen);
+  EXPECT_EQ(dialogs_.OpenQuestions().back().folder, documents);
 }
 
 TEST_F(RecordCommandsTest, TheProposedNameIsTheRecordsNameOrItsDate) {
@@ -590,16 +613,46 @@ TEST_F(RecordCommandsTest, AFailedOpenOfTheTakerIsIgnored) {
   EXPECT_TRUE(presenter_.Asked().empty());
 }
 
-TEST_F(RecordCommandsTest, TheHelpPageIsJoinedToTheSiteWithOneSlash) {
+TEST_F(RecordCommandsTest, TheHelpPageIsTheOneBesideTheProgramWhateverTheSite) {
   CMainFrame& frame = MakeFrame();
+  const std::u16string page = U16(program_ / "helpm.html");
+  // Missing: the box names the file looked for, nothing is opened.
   frame.Dispatch(kCmdHelp);
-  for (std::u16string_view site : {u"https://a.example/docs", u"https://a.example/docs/"}) {
-    RegWriteString(kRegSiteAddress, site);
-    frame.Dispatch(kCmdHelp);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(presenter_.Asked()[0].text, u"Описание программы не найдено:\n" + page);
+  EXPECT_EQ(presenter_.Asked()[0].caption, u"Velmora");
+  EXPECT_TRUE(shell_.Urls().empty());
+
+  std::ofstream(program_ / "helpm.html") << "<html></html>";
+  RegWriteString(kRegSiteAddress, u"https://a.example/docs");
+  presenter_.Clear();
+  frame.Dispatch(kCmdHelp);
+  EXPECT_EQ(shell_.Urls(), std::vector<std::u16string>{page});
+  EXPECT_TRUE(presenter_.Asked().empty());
+
+  // Nothing takes it: the box says where the page is.
+  testsupport::RecordingShellOpener failing(false);
+  frame.Dispatch(kCmdHelp);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_NE(presenter_.Asked()[0].text.find(page), std::u16string::npos);
+  EXPECT_EQ(presenter_.Asked()[0].caption, u"Velmora");
+}
+
+TEST(HelpPageTest, TheShippedPageIsRussianHtmlOnEveryTopic) {
+  std::ifstream in(VELMORA_HELP_PAGE, std::ios::binary);
+  ASSERT_TRUE(in) << VELMORA_HELP_PAGE;
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_TRUE(QString::fromUtf8(page.data(), qsizetype(page.size())).toUtf8() ==
+              QByteArray(page.data(), qsizetype(page.size())));
+  for (const char* topic :
+       {"Формула", "Космограмма", "лунный день", "Новая запись", "Сохранить запись",
+        "Атлас городов", "Тип формулы", "Макет страницы", "Параметры печати", "PDF",
+        "Экспорт формулы в файл", "Экспорт в MS WORD", "Импорт из базы ZET",
+        "Поиск близких Формул", "velmora-refbase", "Download Base URL"}) {
+    EXPECT_NE(page.find(topic), std::string::npos) << topic;
   }
-  EXPECT_EQ(shell_.Urls(), (std::vector<std::u16string>{u"https://velmora.example/helpm.html",
-                                                        u"https://a.example/docs/helpm.html",
-                                                        u"https://a.example/docs/helpm.html"}));
 }
 
 class WindowArrangementTest : public RecordCommandsTest {

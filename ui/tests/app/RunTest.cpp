@@ -397,8 +397,8 @@ TEST_F(RunTest, TheStartUpInstallsTheDownloadDialogForTheLowerLayers) {
   EXPECT_EQ(DownloadFile(u"QF.qfb", target, 0), 1);  // refused before the start-up
   int pending = -1, idle = -1;
   ASSERT_EQ(RunProgram(SoundProgram(), [&](CMainFrame& frame) {
-              // Without a download address the downloader itself gives 0 and shows nothing;
-              // while a check is pending it refuses.
+              // Without a download address the downloader itself gives 0 and says which setting
+              // is missing; while a check is pending it refuses.
               idle = DownloadFile(u"QF.qfb", target, 0);
               frame.SetUpdateCheckPending(true);
               pending = DownloadFile(u"QF.qfb", target, 0);
@@ -407,7 +407,9 @@ TEST_F(RunTest, TheStartUpInstallsTheDownloadDialogForTheLowerLayers) {
             1);
   EXPECT_EQ(idle, 0);
   EXPECT_EQ(pending, 1);
-  EXPECT_TRUE(presenter.Asked().empty());
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_TRUE(presenter.Asked()[0].text.starts_with(
+      u"Загрузка файла QF.qfb невозможна.\nАдрес не задан"));
   EXPECT_FALSE(fs::exists(folder_ / "QF.qfb"));
   SetDownloadHook(previous);
 }

@@ -7,6 +7,7 @@
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/FrameUpdateHooks.h"
 #include "ui/tests/FrameFixture.h"
@@ -57,6 +58,7 @@ TEST_F(UpdateCommandsTest, AutoUpdateTogglesTheSettingItsCheckAndTheManualComman
 }
 
 TEST_F(UpdateCommandsTest, TheManualCheckStartsOneCheckOnlyWhileNoneIsPending) {
+  RegWriteString(kRegUpdateAddressUrl, u"https://updates.example/service.txt");
   auto hook = std::make_shared<UpdateCheckLog>();
   CMainFrame& frame = MakeFrameWith(hook);
   frame.Dispatch(kCmdCheckUpdates);
@@ -70,6 +72,24 @@ TEST_F(UpdateCommandsTest, TheManualCheckStartsOneCheckOnlyWhileNoneIsPending) {
   frame.SetUpdateCheckPending(false);
   frame.Dispatch(kCmdCheckUpdates);
   EXPECT_EQ(hook->connects, 3);
+}
+
+TEST_F(UpdateCommandsTest, WithoutTheServicesAddressTheManualCheckSaysWhichSettingHoldsIt) {
+  testsupport::ScriptedPresenter presenter;
+  auto hook = std::make_shared<UpdateCheckLog>();
+  CMainFrame& frame = MakeFrameWith(hook);
+  for (const std::u16string_view address : {u"", u"http://updates.example/service.txt"}) {
+    presenter.Clear();
+    RegWriteString(kRegUpdateAddressUrl, address);
+    frame.Dispatch(kCmdCheckUpdates);
+    ASSERT_EQ(presenter.Asked().size(), 1u);
+    EXPECT_EQ(presenter.Asked()[0].text,
+              u"Проверка обновлений невозможна.\nАдрес не задан: впишите адрес https:// в "
+              u"настройку \"Update Address URL\" файла настроек\n" + U16(SettingsFile()));
+    EXPECT_EQ(presenter.Asked()[0].caption, u"Загрузка обновлений Velmora");
+  }
+  EXPECT_EQ(hook->connects, 0);
+  EXPECT_FALSE(frame.UpdateCheckPending());
 }
 
 TEST_F(UpdateCommandsTest, CreationWithAutoUpdateOnRunsOneCheck) {

@@ -141,6 +141,22 @@ TEST_F(WordExportTest, TheCurrentRecordGoesIntoANumberedDocumentThatIsOpened) {
   EXPECT_EQ(std::distance(fs::directory_iterator(program_ / "DOT"), fs::directory_iterator()), 3);
 }
 
+TEST_F(WordExportTest, ADocumentNothingOpensIsNamedInABox) {
+  testsupport::RecordingShellOpener failing(false);
+  MakeFrame();
+  Open(u"Иванов Иван");
+  frame_->Dispatch(kCmdWordExportCurrent);
+  const fs::path written = documents_ / "Иванов Иван001.rtf";
+  ASSERT_EQ(failing.Urls(), std::vector<std::u16string>{U16(written)});
+  EXPECT_TRUE(ReadAll(written).starts_with("{\\rtf1"));
+  const std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Документ сохранен в файле\n" + U16(written) +
+                               u"\nНи одна программа не открыла его.");
+  EXPECT_EQ(asked[0].caption, u"Velmora");
+  EXPECT_EQ(asked[0].Icon(), unsigned(platform::MB_ICONINFORMATION));
+}
+
 TEST_F(WordExportTest, ALandscapePrinterTakesTheLandscapeTemplate) {
   MakeFrame(1000, 800, std::make_shared<startuptest::PdfPrinters>());
   ASSERT_TRUE(frame_->Printer().present);
@@ -229,14 +245,18 @@ TEST_F(WordExportDownloadTest, AMissingTemplateIsFetchedOverHttpsAndTheExportGoe
   fs::remove(data_ / "DOT" / "Rec_Port.rtf");
 }
 
-TEST_F(WordExportDownloadTest, APlainHttpAddressFetchesNothing) {
+TEST_F(WordExportDownloadTest, WithoutAnHttpsAddressNoDownloadIsOfferedAndABoxSaysWhy) {
   std::string base = server_->Base("normal");
   base.replace(0, 5, "http");
   RegWriteString(kRegDownloadBaseUrl, platform::Utf8ToUtf16(base));
   MakeFrame();
   Open(u"Иванов Иван");
-  presenter_.Script({platform::IDYES});
   frame_->Dispatch(kCmdWordExportCurrent);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(presenter_.Asked()[0].text,
+            u"Шаблон Rec_Port.rtf не найден!\nАдрес не задан: впишите адрес https:// в настройку "
+            u"\"Download Base URL\" файла настроек\n" + U16(startuptest::SettingsFile()));
+  EXPECT_EQ(presenter_.Asked()[0].flags, unsigned(platform::MB_ICONSTOP));
   EXPECT_TRUE(server_->Requests().empty());
   EXPECT_FALSE(fs::exists(data_ / "DOT" / "Rec_Port.rtf"));
   EXPECT_TRUE(shell_.Urls().empty());

@@ -10,6 +10,7 @@
 
 #include "core/settings/Registry.h"
 #include "tests/support/RecordingShellOpener.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "ui/dialogs/CAboutDlg.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/tests/StartupFixture.h"
@@ -45,8 +46,9 @@ TEST(AboutDlgTest, TheBoxShowsTheVersionTheCreditAndTheAddresses) {
                                      "Атлас городов: GeoNames (geonames.org), лицензия CC BY 4.0");
     }
     EXPECT_TRUE(credit);
-    EXPECT_EQ(Child<QPushButton>(open, 1040)->text(), QStringLiteral("Сайт: https://velmora.example/"));
-    EXPECT_EQ(Child<QPushButton>(open, 1041)->text(), QStringLiteral("Почта: info@velmora.example"));
+    // No address is set: neither button shows.
+    EXPECT_FALSE(Child<QPushButton>(open, 1040)->isVisible());
+    EXPECT_FALSE(Child<QPushButton>(open, 1041)->isVisible());
     EXPECT_LE((open.frameGeometry().center() - parent.frameGeometry().center()).manhattanLength(), 4);
     QTest::keyClick(&open, Qt::Key_Escape);
   });
@@ -56,17 +58,30 @@ TEST(AboutDlgTest, TheBoxShowsTheVersionTheCreditAndTheAddresses) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST(AboutDlgTest, TheButtonsOpenTheSiteAndAMailWhetherOrNotTheOpenWorks) {
+TEST(AboutDlgTest, TheSetAddressesShowAndOpenAndAFailedOpenNamesTheAddress) {
   startuptest::ResetUserFolders();
   RegWriteString(u"Site Address", u"https://astro.example/velmora");
+  RegWriteString(u"Mail Address", u"astro@astro.example");
   for (bool works : {true, false}) {
+    testsupport::ScriptedPresenter presenter;
     testsupport::RecordingShellOpener opener(works);
     CAboutDlg dialog;
     dialog.show();
+    EXPECT_EQ(Child<QPushButton>(dialog, 1040)->text(),
+              QStringLiteral("Сайт: https://astro.example/velmora"));
+    EXPECT_EQ(Child<QPushButton>(dialog, 1041)->text(), QStringLiteral("Почта: astro@astro.example"));
     QTest::mouseClick(Child<QPushButton>(dialog, 1040), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(dialog, 1041), Qt::LeftButton);
     EXPECT_EQ(opener.Urls(), (std::vector<std::u16string>{u"https://astro.example/velmora",
-                                                          u"mailto:info@velmora.example"}));
+                                                          u"mailto:astro@astro.example"}));
+    if (works) {
+      EXPECT_TRUE(presenter.Asked().empty());
+    } else {
+      ASSERT_EQ(presenter.Asked().size(), 2u);
+      EXPECT_EQ(presenter.Asked()[0].text,
+                u"Не удалось открыть адрес\nhttps://astro.example/velmora");
+      EXPECT_EQ(presenter.Asked()[1].text, u"Не удалось открыть адрес\nmailto:astro@astro.example");
+    }
     EXPECT_TRUE(dialog.isVisible());
     QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());

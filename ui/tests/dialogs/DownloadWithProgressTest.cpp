@@ -203,29 +203,43 @@ TEST_F(DownloadTest, AKnownSizeGivesTheServedFileAndKeepsTheFormerOne) {
   EXPECT_EQ(server_->Requests().back(), "GET /normal/QF.qfb HTTP/1.1");
 }
 
-TEST_F(DownloadTest, FailuresShowTheBoxAndLeaveTheTarget) {
+TEST_F(DownloadTest, FailuresShowTheBoxWithTheirReasonAndLeaveTheTarget) {
   const Bytes former = filetest::ToBytes("former bytes");
   struct Case {
     const char* name;
-    const char* mode;
+    const char* mode;  // null: a port where nothing listens
     uint32_t size;
     bool trusted;
     SaveFault fault;
+    std::u16string reason;
   };
   const uint32_t length = uint32_t(file_.size());
-  for (const Case& c : {Case{"no length, size 0", "nolength", 0, true, SaveFault::kNone},
-                        Case{"size too large", "normal", length + 5, true, SaveFault::kNone},
-                        Case{"size too small", "normal", length - 5, true, SaveFault::kNone},
-                        Case{"body longer than the size", "long", length, true, SaveFault::kNone},
-                        Case{"body shorter than announced", "short", 0, true, SaveFault::kNone},
-                        Case{"404", "missing", 0, true, SaveFault::kNone},
-                        Case{"untrusted certificate", "normal", 0, false, SaveFault::kNone},
-                        Case{"failed write", "normal", 0, true, SaveFault::kWrite},
-                        Case{"failed rename", "normal", 0, true, SaveFault::kFinalRename}}) {
+  const std::u16string shortFile = u"Файл получен не полностью: его размер не совпадает с ожидаемым.";
+  const std::u16string notWritten = u"Не удалось записать файл\n" + Name(target_);
+  const std::u16string missing =
+      u"Файл не найден на сервере:\n" + platform::Utf8ToUtf16(server_->Base("missing")) + u"QF.qfb";
+  for (const Case& c :
+       {Case{"no length, size 0", "nolength", 0, true, SaveFault::kNone,
+             u"Сервер не сообщил размер файла."},
+        Case{"size too large", "normal", length + 5, true, SaveFault::kNone, shortFile},
+        Case{"size too small", "normal", length - 5, true, SaveFault::kNone, shortFile},
+        Case{"body longer than the size", "long", length, true, SaveFault::kNone, shortFile},
+        Case{"body shorter than announced", "short", 0, true, SaveFault::kNone,
+             u"Файл получен не полностью: передача прервалась."},
+        Case{"404", "missing", 0, true, SaveFault::kNone, missing},
+        Case{"untrusted certificate", "normal", 0, false, SaveFault::kNone,
+             u"Сертификат сервера не принят."},
+        Case{"no connection", nullptr, 0, true, SaveFault::kNone, u"Нет соединения с сервером."},
+        Case{"failed write", "normal", 0, true, SaveFault::kWrite, notWritten},
+        Case{"failed rename", "normal", 0, true, SaveFault::kFinalRename, notWritten}}) {
     SCOPED_TRACE(c.name);
     filetest::WriteBytes(target_, former);
     presenter_.Clear();
-    UseMode(c.mode);
+    if (c.mode != nullptr) {
+      UseMode(c.mode);
+    } else {
+      RegWriteString(kRegDownloadBaseUrl, u"https://127.0.0.1:1/");
+    }
     RegWriteString(kRegUpdateCaFile, c.trusted ? Name(server_->CaFile()) : u"");
     DialogWatch watch({});
     {
@@ -235,7 +249,7 @@ TEST_F(DownloadTest, FailuresShowTheBoxAndLeaveTheTarget) {
     EXPECT_EQ(watch.dialogs, 1);
     const std::vector<testsupport::AskedBox> boxes = presenter_.Asked();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kFailure);
+    EXPECT_EQ(boxes[0].text, kFailure + (u"\n" + c.reason));
     EXPECT_EQ(boxes[0].caption, kFailureCaption);
     EXPECT_EQ(boxes[0].flags, 0x10u);
     EXPECT_EQ(filetest::ReadBytes(target_), former);
@@ -274,7 +288,7 @@ TEST_F(DownloadTest, CancelClosesTheDialogAtOnceThenShowsTheBox) {
     EXPECT_NE(cancelled, std::chrono::steady_clock::time_point());
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(3));
     ASSERT_EQ(presenter_.Asked().size(), 1u);
-    EXPECT_EQ(presenter_.Asked()[0].text, kFailure);
+    EXPECT_EQ(presenter_.Asked()[0].text, kFailure + std::u16string(u"\nЗагрузка отменена."));
     EXPECT_TRUE(dialogGone);
     EXPECT_EQ(filetest::ReadBytes(target_), former);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"QF.qfb"});
@@ -296,7 +310,8 @@ TEST_F(DownloadTest, MissingFoldersAreMadeAndUnwritableOnesFail) {
   target_ = blocked / "QF.qfb";
   EXPECT_EQ(Download(u"QF.qfb", 0), 0);
   ASSERT_EQ(presenter_.Asked().size(), 1u);
-  EXPECT_EQ(presenter_.Asked()[0].text, kFailure);
+  EXPECT_EQ(presenter_.Asked()[0].text,
+            kFailure + (u"\nНе удалось записать файл\n" + Name(target_)));
 
   if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
   const fs::path readOnly = testsupport::MakeScratchFolder("readonly");
@@ -341,16 +356,22 @@ TEST_F(DownloadTest, RefusesWhileACheckIsPendingOrWithoutAFrame) {
   EXPECT_FALSE(fs::exists(target_));
 }
 
-TEST_F(DownloadTest, WithoutAnHttpsBaseNothingHappens) {
+TEST_F(DownloadTest, WithoutAnHttpsBaseABoxNamesTheSettingAndNothingIsFetched) {
   const std::string plain = "http://127.0.0.1:" + server_->Base("normal").substr(18);
+  const std::u16string file = startuptest::U16(startuptest::SettingsFile());
   for (const std::u16string& base : {std::u16string(), platform::Utf8ToUtf16(plain),
                                      std::u16string(u"ftp://127.0.0.1/")}) {
+    presenter_.Clear();
     RegWriteString(kRegDownloadBaseUrl, base);
     DialogWatch watch({});
     EXPECT_EQ(Download(u"QF.qfb", 0), 0);
     EXPECT_EQ(watch.dialogs, 0);
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    EXPECT_EQ(presenter_.Asked()[0].text,
+              u"Загрузка файла QF.qfb невозможна.\nАдрес не задан: впишите адрес https:// в "
+              u"настройку \"Download Base URL\" файла настроек\n" + file);
+    EXPECT_EQ(presenter_.Asked()[0].caption, kFailureCaption);
   }
-  EXPECT_TRUE(presenter_.Asked().empty());
   EXPECT_TRUE(server_->Requests().empty());
   EXPECT_FALSE(fs::exists(target_));
   EXPECT_FALSE(frame_->UpdateCheckPending());

@@ -355,6 +355,21 @@ class PictureCommandTest : public startuptest::FrameTest {
   testsupport::ScriptedPresenter presenter_;
 };
 
+TEST_F(PictureCommandTest, TheChooserProposesTheRecordsNameInTheDocumentsThenTheLastFolder) {
+  MakeFrame();
+  CurrentView()->Document().Chart.Name = u"Иван Петров";
+  Script({}, startuptest::U16(folder_ / "formula.png"));
+  frame_->Dispatch(kCmdExportFormula);
+  Script({}, std::nullopt);
+  frame_->Dispatch(kCmdExportCosmogram);
+  ASSERT_EQ(provider_.SaveQuestions().size(), 2u);
+  EXPECT_EQ(provider_.SaveQuestions()[0].fileName, u"Иван Петров.jpg");
+  EXPECT_EQ(provider_.SaveQuestions()[0].folder,
+            startuptest::U16(startuptest::FolderOf(platform::KnownFolder::kDocuments) / "Velmora"));
+  EXPECT_EQ(provider_.SaveQuestions()[1].folder, startuptest::U16(folder_) + u"/");
+  EXPECT_TRUE(fs::exists(folder_ / "formula.png"));
+}
+
 TEST_F(PictureCommandTest, TheFormulaIsWrittenAtTheWindowSizeInTheFormatOfItsExtension) {
   MakeFrame();
   CQFWnd& window = CurrentView()->FormulaWindow();

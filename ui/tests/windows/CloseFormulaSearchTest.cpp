@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "astro/ephemeris/ChartRefresh.h"
 #include "astro/formula/FormulaSimilarity.h"
+#include "astro/records/ZetBase.h"
+#include "core/text/CodePage1251.h"
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/Registry.h"
@@ -28,6 +31,7 @@
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
@@ -95,6 +99,8 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     ResetReferenceBase();
+    // Downloads are offered only with an address; the fake hook below never reaches it.
+    RegWriteString(kRegDownloadBaseUrl, u"https://downloads.example/");
     fixture_ = U16(testsupport::MakeScratchFolder("reference") / "QF.qfb");
     previous_ = SetDownloadHook([this](std::u16string_view remote, std::u16string_view target,
                                        uint32_t size) {
@@ -108,6 +114,7 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
     });
   }
   void TearDown() override {
+    RegWriteString(kRegDownloadBaseUrl, u"");
     SetDownloadHook(previous_);
     FrameTest::TearDown();
     ResetReferenceBase();
@@ -203,6 +210,86 @@ TEST_F(CloseFormulaSearchTest, AMissingBaseIsOfferedAndDownloadedOnYes) {
   EXPECT_EQ(FindCloseFormulas(view), 0);
   EXPECT_EQ(presenter_.Asked().size(), asked);
   EXPECT_EQ(downloads_.size(), 2u);
+}
+
+TEST_F(CloseFormulaSearchTest, WithoutADownloadAddressNoDownloadIsOfferedAndABoxSaysWhy) {
+  CQFView& view = FrameWithView();
+  const std::u16string missing =
+      u"Адрес не задан: впишите адрес https:// в настройку \"Download Base URL\" файла "
+      u"настроек\n" + U16(startuptest::SettingsFile());
+  for (const std::u16string_view address : {u"", u"http://downloads.example/"}) {
+    presenter_.Clear();
+    RegWriteString(kRegDownloadBaseUrl, address);
+    EXPECT_EQ(FindCloseFormulas(view), -1);
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(ReferenceBasePath()));
+    EXPECT_EQ(presenter_.Asked()[0].text,
+              u"База данных " + shown + u" не найдена!\n" + missing +
+                  u"\nБазу можно сделать из любой базы записей программой velmora-refbase.");
+    EXPECT_EQ(presenter_.Asked()[0].caption, u"Ошибка поиска близких Формул");
+    EXPECT_EQ(presenter_.Asked()[0].flags, unsigned(platform::MB_ICONSTOP));
+
+    // The base's update check says the same of its address.
+    ISearchDlg window(frame_.get());
+    QTest::mouseClick(window.Button(32819), Qt::LeftButton);
+    ASSERT_EQ(presenter_.Asked().size(), 2u);
+    EXPECT_EQ(presenter_.Asked()[1].text,
+              u"Проверка новой версии Базы данных невозможна.\n" + missing);
+  }
+  EXPECT_TRUE(downloads_.empty());
+  EXPECT_EQ(frame_->SearchWindow(), nullptr);
+}
+
+TEST_F(CloseFormulaSearchTest, ABaseMadeByTheToolFromATextBaseIsFoundWithTheDirectHits) {
+  CQFView& view = FrameWithView();
+  // 500 records of a ZET base, each also computed here as a record window computes it.
+  CRecordBase source;
+  std::u16string lines;
+  std::vector<CChart> direct;
+  std::mt19937 random(500);
+  std::uniform_int_distribution<int> year(1920, 2030), month(1, 12), day(1, 28), hour(0, 23);
+  for (int index = 0; index < 500; ++index) {
+    CPersonRecord record;
+    CDateTime moment(0);
+    moment.Set(year(random), month(random), day(random), hour(random), 0, 0, true, false);
+    record.Chart.SetMoment(moment, 3.0 / 24.0);
+    record.Chart.Latitude = 55.75;
+    record.Chart.Longitude = 37.6;
+    record.SetName(FormatText(u"Персона %d", index), source);
+    lines += FormatZetLine(record, source, false);
+    CChartDoc doc;
+    doc.Chart = record.Chart;
+    doc.ResetFormula(true);
+    ComputeChartAtMoment(doc.Chart, doc.Chart.LocalMoment, false);
+    doc.BuildFormula();
+    direct.push_back(doc.Chart);
+  }
+  const fs::path text = testsupport::MakeScratchFolder("text") / "people.zbs";
+  filetest::WriteBytes(text, ToCp1251(lines));
+  const testsupport::PeerRun run = testsupport::RunProgram(
+      VELMORA_REFBASE_TOOL, {text.string(), platform::ToOsPath(ReferenceBasePath())});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+  // The search with the formula of record 7 lists what FormulaSimilarity gives over the charts.
+  view.Document().Chart = direct[7];
+  EXPECT_EQ(FindCloseFormulas(view), 0);
+  EXPECT_TRUE(presenter_.Asked().empty());
+  ISearchDlg* window = frame_->SearchWindow();
+  ASSERT_NE(window, nullptr);
+  std::vector<SearchHit> all;
+  for (int index = 0; index < 500; ++index) {
+    SearchHit hit = FormulaSimilarity(direct[7], direct[size_t(index)]);
+    hit[0] = index;
+    if (hit[1] + hit[2] >= 51) InsertByScore(all, hit);
+  }
+  ASSERT_FALSE(all.empty());
+  const size_t shown = std::min<size_t>(100, all.size());
+  ASSERT_EQ(window->List().RowCount(), int(shown));
+  for (size_t row = 0; row < shown; ++row) {
+    EXPECT_EQ(window->List().Row(int(row))->text(3),
+              QString::fromStdU16String(FormatText(u"Персона %d", all[all.size() - 1 - row][0])))
+        << row;
+  }
 }
 
 TEST_F(CloseFormulaSearchTest, TheBaseFetchedOverHttpsGivesTheSameHits) {

@@ -359,9 +359,19 @@ TEST_F(InfoSaveTest, NothingWithoutTheSettingAndABoxWithoutText) {
   EXPECT_TRUE(dialogs_.SaveQuestions().empty());
 }
 
+TEST_F(InfoSaveTest, WithoutAStoredFolderTheChooserStartsInTheDocuments) {
+  RegWriteBool(kRegInfoSave, true);
+  Open(kMars);
+  frame_->Dispatch(kCmdSaveInfoText);
+  ASSERT_EQ(dialogs_.SaveQuestions().size(), 1u);
+  EXPECT_EQ(dialogs_.SaveQuestions()[0].folder,
+            U16(startuptest::FolderOf(platform::KnownFolder::kDocuments) / "Velmora"));
+}
+
 TEST_F(InfoSaveTest, TheTreeIsWrittenNumberedAsUtf16AndOpened) {
   RegWriteBool(kRegInfoSave, true);
   RegWriteString(kRegOvkDir, U16(folder_ / "ovk"));
+  fs::create_directories(folder_ / "ovk");
   IInfoWnd& window = Open(kMars);
   CChart& chart = View().Document().Chart;
   chart.Name.clear();
