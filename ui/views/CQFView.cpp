@@ -20,6 +20,7 @@
 #include "core/settings/DisplayScale.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/Collation.h"
 #include "core/WaitCursor.h"
 #include "platform/MessageBox.h"
 #include "ui/app/CMainFrame.h"
@@ -270,14 +271,30 @@ void CQFView::FillRecordCombo() {
   nameCombo_->clear();
   int selected = -1;
   if (CRecordBase* base = CRecordBase::Global()) {
-    for (int index = 0; index < base->Count(); ++index) {
+    std::vector<int> order(size_t(std::max(base->Count(), 0)));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [base](int a, int b) {
+      return CollateTexts(base->At(a).Name(*base), base->At(b).Name(*base)) < 0;
+    });
+    for (const int index : order) {
       const std::u16string& name = base->At(index).Name(*base);
+      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = nameCombo_->count();
       nameCombo_->addItem(QString::fromStdU16String(name), index);
-      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = index;
     }
   }
   nameCombo_->setCurrentIndex(selected);
   if (selected < 0) nameCombo_->setEditText(QString());
+}
+
+void CQFView::InsertRecordName(const QString& name, int index) {
+  // After every record name that collates before or equal to it; names without a record last.
+  const std::u16string text = name.toStdU16String();
+  int at = 0;
+  while (at < nameCombo_->count() && nameCombo_->itemData(at).isValid() &&
+         CollateTexts(nameCombo_->itemText(at).toStdU16String(), text) <= 0) {
+    ++at;
+  }
+  nameCombo_->insertItem(at, name, index);
 }
 
 int CQFView::SelectedRecordIndex() const {
@@ -643,7 +660,7 @@ void CQFView::SaveToBase(bool closing) {
     if (self.isNull()) return;
     storing_ = false;
     if (stored) {
-      if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
+      if (nameCombo_ != nullptr) InsertRecordName(name, base->Count() - 1);
       if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
     }
   }
@@ -772,7 +789,7 @@ void CQFView::StorePlacement() const {
   if (frame == nullptr || frame->isMinimized()) return;
   if (frame->isMaximized()) {
     RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
-  } else {
+  } else if (frame->size() != chosenFrameSize_) {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));
   }
 }
