@@ -87,12 +87,16 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
 constexpr size_t kPeriodBlock = 5;
 constexpr size_t kCodeLength = 10;
 
+// The block's print flag is on, or it has none.
+bool PrintFlagOn(size_t block) {
+  const int flag = kBlockDefs[block].printFlag;
+  return flag < 0 || PrintFlags()[static_cast<size_t>(flag)];
+}
+
 // The block is printed, and shown in page-layout mode.
 bool Printed(size_t block) {
-  const int flag = kBlockDefs[block].printFlag;
-  if (flag < 0) return true;
   if (block == kPeriodBlock && !Settings().fullCalc) return false;
-  return PrintFlags()[static_cast<size_t>(flag)];
+  return PrintFlagOn(block);
 }
 
 QRect ToQRect(const PageRect& r) {
@@ -164,7 +168,7 @@ void CQFView::SaveDefaultLayout() const {
   const std::u16string_view orientation = Orientation();
   const auto blocks = Blocks();
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (Printed(i)) blocks[i]->SavePageRect(orientation);
+    if (PrintFlagOn(i)) blocks[i]->SavePageRect(orientation);
   }
 }
 

@@ -60,6 +60,21 @@ TEST_F(QFViewLayout, SaveDefaultLayoutWritesThePrintedBlocksAndTheName) {
   }
 }
 
+TEST_F(QFViewLayout, SaveDefaultLayoutWritesTheFormulaTimeByItsFlagAloneWithoutFullCalc) {
+  Settings().fullCalc = false;
+  view.LoadLayout();
+  for (const char16_t* name : kNames) view.Block(name)->SetPageRectangle({5, 6, 7, 8});
+  PrintFlags().fill(false);
+  PrintFlags()[kPrintFormulaTime] = true;
+  view.SaveDefaultLayout();
+  view.LoadLayout();
+  for (const char16_t* name : kNames) {
+    const bool stored = std::u16string_view(name) == u"RN" || std::u16string_view(name) == u"TN";
+    EXPECT_EQ(RectOf(name) == (PageRect{5, 6, 7, 8}), stored)
+        << std::string(name, name + 2).c_str();
+  }
+}
+
 TEST_F(QFViewLayout, LayoutTextRoundTrips) {
   view.LoadLayout();
   const std::u16string defaults = view.LayoutText();
