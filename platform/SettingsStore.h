@@ -41,6 +41,9 @@ class SettingsStore {
   // The names of all values, in the store's order.
   std::vector<std::u16string> ValueNames() const;
 
+  // True when the settings file is there (no write has made it yet otherwise).
+  bool Exists() const;
+
  private:
   std::u16string path_;  // empty when there is no folder for the file
 };
