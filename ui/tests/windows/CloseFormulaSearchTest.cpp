@@ -128,6 +128,15 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
     return *view;
   }
 
+  // The search window after a search over a reference base of `records` records; null when
+  // none is shown.
+  ISearchDlg* SearchedWindow(int records) {
+    FrameWithView();
+    WriteReference(ReferenceBasePath(), records);
+    frame_->Dispatch(kCmdSearchCloseFormulas);
+    return frame_->SearchWindow();
+  }
+
   // The expected hits: the best 100 by FormulaSimilarity over the base as read back.
   std::vector<SearchHit> Expected(const CChart& reference) {
     CRecordBase base;
@@ -311,10 +320,7 @@ TEST_F(CloseFormulaSearchTest, NoHitShowsNothing) {
 }
 
 TEST_F(CloseFormulaSearchTest, SelectingAHitFillsTheStripAndTheCardAndImportOpensIt) {
-  FrameWithView();
-  WriteReference(ReferenceBasePath(), 60);
-  frame_->Dispatch(kCmdSearchCloseFormulas);
-  ISearchDlg* window = frame_->SearchWindow();
+  ISearchDlg* window = SearchedWindow(60);
   ASSERT_NE(window, nullptr);
   ReportList& list = window->List();
   ASSERT_GT(list.RowCount(), 3);
@@ -357,10 +363,7 @@ TEST_F(CloseFormulaSearchTest, SelectingAHitFillsTheStripAndTheCardAndImportOpen
 }
 
 TEST_F(CloseFormulaSearchTest, TheMenuMatchesAChosenTextBaseWithTheReferenceBase) {
-  FrameWithView();
-  WriteReference(ReferenceBasePath(), 60);
-  frame_->Dispatch(kCmdSearchCloseFormulas);
-  ISearchDlg* window = frame_->SearchWindow();
+  ISearchDlg* window = SearchedWindow(60);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->isVisible());
   QMenuBar& menu = window->MenuBar();
