@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,10 @@ std::vector<std::u16string> SettingsStore::ValueNames() const {
     names.push_back(FromQt(key));
   }
   return names;
+}
+
+bool SettingsStore::Exists() const {
+  return !path_.empty() && QFileInfo::exists(ToQt(path_));
 }
 
 }  // namespace platform

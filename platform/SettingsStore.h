@@ -44,6 +44,9 @@ class SettingsStore {
   // The settings file as the system names it; empty when there is no folder for it.
   const std::u16string& FilePath() const { return path_; }
 
+  // True when the settings file is there (no write has made it yet otherwise).
+  bool Exists() const;
+
  private:
   std::u16string path_;  // empty when there is no folder for the file
 };

@@ -40,10 +40,10 @@ std::u16string AgeText(int years) {
 
 int SeptenaryIndex(int sign, double radiansInSign) {
   if (sign < 0 || sign >= kSignCount) return 0;
-  // The part is kept within its sign, so a position at the very end stays in part 6.
+  // Seven years a sign: the very end of a sign reaches part 7.
   double part = radiansInSign * 42.0 / std::numbers::pi;
   if (!(part > 0.0)) part = 0.0;
-  if (part > 6.0) part = 6.0;
+  if (part > 7.0) part = 7.0;
   return sign * 7 + static_cast<int>(part);
 }
 

@@ -17,8 +17,9 @@ std::u16string DegreesText(double radians);
 // Age in years in Russian: "меньше года" for 0 or less, else "%d год", "%d года" or "%d лет".
 std::u16string AgeText(int years);
 
-// Seventh part of the zodiac (about 4.29 degrees) of a position: sign x 7 + the part of the
-// sign 0..6 that `radiansInSign` falls in; 0..83, 0 for a sign outside 0..11.
+// Seventh part of the zodiac (about 4.29 degrees) of a position, the age label of a button:
+// sign x 7 + the part of the sign that `radiansInSign` falls in, 0..6, and 7 at the sign's
+// very end; 0..84, 0 for a sign outside 0..11.
 int SeptenaryIndex(int sign, double radiansInSign);
 
 // Drawing angle in radians of a position: `radiansInSign` plus the start of the sign at

@@ -377,6 +377,7 @@ void CMainFrame::OnSaveDefaultLayout() {
 
 void CMainFrame::OnResetDefaultLayout() {
   platform::SettingsStore store;
+  if (!store.Exists()) return;
   const std::vector<std::u16string> names = store.ValueNames();
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
     if (!name->starts_with(u"SZ ")) continue;

@@ -82,31 +82,33 @@ void CMainFrame::OnNewRecord() {
   // Rectangles in the pixels of the area's viewport, the client rectangle of the MDI area.
   const QRect client = mdiArea_->viewport()->rect();
   QPoint& cascade = CascadePosition();
-  const QPoint place = cascade;
   const bool maximised = width == -1 && height == -1;
+
+  auto* frame = new CChildFrame;
+  mdiArea_->addSubWindow(frame);
+  frame->Create(mdiArea_);
   QRect geometry;
   if (maximised) {
-    geometry = QRect(place, QPoint(client.width() - kMaximisedRightGap - 1,
-                                   client.height() - kMaximisedBottomGap - 1));
+    geometry = QRect(cascade, QPoint(client.width() - kMaximisedRightGap - 1,
+                                     client.height() - kMaximisedBottomGap - 1));
   } else {
-    geometry = QRect(place.x(), place.y(), width, height);
+    // Only a size larger than the whole area is fitted into it, never below the window's
+    // minimum; a window that does not fit at its cascade place starts the cascade again.
+    const QSize least = frame->minimumSize();
+    const QSize size(
+        std::max(std::min(width, client.width() - kCascadeStep), least.width()),
+        std::max(std::min(height, client.height() - kCascadeStep), least.height()));
+    if (cascade.x() + size.width() > client.width() ||
+        cascade.y() + size.height() > client.height()) {
+      cascade = QPoint(kCascadeStep, kCascadeStep);
+    }
+    geometry = QRect(cascade, size);
+    if (size != QSize(width, height)) frame->View().SetChosenFrameSize(size);
     cascade += QPoint(kCascadeStep, kCascadeStep);
     if (cascade.x() >= client.width() - kCascadeMargin ||
         cascade.y() >= client.height() - kCascadeMargin) {
       cascade = QPoint(kCascadeStep, kCascadeStep);
     }
-  }
-
-  auto* frame = new CChildFrame;
-  mdiArea_->addSubWindow(frame);
-  frame->Create(mdiArea_);
-  if (!maximised) {
-    // A stored size is fitted into the area, never below the window's minimum.
-    const QSize least = frame->minimumSize();
-    geometry.setWidth(
-        std::max(std::min(geometry.width(), client.width() - geometry.x()), least.width()));
-    geometry.setHeight(
-        std::max(std::min(geometry.height(), client.height() - geometry.y()), least.height()));
   }
   frame->setGeometry(geometry);
 

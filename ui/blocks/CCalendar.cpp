@@ -394,7 +394,9 @@ void CCalendar::SetSystemTime(const CalendarSystemTime& time) {
 void CCalendar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  painter.setPen(ColourFromArgb(kBorderColour));
+  // The window colour when that is not white.
+  const QColor window = WindowColour();
+  painter.setPen(window.rgb() == QColor(Qt::white).rgb() ? ColourFromArgb(kBorderColour) : window);
   painter.drawLine(0, 0, width() - 1, 0);
   painter.drawLine(0, 0, 0, height() - 1);
 }

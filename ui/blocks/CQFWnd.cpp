@@ -36,9 +36,6 @@ constexpr uint32_t kPrintGrey = 0xFF787878u;
 constexpr char16_t kLevelZeroGlyph = 163;
 constexpr double kCornerDiameter = 20;
 constexpr int kGridLines = 9;
-// The smallest arrowhead drawn on the screen, pixels.
-constexpr double kMinHeadLength = 7.0;
-constexpr double kMinHeadWidth = 6.0;
 
 // Units around the changed parts of a drag step that are redrawn with them (arrow heads,
 // smoothed edges).
@@ -307,12 +304,9 @@ void CQFWnd::Draw(QPainter& painter, int width, int height) {
   gridPen.setWidthF(print ? 1.0 * s : 0.5 * s);
   QPen arrowPen(ColourFromArgb(kBlack));
   arrowPen.setWidthF(0.5 * s);
-  // The head grows with the pen's width; on the screen never below a visible size.
-  const double link = arrowPen.widthF();
-  const double headLength =
-      print ? std::min(1.8 * s, 12.0) * link : std::max(kMinHeadLength, 10.0 * link);
-  const double headWidth =
-      print ? std::min(4.0 * s, 16.0) * link : std::max(kMinHeadWidth, 16.0 * link);
+  const QSizeF head = ArrowHeadSize(s, print);
+  const double headLength = head.width();
+  const double headWidth = head.height();
   const QColor caption = ColourFromArgb(print ? kPrintGrey : kCaptionColour);
   const QFont textFont = MakeFont(u"Tahoma", 9 * s, 0, false);
   const QFont glyphFont = MakeFont(kSymbolFace, 16 * s, 0, true);

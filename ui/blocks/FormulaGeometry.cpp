@@ -170,19 +170,23 @@ int DropLevel(bool orbital, int planet, int orbit, int ownLevel, int level) {
 
 void StoreDroppedPlace(CChart& chart, int planet, int level, int lane) {
   PlanetRec& body = chart.Planet(planet);
-  // A drop below the last lane of the other bodies takes the next lane.
-  int last = -1;
-  for (int i = 0; i < kFormulaBodyCount; ++i) {
-    if (i != planet && IsFormulaBody(i, chart.Type)) last = std::max(last, chart.Planets[i].Column);
-  }
   body.Row = std::clamp(level, 0, CChartDoc::kGridRows - 1);
-  body.Column = std::clamp(std::min(lane, last + 1), 0, CChartDoc::kGridColumns - 1);
+  body.Column = std::clamp(lane, 0, CChartDoc::kGridColumns - 1);
   const int width = CodeWidth(chart);
   for (int i = 0; i < kFormulaBodyCount; ++i) {
     PlanetRec& other = chart.Planets[i];
     while (other.Column > 0 && other.Column * width + other.Row > kLargestCell) --other.Column;
   }
   SeparateBodies(chart, planet, width);
+}
+
+QSizeF ArrowHeadSize(double s, bool print) {
+  // The smallest head drawn on the screen, pixels.
+  constexpr double kMinLength = 7.0;
+  constexpr double kMinWidth = 6.0;
+  const double pen = 0.5 * s;
+  if (print) return {std::min(1.8 * s, 12.0) * pen, std::min(4.0 * s, 16.0) * pen};
+  return {std::max(kMinLength, 2.5 * s * pen), std::max(kMinWidth, 4.0 * s * pen)};
 }
 
 void SeparateBodies(CChart& chart, int kept, int width) {

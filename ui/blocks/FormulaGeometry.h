@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QSizeF>
 #include <array>
 #include <string>
 
@@ -75,14 +76,18 @@ int DropLevel(bool orbital, int planet, int orbit, int ownLevel, int level);
 // code can hold and stores it: the level within 0..13, the lane within 0..29, and every body's
 // lane lowered until lane × width + level ≤ 100, with the code's width (the larger of the
 // level count and the highest level + 1).
-// A lane below the other bodies' last is taken as the next lane; no two bodies of the formula
-// are left sharing a cell (SeparateBodies).
+// No two bodies of the formula are left sharing a cell (SeparateBodies).
 void StoreDroppedPlace(CChart& chart, int planet, int level, int lane);
 
 // Moves every formula body of `chart` that shares a cell with body `kept` or with a body before
 // it to the nearest free lane of its level (the upper one first) that a positions code of
 // `width` levels holds; `kept` and the bodies on cells of their own stay where they are.
 void SeparateBodies(CChart& chart, int kept, int width);
+
+// The arrowhead of a link at scale `s`, pixels: length (width()) and width (height()) in
+// widths of the link's pen of 0.5·s; on the screen 2.5·s by 4·s, never below 7 by 6 pixels;
+// printed min(1.8·s, 12) by min(4·s, 16).
+QSizeF ArrowHeadSize(double s, bool print);
 
 // The outline of a cycle box, pixels: four quarter arcs of `diameter` from the upper left,
 // clockwise; at a diameter of exactly 20 the right and bottom arcs are 21 wide and the right

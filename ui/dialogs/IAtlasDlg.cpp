@@ -207,12 +207,13 @@ void IAtlasDlg::ShowTowns(const std::vector<uint32_t>& towns, bool selectFirst) 
 
 void IAtlasDlg::OnRegionSelected() {
   const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
-  if (selected.isEmpty()) return;
-  const uint32_t region = selected.front()->data(0, kIdRole).toUInt();
   std::vector<uint32_t> towns;
-  const std::vector<CAtlasTown>& all = AtlasTowns();
-  for (uint32_t index = 0; index < all.size(); ++index) {
-    if (all[index].RegionId == region) towns.push_back(index);
+  if (!selected.isEmpty()) {
+    const uint32_t region = selected.front()->data(0, kIdRole).toUInt();
+    const std::vector<CAtlasTown>& all = AtlasTowns();
+    for (uint32_t index = 0; index < all.size(); ++index) {
+      if (all[index].RegionId == region) towns.push_back(index);
+    }
   }
   ShowTowns(towns, true);
 }

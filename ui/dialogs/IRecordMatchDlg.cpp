@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <filesystem>
 #include <vector>
 
 #include "astro/records/RecordTexts.h"
@@ -11,6 +12,8 @@
 #include "core/bits/CWordDict.h"
 #include "core/settings/AppFolders.h"
 #include "core/settings/SettingNames.h"
+#include "platform/MessageBox.h"
+#include "platform/OsPath.h"
 #include "ui/dialogs/IAtlasDlg.h"
 #include "ui/dialogs/ReportList.h"
 
@@ -33,6 +36,20 @@ QTreeWidgetItem* RecordRow(const CRecordBase& base, int index) {
   return row;
 }
 
+// The path as the user reads it: the OS form, not the internal "\\" one.
+std::u16string Shown(std::u16string_view path) {
+  return platform::FromOsPath(platform::ToOsPath(path));
+}
+
+// Writes `base` as own lines to `path`, its folder made first; true when it was written.
+bool WriteBase(CRecordBase& base, const std::u16string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(
+      std::filesystem::path(platform::ToOsPath(path)).parent_path(), error);
+  base.SetModified(true);
+  return base.SaveText(path, true);
+}
+
 void SetUpList(ReportList& list) {
   list.SetColumns({u"Имя", u"Дата", u"Город"}, kRegCompColumns, u"139|54|58|215|92");
   list.SetGridLines(true);
@@ -53,6 +70,7 @@ IRecordMatchDlg::IRecordMatchDlg(CRecordBase& reference, CRecordBase left, QWidg
       ok_(new QPushButton(QStringLiteral("Да"), this)),
       close_(new QPushButton(QStringLiteral("Закрыть"), this)) {
   setObjectName(QString::number(kDialog));
+  setWindowTitle(QString::fromStdU16String(kCaption));
   search_->setObjectName(QString::number(kSearchEdit));
   ok_->setObjectName(QString::number(kOk));
   close_->setObjectName(QString::number(kClose));
@@ -123,10 +141,24 @@ void IRecordMatchDlg::OnClose() {
     const int index = left_->Row(row)->data(0, kIndexRole).toInt();
     if (index < leftBase_.Count()) unused.StoreRecord(leftBase_, false, false, false, leftBase_.At(index));
   }
-  reference_.SetModified(true);
-  reference_.SaveText(DataBaseFilePath(u"QF-all.zbs"), true);
-  unused.SetModified(true);
-  unused.SaveText(DataBaseFilePath(u"QF-unused.zbs"), true);
+  const std::u16string allPath = DataBaseFilePath(u"QF-all.zbs");
+  const std::u16string unusedPath = DataBaseFilePath(u"QF-unused.zbs");
+  // Never an empty path: that would write over the bases' own files.
+  if (allPath.empty() || unusedPath.empty()) {
+    platform::ShowMessageBox(
+        u"Папка данных недоступна!\nФайлы QF-all.zbs и QF-unused.zbs не записаны.", kCaption,
+        platform::MB_ICONSTOP);
+    done(kClose);
+    return;
+  }
+  std::u16string written;
+  if (WriteBase(reference_, allPath)) written += u"\n" + Shown(allPath);
+  if (unused.Count() > 0 && WriteBase(unused, unusedPath)) written += u"\n" + Shown(unusedPath);
+  // A failed write has shown its own box.
+  if (!written.empty()) {
+    platform::ShowMessageBox(u"Записи сохранены в файлы:" + written, kCaption,
+                             platform::MB_ICONINFORMATION);
+  }
   done(kClose);
 }
 

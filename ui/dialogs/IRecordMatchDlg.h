@@ -14,9 +14,12 @@ class ReportList;
 // records on the left, the reference records found by name on the right; "Да" moves the
 // moment, zone, name, notes, place and sex of the left record to the right one. Closing writes
 // the reference base to "DBase\QF-all.zbs" and the records left over to "DBase\QF-unused.zbs"
-// of the data folder.
+// of the data folder, and tells the user where.
 class IRecordMatchDlg : public QDialog {
  public:
+  // The dialog's caption, also of its boxes.
+  static constexpr const char16_t* kCaption = u"Сопоставление записей";
+
   // The dialog's controls; each control's objectName is its id.
   enum Id : int {
     kDialog = 32841,
@@ -33,7 +36,8 @@ class IRecordMatchDlg : public QDialog {
   void OnSearch();
   // Moves the selected left record's data to the selected right record and removes its row.
   void OnTransfer();
-  // Writes both text bases and ends the dialog.
+  // Writes both text bases (the left-over one only when records are left), names the written
+  // files or the failure in a box, and ends the dialog.
   void OnClose();
   // Places the search field, the buttons and the splitter in `width` × `height` pixels.
   void OnSize(int width, int height);

@@ -20,6 +20,7 @@
 #include "core/settings/DisplayScale.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/Collation.h"
 #include "core/WaitCursor.h"
 #include "platform/MessageBox.h"
 #include "ui/app/CMainFrame.h"
@@ -87,12 +88,16 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
 constexpr size_t kPeriodBlock = 5;
 constexpr size_t kCodeLength = 10;
 
+// The block's print flag is on, or it has none.
+bool PrintFlagOn(size_t block) {
+  const int flag = kBlockDefs[block].printFlag;
+  return flag < 0 || PrintFlags()[static_cast<size_t>(flag)];
+}
+
 // The block is printed, and shown in page-layout mode.
 bool Printed(size_t block) {
-  const int flag = kBlockDefs[block].printFlag;
-  if (flag < 0) return true;
   if (block == kPeriodBlock && !Settings().fullCalc) return false;
-  return PrintFlags()[static_cast<size_t>(flag)];
+  return PrintFlagOn(block);
 }
 
 QRect ToQRect(const PageRect& r) {
@@ -164,7 +169,7 @@ void CQFView::SaveDefaultLayout() const {
   const std::u16string_view orientation = Orientation();
   const auto blocks = Blocks();
   for (size_t i = 0; i < blocks.size(); ++i) {
-    if (Printed(i)) blocks[i]->SavePageRect(orientation);
+    if (PrintFlagOn(i)) blocks[i]->SavePageRect(orientation);
   }
 }
 
@@ -271,14 +276,30 @@ void CQFView::FillRecordCombo() {
   nameCombo_->clear();
   int selected = -1;
   if (CRecordBase* base = CRecordBase::Global()) {
-    for (int index = 0; index < base->Count(); ++index) {
+    std::vector<int> order(size_t(std::max(base->Count(), 0)));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [base](int a, int b) {
+      return CollateTexts(base->At(a).Name(*base), base->At(b).Name(*base)) < 0;
+    });
+    for (const int index : order) {
       const std::u16string& name = base->At(index).Name(*base);
+      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = nameCombo_->count();
       nameCombo_->addItem(QString::fromStdU16String(name), index);
-      if (!doc_.Chart.Name.empty() && name == doc_.Chart.Name) selected = index;
     }
   }
   nameCombo_->setCurrentIndex(selected);
   if (selected < 0) nameCombo_->setEditText(QString());
+}
+
+void CQFView::InsertRecordName(const QString& name, int index) {
+  // After every record name that collates before or equal to it; names without a record last.
+  const std::u16string text = name.toStdU16String();
+  int at = 0;
+  while (at < nameCombo_->count() && nameCombo_->itemData(at).isValid() &&
+         CollateTexts(nameCombo_->itemText(at).toStdU16String(), text) <= 0) {
+    ++at;
+  }
+  nameCombo_->insertItem(at, name, index);
 }
 
 int CQFView::SelectedRecordIndex() const {
@@ -673,7 +694,7 @@ void CQFView::SaveToBase(bool closing) {
     storing_ = false;
     busy_ = wasBusy;
     if (stored) {
-      if (nameCombo_ != nullptr) nameCombo_->addItem(name, base->Count() - 1);
+      if (nameCombo_ != nullptr) InsertRecordName(name, base->Count() - 1);
       if (MainFrame() != nullptr) RefreshOtherViewsRecordList(this);
     }
   }
@@ -802,7 +823,7 @@ void CQFView::StorePlacement() const {
   if (frame == nullptr || frame->isMinimized()) return;
   if (frame->isMaximized()) {
     RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
-  } else {
+  } else if (frame->size() != chosenFrameSize_) {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));
   }
 }

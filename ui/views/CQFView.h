@@ -142,7 +142,8 @@ class CQFView : public QWidget, public CParentView {
   void MoveToPlace(const ChosenPlace& place);
   // A new record: now, the default place and zone of the settings, no name, not modified.
   void ResetToNewRecord();
-  // The name box lists the global records (item data: the index), the view's name selected.
+  // The name box lists the global records in the Russian order (item data: the index), the
+  // view's name selected.
   void FillRecordCombo();
   // The record index (item data) of the name box's selected item; -1 for none.
   int SelectedRecordIndex() const;
@@ -163,8 +164,12 @@ class CQFView : public QWidget, public CParentView {
   CChartDoc& Document() { return doc_; }
   CCalendar& DateControl() { return calendar_; }
   // Stores the record window's placement as "QFView": "-1|-1|-1|-1" maximised, else
-  // "0|0|width|height" (pixels); nothing while minimised or outside a record window.
+  // "0|0|width|height" (pixels); nothing while minimised, outside a record window or while
+  // the window keeps the size the program chose (SetChosenFrameSize).
   void StorePlacement() const;
+  // The record window's size the program chose in place of the stored one, pixels; never
+  // stored as "QFView".
+  void SetChosenFrameSize(QSize size) { chosenFrameSize_ = size; }
   // The smallest view at which every header control is whole, pixels.
   QSize MinimumViewSize() const;
   CCosmoWnd& Cosmogram() { return cosmo_; }
@@ -220,6 +225,9 @@ class CQFView : public QWidget, public CParentView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Puts `name` into the name box at its place in the Russian order, with record `index` as
+  // its item data.
+  void InsertRecordName(const QString& name, int index);
   void BuildTemplate();
   // The keyboard's way through the header: name, sex, the date fields, the place button, the
   // tabs; Ctrl+Tab switches the tabs.
@@ -267,6 +275,7 @@ class CQFView : public QWidget, public CParentView {
   int lastHour_ = 0;    // hour of the date control when the view last set or read it
   PageGeometry page_;
   // Controls of the dialog, Qt children of the view.
+  QSize chosenFrameSize_;
   QComboBox* nameCombo_ = nullptr;
   QComboBox* sexCombo_ = nullptr;
   QToolButton* atlasButton_ = nullptr;

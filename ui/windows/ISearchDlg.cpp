@@ -1,5 +1,7 @@
 #include "ui/windows/ISearchDlg.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <cstring>
@@ -7,6 +9,7 @@
 
 #include "astro/records/RecordTexts.h"
 #include "core/DownloadAddress.h"
+#include "astro/records/TreeBaseLoading.h"
 #include "core/DownloadHook.h"
 #include "core/files/CBinaryFile.h"
 #include "core/settings/Registry.h"
@@ -14,6 +17,8 @@
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/dialogs/DialogProvider.h"
+#include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/views/RecordHandOver.h"
 #include "ui/windows/CloseFormulaSearch.h"
@@ -33,7 +38,8 @@ ISearchDlg::ISearchDlg(QWidget* parent)
     : SplitterButtonDialog(parent),
       listSplitter_(new QSplitter(Qt::Vertical)),
       stripSplitter_(new QSplitter(Qt::Vertical)),
-      list_(new ReportList(listSplitter_)) {
+      list_(new ReportList(listSplitter_)),
+      menuBar_(new QMenuBar) {
   list_->SetGridLines(true);
   listSplitter_->addWidget(list_);
   card_.setParent(listSplitter_);
@@ -49,6 +55,10 @@ ISearchDlg::ISearchDlg(QWidget* parent)
     if (!busy_) OnSelChanged();
   });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnOpenRecord(); });
+  QAction* match = menuBar_->addAction(QStringLiteral("Сопоставить записи..."));
+  match->setObjectName(QString::number(kMatchRecords));
+  connect(match, &QAction::triggered, this, [this] { OnCommand(kMatchRecords); });
+  SetTopBar(menuBar_);
 }
 
 ISearchDlg::~ISearchDlg() {
@@ -77,6 +87,9 @@ bool ISearchDlg::OnCommand(int id) {
       return true;
     case kImport:
       OnOpenRecord();
+      return true;
+    case kMatchRecords:
+      OnMatchRecords();
       return true;
     default:
       return SplitterButtonDialog::OnCommand(id);
@@ -150,6 +163,28 @@ void ISearchDlg::ClearResults() {
   results_.Clear();
   hits_.clear();
   shown_ = false;
+}
+
+void ISearchDlg::OnMatchRecords() {
+  stReferenceBase& reference = ReferenceBase();
+  if (!reference.Loaded) {
+    platform::ShowMessageBox(u"База данных близких Формул не загружена!",
+                             IRecordMatchDlg::kCaption, platform::MB_ICONINFORMATION);
+    return;
+  }
+  const std::optional<std::u16string> path =
+      ChooseOpenFile(this, {{u"Базы записей (*.zbs)", u"All Files (*)"}, {}});
+  if (!path) return;
+  CRecordBase left;
+  left.SetPath(*path);
+  if (!LoadTreeBase(left)) {
+    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(*path));
+    platform::ShowMessageBox(FormatText(u"Файл %s поврежден или не найден!", shown),
+                             IRecordMatchDlg::kCaption, platform::MB_ICONSTOP);
+    return;
+  }
+  IRecordMatchDlg dialog(reference.Base, std::move(left), this);
+  RunModal(dialog);
 }
 
 void ISearchDlg::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "ui/windows/CCardWnd.h"
 #include "ui/windows/CQFWndInfo.h"
 
+class QMenuBar;
 class ReportList;
 
 // The results of the close-formula search "Поиск близких Формул": the hits of the reference
@@ -19,6 +20,8 @@ class ISearchDlg : public SplitterButtonDialog {
  public:
   // Most hits a search lists.
   static constexpr size_t kMaxResults = 100;
+  // The menu command «Сопоставить записи...»; the action's objectName is its id.
+  static constexpr int kMatchRecords = 32890;
 
   // The window with its list, card and strips, a child of `parent`; not shown.
   explicit ISearchDlg(QWidget* parent);
@@ -34,6 +37,9 @@ class ISearchDlg : public SplitterButtonDialog {
   void OnSelChanged();
   void OnOpenRecord();
   void OnCheckBaseUpdate();
+  // Asks for a text base (".zbs", own or ZET lines) and matches its records with the reference
+  // base's in the record-matching dialog.
+  void OnMatchRecords();
   void OnDestroy();
   // Empties the list, the hit store, the hit count and the shown flag before a new search.
   void ClearResults();
@@ -43,6 +49,7 @@ class ISearchDlg : public SplitterButtonDialog {
   // The list, the card, the strips (the selected hit's and the current record's) and their
   // splitters.
   ReportList& List() const { return *list_; }
+  QMenuBar& MenuBar() const { return *menuBar_; }
   CCardWnd& Card() { return card_; }
   CQFWndInfo& HitStrip() { return hitStrip_; }
   CQFWndInfo& CurrentStrip() { return currentStrip_; }
@@ -65,6 +72,7 @@ class ISearchDlg : public SplitterButtonDialog {
   CRecordBase results_;
   CCardWnd card_;
   ReportList* list_;
+  QMenuBar* menuBar_;
   std::vector<SearchHit> hits_;
   CQFWndInfo hitStrip_;
   CQFWndInfo currentStrip_;

@@ -68,7 +68,8 @@ TEST(AstroNumbers, SeptenaryIndex) {
       {kAries, 0.0, 0},
       {kAries, Radians(4.3), 1},
       {kTaurus, Radians(4.2), 7},
-      {kPisces, kPi / 6, 83},  // the very end of the sign stays in its last part
+      {kPisces, kPi / 6, 84},  // the very end of a sign reaches the next seven years
+      {kAries, kPi / 6, 7},
       {kLeo, -0.01, 28},
       {12, 0.1, 0},
       {kNoSign, 0.1, 0},

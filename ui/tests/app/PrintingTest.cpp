@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -788,6 +789,20 @@ TEST_F(PrintingTest, SaveResetAndDeleteTheDefaultLayout) {
   EXPECT_TRUE(view->Modified());
   const PageRect screen = view->Page().PageScale().PageToScreen({107, 1487, 1200, 2631});
   EXPECT_EQ(view->FormulaWindow().pos(), QPoint(screen.Left, screen.Top));
+}
+
+TEST_F(PrintingTest, ResettingTheDefaultLayoutWithoutASettingsFileEndsThere) {
+  CMainFrame& frame = MakeFrame();
+  CQFView* view = CurrentView();
+  ShowPageLayout(*view);
+  std::filesystem::remove(SettingsFile());
+  ASSERT_FALSE(platform::SettingsStore().Exists());
+  view->FormulaWindow().SetPageRectangle({5, 6, 7, 8});
+  view->SetModified(false);
+  frame.Dispatch(kCmdResetDefaultLayout);
+  EXPECT_EQ(view->FormulaWindow().PageRectangle(), (PageRect{5, 6, 7, 8}));
+  EXPECT_FALSE(view->Modified());
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
 TEST_F(PrintingTest, EveryPrintingCommandIsRoutedOnAFrameWithARecord) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -647,6 +648,18 @@ TEST_F(DateControl, PaintsAWhiteBackgroundWithALeftAndTopBorder) {
   const QImage image = calendar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(image.pixel(0, 10), 0xFFAFAFAFu);
   EXPECT_EQ(image.pixel(40, 0), 0xFFAFAFAFu);
+  EXPECT_EQ(image.pixel(1, image.height() - 1), 0xFFFFFFFFu);
+}
+
+TEST_F(DateControl, TheBorderTakesTheWindowColourWhenThatIsNotWhite) {
+  const QPalette saved = QApplication::palette();
+  QPalette tinted = saved;
+  tinted.setColor(QPalette::Base, QColor(0xF0, 0xE8, 0xD0));
+  QApplication::setPalette(tinted);
+  const QImage image = calendar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  QApplication::setPalette(saved);
+  EXPECT_EQ(image.pixel(0, 10), 0xFFF0E8D0u);
+  EXPECT_EQ(image.pixel(40, 0), 0xFFF0E8D0u);
   EXPECT_EQ(image.pixel(1, image.height() - 1), 0xFFFFFFFFu);
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTest>
 #include <initializer_list>
 #include <random>
 #include <set>
@@ -488,6 +489,21 @@ TEST_F(QFWndTest, ArrowheadsStayVisibleAtSmallScales) {
   }
 }
 
+TEST(FormulaGeometry, ArrowheadsAreTwoAndAHalfByFourScalesInPenWidths) {
+  struct HeadCase {
+    double s;
+    bool print;
+    QSizeF expected;  // length, width
+  };
+  for (const HeadCase& c : {HeadCase{1.0, false, {7.0, 6.0}}, HeadCase{2.0, false, {7.0, 8.0}},
+                            HeadCase{3.0, false, {11.25, 18.0}}, HeadCase{4.0, false, {20.0, 32.0}},
+                            HeadCase{1.0, true, {0.9, 2.0}}, HeadCase{10.0, true, {60.0, 80.0}}}) {
+    const QSizeF head = ArrowHeadSize(c.s, c.print);
+    EXPECT_DOUBLE_EQ(head.width(), c.expected.width()) << c.s << c.print;
+    EXPECT_DOUBLE_EQ(head.height(), c.expected.height()) << c.s << c.print;
+  }
+}
+
 TEST_F(QFWndTest, PaintDrawToAndSavePicture) {
   Fill(doc_, 6, {{0, 0, 0, 1, 0}, {3, 1, 0, 3, 1}, {5, 2, 3, 4, 2}});
   CQFWnd window;
@@ -789,6 +805,34 @@ std::set<std::pair<int, int>> CellsOf(const CQFWnd& window, const CChart& chart,
     cells.insert({chart.Planet(planet).Row, chart.Planet(planet).Column});
   }
   return cells;
+}
+
+TEST_F(QFWndTest, ABodyDraggedBelowTheFormulaKeepsTheLaneReached) {
+  Settings().syncMove = false;
+  Settings().formatQF = 4;
+  FillSpread(doc_);  // lanes 0 to 3 in use
+  CQFWnd window;
+  Show(window, 600, 1400);
+  const float s = window.Scale();
+  const CChart before = doc_.Chart;
+  CBtPlanetQF& sun = window.Button(0);
+  // A lane well below the formula that the button reaches inside the window and the
+  // positions code holds.
+  int lane = 4;
+  while (lane < 8 && (LaneToY(lane + 1) * s) + sun.height() < window.height()) ++lane;
+  ASSERT_GE(lane, 6);
+  const QPoint centre(sun.width() / 2, sun.height() / 2);
+  const QPoint target(int(LevelToX(0) * s), int(LaneToY(lane) * s));
+  const QPoint local = target - sun.pos();
+  QTest::mousePress(&sun, Qt::LeftButton, {}, centre);
+  QTest::mouseMove(&sun, local);
+  QTest::mouseRelease(&sun, Qt::LeftButton, {}, sun.mapFromGlobal(window.mapToGlobal(target)));
+  EXPECT_EQ(doc_.Chart.Planet(0).Row, 0);
+  EXPECT_EQ(doc_.Chart.Planet(0).Column, lane);
+  for (int planet = 1; planet < 14; ++planet) {
+    EXPECT_EQ(doc_.Chart.Planet(planet).Row, before.Planet(planet).Row) << planet;
+    EXPECT_EQ(doc_.Chart.Planet(planet).Column, before.Planet(planet).Column) << planet;
+  }
 }
 
 TEST_F(QFWndTest, ABodyDroppedOnAnotherTakesTheCellAndMovesTheOtherToTheNearestFreeLane) {

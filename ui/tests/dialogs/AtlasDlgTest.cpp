@@ -241,6 +241,21 @@ TEST_F(AtlasDlgTest, ARegionListsItsTownsAndACountryOnlyItsOwn) {
   }
 }
 
+TEST_F(AtlasDlgTest, ARegionClickedAwayEmptiesTheList) {
+  IAtlasDlg& dialog = Open();
+  QTreeWidget& tree = dialog.Tree();
+  QTreeWidgetItem* item = TreeItem(tree, QStringLiteral("Москва"));
+  ASSERT_NE(item, nullptr);
+  if (item->parent() != nullptr) tree.expandItem(item->parent());
+  tree.scrollToItem(item);
+  const QPoint centre = tree.visualItemRect(item).center();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, centre);
+  ASSERT_EQ(RowNames(dialog.List()).size(), 2u);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::ControlModifier, centre);
+  ASSERT_TRUE(tree.selectedItems().isEmpty());
+  EXPECT_TRUE(RowNames(dialog.List()).empty());
+}
+
 TEST_F(AtlasDlgTest, ATownFillsThePlaceAndItsZoneQuietly) {
   IAtlasDlg& dialog = Open({u"", 10.0, 10.0, 0, 1.0 / 24});
   struct Case {

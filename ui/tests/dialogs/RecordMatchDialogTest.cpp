@@ -93,6 +93,11 @@ TEST(RecordMatchDialog, SearchTransferAndTheBasesWrittenOnClosing) {
 
   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Сопоставление записей"));
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_EQ(presenter.Asked()[0].text,
+            u"Записи сохранены в файлы:\n" + platform::FromOsPath(DataBase("QF-all.zbs").string()) +
+                u"\n" + platform::FromOsPath(DataBase("QF-unused.zbs").string()));
   CRecordBase all, unused;
   ASSERT_TRUE(all.LoadText(platform::FromOsPath(DataBase("QF-all.zbs").string())));
   ASSERT_TRUE(unused.LoadText(platform::FromOsPath(DataBase("QF-unused.zbs").string())));

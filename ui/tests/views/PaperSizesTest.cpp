@@ -29,13 +29,22 @@ TEST(PaperSizes, NamedCodes) {
 }
 
 TEST(PaperSizes, CodesWithoutAnEntryAreA4) {
-  for (int code : {9, 10, 14, 48, 49, 55, 71, 72, 73, 74, 84, 85, 86, 87, 91, 92}) {
+  for (int code : {9, 10, 48, 49, 55, 71, 72, 73, 74, 84, 85, 86, 87, 91, 92}) {
     EXPECT_EQ(PaperSizeForCode(code), (PaperSize{2100, 2970})) << code;
   }
 }
 
+// Where Qt's table differs from the system's published sizes, the published ones: Folio
+// 8 1/2 x 13 in, Quarto 215 x 275 mm, envelope #10 4 1/8 x 9 1/2 in, A4 Extra 9.27 x 12.69 in.
+TEST(PaperSizes, PublishedSizesWhereQtsTableDiffers) {
+  const std::pair<int, PaperSize> kCases[] = {
+      {14, {2134, 3263}}, {15, {2150, 2750}}, {20, {1035, 2385}}, {53, {2327, 3185}}};
+  for (const auto& [code, size] : kCases) EXPECT_EQ(PaperSizeForCode(code), size) << code;
+}
+
 TEST(PaperSizes, FollowQtsTableWithRotatedCodesTurned) {
-  const std::set<int> kOwn{9, 10, 14, 41, 48, 49, 55, 71, 72, 73, 74, 84, 85, 86, 87, 91, 92};
+  const std::set<int> kOwn{9,  10, 14, 15, 20, 41, 48, 49, 53, 55,
+                           71, 72, 73, 74, 84, 85, 86, 87, 91, 92};
   const std::set<int> kRotated{75,  76,  77,  78,  79,  80,  81,  82,  83,  89,  106, 107,
                                108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118};
   for (int code = 1; code <= 118; ++code) {

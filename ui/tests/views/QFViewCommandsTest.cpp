@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTest>
+#include <QAbstractItemView>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -126,6 +127,20 @@ class QFViewCommands : public testing::Test {
   void Choose(int index) {
     combo_->setCurrentIndex(index);
     emit combo_->activated(index);
+  }
+
+  // Chooses the name box's item of base record `record`.
+  void ChooseRecord(int record) {
+    const int item = combo_->findData(record);
+    ASSERT_GE(item, 0) << record;
+    Choose(item);
+  }
+
+  // The texts of the name box's items, top down.
+  std::vector<QString> Listed() const {
+    std::vector<QString> texts;
+    for (int item = 0; item < combo_->count(); ++item) texts.push_back(combo_->itemText(item));
+    return texts;
   }
 
   // A store turns the characters that would split the history's lines in the name and place;
@@ -299,6 +314,43 @@ TEST_F(QFViewCommands, AnAppendedRecordJoinsEveryNameBox) {
   RemoveOpenView(other);
 }
 
+TEST_F(QFViewCommands, TheNameBoxListsTheNamesInTheRussianOrderAndOpensTheChosenOne) {
+  const std::vector<std::u16string> stored{u"Яков", u"Борис", u"анна", u"Ёлка", u"Ева"};
+  for (size_t i = 0; i < stored.size(); ++i) {
+    Add(stored[i], kFormulaOwnership, {}, {}, {}, Moment(1950 + int(i), 3, 4, 5, 6));
+  }
+  view_->FillRecordCombo();
+  EXPECT_EQ(Listed(), (std::vector<QString>{QStringLiteral("анна"), QStringLiteral("Борис"),
+                                            QStringLiteral("Ева"), QStringLiteral("Ёлка"),
+                                            QStringLiteral("Яков")}));
+  host_.show();
+  for (const int record : {0, 1, 2, 3, 4}) {
+    // Opened with the mouse, the record's row reached with the keys and taken with Enter.
+    QTest::mouseClick(combo_, Qt::LeftButton, {}, QPoint(combo_->width() - 6, 8));
+    QAbstractItemView* list = combo_->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int row = 0; row < combo_->findData(record); ++row) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(view_->Document().Chart.Name, stored[size_t(record)]);
+    EXPECT_EQ(view_->Document().Chart.LocalMoment, Moment(1950 + record, 3, 4, 5, 6));
+    EXPECT_EQ(view_->SelectedRecordIndex(), record);
+  }
+
+  // A stored record joins the box at its place.
+  Named(u"Вера");
+  presenter_.Script({platform::IDYES});
+  view_->SaveToBase(false);
+  ASSERT_EQ(base_.Count(), 6);
+  const int item = combo_->findText(QStringLiteral("Вера"));
+  EXPECT_EQ(item, 2);
+  EXPECT_EQ(combo_->itemData(item).toInt(), 5);
+  view_->FillRecordCombo();
+  EXPECT_EQ(combo_->currentIndex(), 2);
+  EXPECT_EQ(view_->SelectedRecordIndex(), 5);
+}
+
 TEST_F(QFViewCommands, OnlyAnOwnershipRecordIsStoredButTheBaseIsWrittenEitherWay) {
   Add(u"Анна");
   base_.SetModified(true);
@@ -363,7 +415,7 @@ TEST_F(QFViewCommands, ChoosingARecordStoresTheLeftOneAndShowsTheChosen) {
   Named(u"Оставленная");
   view_->SetOwnLayout(false);
   presenter_.Script({platform::IDYES});
-  Choose(chosen);
+  ChooseRecord(chosen);
 
   ASSERT_EQ(presenter_.Asked().size(), 1u);
   EXPECT_EQ(presenter_.Asked()[0].text, NewRecordPrompt(u"Оставленная"));
@@ -392,7 +444,7 @@ TEST_F(QFViewCommands, MarksAndTextsOfTheChosenRecordFollowItsType) {
     for (int body = 0; body < 14; ++body) view_->Document().Chart.Planets[body].Digit = 3;
     view_->SetManualPositions(true);
     view_->SetOwnLayout(true);
-    Choose(index);
+    ChooseRecord(index);
     EXPECT_EQ(MarksOf(view_->Document().Chart), (std::array<int, 14>{})) << index;
     EXPECT_FALSE(view_->ManualPositions());
     EXPECT_FALSE(view_->OwnLayout());
@@ -401,7 +453,7 @@ TEST_F(QFViewCommands, MarksAndTextsOfTheChosenRecordFollowItsType) {
   EXPECT_TRUE(presenter_.Asked().empty());
   Named(u"Отказ");
   presenter_.Script({platform::IDNO});
-  Choose(septener);
+  ChooseRecord(septener);
   EXPECT_EQ(presenter_.Asked().size(), 1u);
   EXPECT_EQ(base_.Count(), 2);
   EXPECT_EQ(view_->Document().Chart.Name, u"Септенер");
@@ -414,7 +466,7 @@ TEST_F(QFViewCommands, AChosenRecordWithABadLayoutTextTakesTheStoredLayout) {
   std::u16string own = stored;
   own.replace(2, 2, u"11");
   ASSERT_TRUE(view_->ApplyLayoutText(own));
-  Choose(chosen);
+  ChooseRecord(chosen);
   EXPECT_FALSE(view_->OwnLayout());
   EXPECT_EQ(view_->LayoutText(), stored);
 }
@@ -452,7 +504,7 @@ TEST_F(QFViewCommands, InPageLayoutModeTheChosenRecordIsLaidOutAgain) {
   ASSERT_EQ(view_->Mode(), CQFView::kPageLayoutMode);
   const QRect laidOut = view_->FormulaWindow().geometry();
   view_->FormulaWindow().setGeometry(1, 1, 5, 5);
-  Choose(chosen);
+  ChooseRecord(chosen);
   EXPECT_EQ(view_->FormulaWindow().geometry(), laidOut);
 }
 

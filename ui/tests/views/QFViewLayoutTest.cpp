@@ -46,17 +46,28 @@ TEST_F(QFViewLayout, LoadLayoutTakesThePortraitDefaultsAndClearsTheOwnLayout) {
   for (const auto& [name, rect] : kCases) EXPECT_EQ(RectOf(name), rect);
 }
 
-TEST_F(QFViewLayout, SaveDefaultLayoutWritesThePrintedBlocksAndTheName) {
-  view.LoadLayout();
-  for (const char16_t* name : kNames) view.Block(name)->SetPageRectangle({1, 2, 3, 4});
-  PrintFlags().fill(false);
-  PrintFlags()[kPrintAngles] = true;
-  view.SaveDefaultLayout();
-  view.LoadLayout();
-  for (const char16_t* name : kNames) {
-    const bool stored = std::u16string_view(name) == u"AN" || std::u16string_view(name) == u"TN";
-    EXPECT_EQ(RectOf(name) == (PageRect{1, 2, 3, 4}), stored)
-        << std::string(name, name + 2).c_str();
+TEST_F(QFViewLayout, SaveDefaultLayoutWritesTheBlocksWhosePrintFlagIsOnAndTheName) {
+  struct SaveCase {
+    bool fullCalc;
+    size_t flag;           // the one print flag on
+    const char16_t* kept;  // the block it prints
+    PageRect rect;         // set on every block before the save
+  };
+  // The formula time follows its flag alone, also without "Full Calc".
+  for (const SaveCase& c : {SaveCase{true, kPrintAngles, u"AN", {1, 2, 3, 4}},
+                            SaveCase{false, kPrintFormulaTime, u"RN", {5, 6, 7, 8}}}) {
+    Settings().fullCalc = c.fullCalc;
+    view.LoadLayout();
+    for (const char16_t* name : kNames) view.Block(name)->SetPageRectangle(c.rect);
+    PrintFlags().fill(false);
+    PrintFlags()[c.flag] = true;
+    view.SaveDefaultLayout();
+    view.LoadLayout();
+    for (const char16_t* name : kNames) {
+      const std::u16string_view block(name);
+      EXPECT_EQ(RectOf(name) == c.rect, block == c.kept || block == u"TN")
+          << std::string(name, name + 2).c_str() << " " << c.fullCalc;
+    }
   }
 }
 

@@ -92,30 +92,55 @@ TEST_F(RecordWindowsTest, RecordWindowsShowTheProgramsIcon) {
   }
 }
 
-TEST_F(RecordWindowsTest, WithoutQFViewWindowsCascadeAndWrapNearTheEdges) {
-  MakeFrame(420, 360);
+TEST_F(RecordWindowsTest, NewWindowsKeepTheStoredSizeAndTheCascadeWrapsWhereOneWouldNotFit) {
+  MakeFrame();
   CloseAll();
+  StoreQFView(u"0|0|600|400");
   frame_->CascadePosition() = QPoint(10, 10);
   const QRect client = Client();
   QPoint expected(10, 10);
-  bool wrapped = false;
-  for (int n = 0; n < 40; ++n) {
+  int wraps = 0;
+  for (int n = 0; n < 60; ++n) {
+    if (!client.contains(QRect(expected, QSize(600, 400)))) {
+      expected = QPoint(10, 10);
+      ++wraps;
+    }
     CChildFrame* child = Open();
-    // The default size, fitted into the area but never below the window's minimum.
-    const QSize least = child->minimumSize();
-    const QSize fitted(std::max(std::min(600, client.width() - expected.x()), least.width()),
-                       std::max(std::min(400, client.height() - expected.y()), least.height()));
-    EXPECT_EQ(child->geometry(), QRect(expected, fitted)) << n;
+    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400))) << n;
     EXPECT_FALSE(child->isMaximized());
     expected += QPoint(10, 10);
     if (expected.x() >= client.width() - 50 || expected.y() >= client.height() - 50) {
       expected = QPoint(10, 10);
-      wrapped = true;
     }
     EXPECT_EQ(frame_->CascadePosition(), expected) << n;
   }
-  EXPECT_TRUE(wrapped);
-  EXPECT_EQ(OpenViewCount(), 40);
+  EXPECT_GE(wraps, 1);
+  EXPECT_EQ(OpenViewCount(), 60);
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
+}
+
+TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNotStored) {
+  MakeFrame(420, 360);
+  CloseAll();
+  StoreQFView(u"0|0|3000|2000");
+  frame_->CascadePosition() = QPoint(40, 30);
+  const QRect client = Client();
+  for (int n = 0; n < 3; ++n) {
+    CChildFrame* child = Open();
+    const QSize least = child->minimumSize();
+    const QSize fitted(std::max(client.width() - 10, least.width()),
+                       std::max(client.height() - 10, least.height()));
+    EXPECT_EQ(child->geometry(), QRect(QPoint(10, 10), fitted)) << n;
+    EXPECT_EQ(frame_->CascadePosition(), QPoint(20, 20)) << n;
+  }
+  CloseAll();  // closing stores the window's own placement, not a fitted one
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
+  // The user's own size is stored again.
+  CChildFrame* child = Open();
+  child->resize(child->width() + 5, child->height() + 4);
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
+            QStringLiteral("0|0|%1|%2").arg(child->width()).arg(child->height()).toStdU16String());
 }
 
 TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {

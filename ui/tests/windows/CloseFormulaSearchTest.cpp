@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,6 +26,7 @@
 #include "core/text/CodePage1251.h"
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
+#include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
@@ -35,11 +38,14 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
+#include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/drawing/BmpFiles.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/RecordPictures.h"
 #include "ui/tests/FrameFixture.h"
+#include "ui/tests/support/ScriptedDialogProvider.h"
+#include "ui/tests/support/UiHarness.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
 #include "ui/windows/CCardWnd.h"
@@ -127,6 +133,15 @@ class CloseFormulaSearchTest : public startuptest::FrameTest {
     EXPECT_NE(view, nullptr);
     formulatest::BuildWithSigns(view->Document(), type, SignsOf(0, 0));
     return *view;
+  }
+
+  // The search window after a search over a reference base of `records` records; null when
+  // none is shown.
+  ISearchDlg* SearchedWindow(int records) {
+    FrameWithView();
+    WriteReference(ReferenceBasePath(), records);
+    frame_->Dispatch(kCmdSearchCloseFormulas);
+    return frame_->SearchWindow();
   }
 
   // The expected hits: the best 100 by FormulaSimilarity over the base as read back.
@@ -392,10 +407,7 @@ TEST_F(CloseFormulaSearchTest, NoHitShowsNothing) {
 }
 
 TEST_F(CloseFormulaSearchTest, SelectingAHitFillsTheStripAndTheCardAndImportOpensIt) {
-  FrameWithView();
-  WriteReference(ReferenceBasePath(), 60);
-  frame_->Dispatch(kCmdSearchCloseFormulas);
-  ISearchDlg* window = frame_->SearchWindow();
+  ISearchDlg* window = SearchedWindow(60);
   ASSERT_NE(window, nullptr);
   ReportList& list = window->List();
   ASSERT_GT(list.RowCount(), 3);
@@ -435,6 +447,75 @@ TEST_F(CloseFormulaSearchTest, SelectingAHitFillsTheStripAndTheCardAndImportOpen
   EXPECT_TRUE(frame_->PendingLine().empty());
   EXPECT_EQ(OpenViewAt(OpenViewCount() - 1)->Document().Chart.Name,
             window->Results().At(2).Name(window->Results()));
+}
+
+TEST_F(CloseFormulaSearchTest, TheMenuMatchesAChosenTextBaseWithTheReferenceBase) {
+  ISearchDlg* window = SearchedWindow(60);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isVisible());
+  QMenuBar& menu = window->MenuBar();
+  QAction* match = menu.findChild<QAction*>(QString::number(ISearchDlg::kMatchRecords));
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->text(), QStringLiteral("Сопоставить записи..."));
+  const std::u16string all = DataBaseFilePath(u"QF-all.zbs");
+  const std::u16string unused = DataBaseFilePath(u"QF-unused.zbs");
+
+  for (const bool ownForm : {true, false}) {
+    const std::u16string chosen =
+        U16(testsupport::MakeScratchFolder("match") / (ownForm ? "own.zbs" : "zet.zbs"));
+    CRecordBase second;
+    // Names of their own in each pass: the matched one renames a reference record.
+    const std::u16string matched = ownForm ? u"Сверенная" : u"Сверенный";
+    const std::u16string left = ownForm ? u"Оставшаяся" : u"Оставшийся";
+    for (const std::u16string& name : {matched, left}) {
+      CPersonRecord record;
+      CDateTime moment(0);
+      moment.Set(1977, 7, 7, 7, 7, 0, true, true);
+      record.Chart.SetMoment(moment, 3.0 / 24.0);
+      record.Chart.Place = u"Самара";
+      record.SetName(name, second);
+      second.StoreRecord(second, true, false, false, record);
+    }
+    ASSERT_TRUE(second.SaveText(chosen, ownForm));
+    for (const std::u16string& path : {all, unused}) fs::remove(Os(path));
+
+    testsupport::ScriptedDialogProvider dialogs;
+    dialogs.ScriptOpenFiles({chosen});
+    QString title;
+    dialogs.Script([&title](QDialog& dialog) {
+      auto& matching = static_cast<IRecordMatchDlg&>(dialog);
+      title = matching.windowTitle();
+      ASSERT_EQ(matching.LeftList().RowCount(), 2);
+      testsupport::TypeText(matching.Search(), QStringLiteral("персона"));
+      ASSERT_GT(matching.RightList().RowCount(), 0);
+      matching.LeftList().SelectRow(0);
+      matching.RightList().SelectRow(0);
+      QTest::mouseClick(matching.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+      QTest::mouseClick(matching.findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    });
+    presenter_.Clear();
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(match).center());
+    QApplication::processEvents();
+
+    ASSERT_EQ(dialogs.Runs().size(), 1u) << ownForm;
+    ASSERT_EQ(dialogs.OpenQuestions().size(), 1u);
+    EXPECT_EQ(dialogs.OpenQuestions()[0].filters.front(), u"Базы записей (*.zbs)");
+    EXPECT_EQ(title, QStringLiteral("Сопоставление записей"));
+    CRecordBase writtenAll, writtenUnused;
+    ASSERT_TRUE(writtenAll.LoadText(all)) << ownForm;
+    ASSERT_TRUE(writtenUnused.LoadText(unused)) << ownForm;
+    EXPECT_EQ(writtenAll.Count(), 60);
+    EXPECT_GE(writtenAll.FindByNameIndex(writtenAll.FindWord(matched)), 0);
+    ASSERT_EQ(writtenUnused.Count(), 1);
+    EXPECT_EQ(writtenUnused.At(0).Name(writtenUnused), left);
+    ASSERT_EQ(presenter_.Asked().size(), 1u);
+    EXPECT_EQ(presenter_.Asked()[0].caption, u"Сопоставление записей");
+    EXPECT_EQ(presenter_.Asked()[0].text,
+              u"Записи сохранены в файлы:\n" + platform::FromOsPath(platform::ToOsPath(all)) +
+                  u"\n" + platform::FromOsPath(platform::ToOsPath(unused)));
+    // The written files are in the data folder, beside the reference base.
+    EXPECT_EQ(Os(all).parent_path(), Os(ReferenceBasePath()).parent_path());
+  }
 }
 
 TEST_F(CloseFormulaSearchTest, ClosingTheFrameWritesTheColumnsAndThePlace) {
