@@ -12,6 +12,7 @@
 #include "astro/tests/viewdata/InfoFixtures.h"
 #include "astro/viewdata/InfoTexts.h"
 #include "platform/KnownFolders.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -252,6 +253,24 @@ TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
             u"Марс, в обители, угол - 28°, возраст - 76 лет\r\nВ центре, без внешних планет"
             u"\r\nВ Водолее с 26.11.1999 по 04.01.2000"
             u"\r\nПериод директности с 04.06.1999 по 11.05.2001");
+}
+
+// On 1 January 2020, before the year's first event, the Moon's stay in Pisces ends as that
+// event begins the Aries one (python3-ephem: 30.12.2019 15:41 to 02.01.2020 04:00 UT).
+TEST_F(CenturyStatus, BeforeTheYearsFirstEventTheStayEndsAtIt) {
+  CChart chart = PlainChart();
+  chart.LocalMoment.Set(2020, 1, 1, 3, 0, 0, true, false);
+  chart.ZoneOffset = 3.0 / 24;
+  SkyState state;
+  CDateTime start(0);
+  CDateTime end(0);
+  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
+                                          start, end);
+  ASSERT_EQ(chart.SkyStateIndex, 0);
+  chart.Planet(kMoon).Sign = static_cast<uint8_t>(state.Sign(kMoon));
+  const std::u16string text = PlanetStatusText(chart, kMoon, false);
+  EXPECT_TRUE(text.ends_with(u"\r\nВ Рыбах с 30.12.2019 по 02.01.2020"))
+      << platform::Utf16ToUtf8(text);
 }
 
 TEST(InfoTexts, WithMoonRetroTheMoonTellsItsCoursePeriod) {
