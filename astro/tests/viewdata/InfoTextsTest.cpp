@@ -231,18 +231,23 @@ TEST(InfoTexts, StatusTexts) {
 class CenturyStatus : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(centuries_.Loaded()); }
+  // A plain chart at `hour` on 1 January of `year` in zone +3 with its state in the tables.
+  CChart ChartAt(int year, int hour, SkyState& state) {
+    CChart chart = PlainChart();
+    chart.LocalMoment.Set(year, 1, 1, hour, 0, 0, true, false);
+    chart.ZoneOffset = 3.0 / 24;
+    CDateTime start(0);
+    CDateTime end(0);
+    chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
+                                            start, end);
+    return chart;
+  }
   infotest::CommittedCenturies centuries_;
 };
 
 TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
-  CChart chart = PlainChart();
-  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
-  chart.ZoneOffset = 3.0 / 24;
   SkyState state;
-  CDateTime start(0);
-  CDateTime end(0);
-  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
-                                          start, end);
+  CChart chart = ChartAt(2000, 12, state);
   ASSERT_GE(chart.SkyStateIndex, 0);
   chart.Planet(kSun).Sign = static_cast<uint8_t>(state.Sign(kSun));
   chart.Planet(kMars).Sign = static_cast<uint8_t>(state.Sign(kMars));
@@ -258,14 +263,8 @@ TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
 // On 1 January 2020, before the year's first event, the Moon's stay in Pisces ends as that
 // event begins the Aries one (python3-ephem: 30.12.2019 15:41 to 02.01.2020 04:00 UT).
 TEST_F(CenturyStatus, BeforeTheYearsFirstEventTheStayEndsAtIt) {
-  CChart chart = PlainChart();
-  chart.LocalMoment.Set(2020, 1, 1, 3, 0, 0, true, false);
-  chart.ZoneOffset = 3.0 / 24;
   SkyState state;
-  CDateTime start(0);
-  CDateTime end(0);
-  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
-                                          start, end);
+  CChart chart = ChartAt(2020, 3, state);
   ASSERT_EQ(chart.SkyStateIndex, 0);
   chart.Planet(kMoon).Sign = static_cast<uint8_t>(state.Sign(kMoon));
   const std::u16string text = PlanetStatusText(chart, kMoon, false);
