@@ -123,10 +123,15 @@ void IRecordMatchDlg::OnClose() {
     const int index = left_->Row(row)->data(0, kIndexRole).toInt();
     if (index < leftBase_.Count()) unused.StoreRecord(leftBase_, false, false, false, leftBase_.At(index));
   }
-  reference_.SetModified(true);
-  reference_.SaveText(DataBaseFilePath(u"QF-all.zbs"), true);
-  unused.SetModified(true);
-  unused.SaveText(DataBaseFilePath(u"QF-unused.zbs"), true);
+  const std::u16string all = DataBaseFilePath(u"QF-all.zbs");
+  if (all.empty()) {
+    ShowDataFolderNotWritable(false);
+  } else {
+    reference_.SetModified(true);
+    reference_.SaveText(all, true);
+    unused.SetModified(true);
+    unused.SaveText(DataBaseFilePath(u"QF-unused.zbs"), true);
+  }
   done(kClose);
 }
 

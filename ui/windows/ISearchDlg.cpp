@@ -8,6 +8,7 @@
 #include "astro/records/RecordTexts.h"
 #include "core/DownloadHook.h"
 #include "core/files/CBinaryFile.h"
+#include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
@@ -158,6 +159,10 @@ void ISearchDlg::OnDestroy() {
 
 void ISearchDlg::OnCheckBaseUpdate() {
   const std::u16string stampPath = ReferenceStampPath();
+  if (stampPath.empty()) {
+    ShowDataFolderNotWritable(false);
+    return;
+  }
   std::error_code error;
   std::filesystem::create_directories(
       std::filesystem::path(platform::ToOsPath(stampPath)).parent_path(), error);
