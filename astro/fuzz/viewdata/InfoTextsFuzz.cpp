@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text =
       FromCp1251(std::string_view(reinterpret_cast<const char*>(data + 4), size - 4));
   if ((data[0] & 0x80) != 0) text.insert(text.begin(), u'\xFEFF');
+  // Pieces the reader may take as lines: it breaks at line ends and, grouping quotes, at '"'.
   size_t lines = 1;
-  for (char16_t unit : text) lines += unit == u'\n' || unit == u'\r' ? 1 : 0;
+  for (char16_t unit : text) lines += unit == u'\n' || unit == u'\r' || unit == u'"' ? 1 : 0;
   const InfoTextLoader load = [&text](std::string_view, std::u16string& out) {
     out = text;
     return true;
