@@ -20,27 +20,6 @@ std::u16string FromQt(const QString& text) {
                         static_cast<size_t>(text.size()));
 }
 
-// "+" or "-" and decimal digits, within -2^31 .. 2^32 - 1.
-std::optional<std::int32_t> ParseInteger(std::u16string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) {
-    negative = text[0] == u'-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (char16_t unit : text) {
-    if (unit < u'0' || unit > u'9') return std::nullopt;
-    magnitude = magnitude * 10 + (unit - u'0');
-    if (magnitude > 0xFFFFFFFFLL) return std::nullopt;
-  }
-  if (negative) {
-    if (magnitude > 0x80000000LL) return std::nullopt;
-    return static_cast<std::int32_t>(-magnitude);
-  }
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
-}
-
 // Sets the value, or removes it when `value` is not valid.
 void Apply(QSettings& settings, const QString& key, const QVariant& value) {
   if (value.isValid()) {
@@ -65,6 +44,26 @@ bool Change(const std::u16string& path, std::u16string_view name, const QVariant
 }
 
 }  // namespace
+
+std::optional<std::int32_t> ParseInteger(std::u16string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == u'-' || text[0] == u'+')) {
+    negative = text[0] == u'-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return std::nullopt;
+    magnitude = magnitude * 10 + (unit - u'0');
+    if (magnitude > 0xFFFFFFFFLL) return std::nullopt;
+  }
+  if (negative) {
+    if (magnitude > 0x80000000LL) return std::nullopt;
+    return static_cast<std::int32_t>(-magnitude);
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+}
 
 SettingsStore::SettingsStore() {
   const std::u16string config = KnownFolderPath(KnownFolder::kConfig);

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// A setting's text as a decimal whole number: "+" or "-" and digits only, within -2^31 .. 2^32 - 1
+// (from 2^31 up it wraps to the negative number of the same 32 bits); nothing otherwise.
+std::optional<std::int32_t> ParseInteger(std::u16string_view text);
+
 // The program's settings: named text and integer values in one INI file,
 // "<config>/Ostrel/Velmora.conf" (organisation "Ostrel", application "Velmora"). Every write
 // reaches the file at once, and every store object of the process sees it at once. Names are

@@ -152,11 +152,30 @@ std::u16string PlaceText(const CChart& chart, double zone) {
   return place + rest;
 }
 
-// Items of the place text by position; a leading ";" stands for an empty place name.
+// True when `text` has the form of a coordinate item: digits, signs, direction letters and
+// decimal marks, starting with a digit or a sign.
+bool IsCoordinateItem(std::u16string_view text) {
+  constexpr std::u16string_view kMarks = u"-+.,nNсСsSюЮeEвВwWзЗ";
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  if (text.empty() || !(digit(text.front()) || text.front() == u'-' || text.front() == u'+'))
+    return false;
+  return std::all_of(text.begin(), text.end(), [&](char16_t c) {
+    return digit(c) || kMarks.find(c) != std::u16string_view::npos;
+  });
+}
+
+// Items of the place text by position; a leading ";" stands for an empty place name. Quotes
+// group items; where they break up the place name of another writer (посёлок "Красный
+// Октябрь") so that no coordinate follows it, the text is split again without them.
 class PlaceItems {
  public:
   explicit PlaceItems(std::u16string_view text)
-      : split_(text, u';', true, true), shift_(!text.empty() && text.front() == u';' ? 1 : 0) {}
+      : split_(text, u';', true, true), shift_(!text.empty() && text.front() == u';' ? 1 : 0) {
+    if (text.find(u'"') == std::u16string_view::npos || IsCoordinateItem(At(1))) return;
+    CTextSplitter plain(text, u';', true, false);
+    std::swap(split_, plain);
+    if (!IsCoordinateItem(At(1))) std::swap(split_, plain);
+  }
   bool Has(int index) const { return index < shift_ || split_.HasValue(index - shift_); }
   std::u16string_view At(int index) const {
     return index < shift_ ? std::u16string_view() : split_.ItemView(index - shift_);

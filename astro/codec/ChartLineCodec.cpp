@@ -42,12 +42,12 @@ std::u16string BodyCode(const PlanetRec& body, int kind, int width) {
     }
     case kBodyCodeSign:
       code += static_cast<char16_t>((body.Retrograde ? u'a' : u'A') + body.Sign);
-      // A position that rounds up to 30 degrees stays in its sign.
+      // A position that rounds up to 30 degrees stays in its sign (so does the second angle).
       code += CodeOf(std::min(ThirdsOf(body.PosRad), kLastThirdOfSign));
       break;
     case kBodyCodeCell:
       code += CodeOf(int64_t{body.Column} * width + body.Row);
-      code += CodeOf(ThirdsOf(body.SecondAngle));
+      code += CodeOf(std::min(ThirdsOf(body.SecondAngle), kLastThirdOfSign));
       break;
     default:
       break;

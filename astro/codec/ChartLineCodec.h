@@ -26,7 +26,8 @@ enum BodyCodeKind { kBodyCodeFormula = 0, kBodyCodeSign = 1, kBodyCodeCell = 2 }
 // The code of one body: kind 0 n(orbit x 7 + dignity), the orbit taken as centre group + 10 in
 // a centre group; kind 1 the sign letter ("A" + sign, lower case when retrograde) and the
 // position in thirds of a degree (nearest); kind 2 n(column x `width` + row) and the second
-// angle in thirds of a degree. An unknown kind gives an empty text.
+// angle in thirds of a degree, both capped at 89 (29 degrees 40 minutes). An unknown kind gives
+// an empty text.
 std::u16string BodyCode(const PlanetRec& body, int kind, int width);
 
 // Reads a code of BodyCode as far as `chars` goes; a sign letter outside "A".."L" and

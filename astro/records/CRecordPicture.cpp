@@ -67,6 +67,7 @@ bool CRecordPicture::IsBareFileName(std::u16string_view name) {
 bool CRecordPicture::LoadFromDataFolder(std::u16string_view name, CRecordPicture& picture) {
   if (!IsBareFileName(name)) return false;
   const std::u16string path = DataBaseFilePath(name);
+  if (path.empty()) return false;
   CBinaryFile file;
   if (!file.Open(path, true, false)) return false;
   size_t size = 0;

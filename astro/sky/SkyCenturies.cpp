@@ -267,38 +267,56 @@ void ExpandAllCenturyYears() {
   }
 }
 
-int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start, CDateTime& end) {
-  state = SkyState{};
+namespace {
+
+// The loaded year of `moment` (UT) with its entry, its index in the century and the minute of
+// `moment` from the year's start; null when the year is not loaded.
+const CAstroYearOpen* YearOfMoment(const CDateTime& moment, int& entry, int& yearIndex,
+                                   int64_t& minute) {
   const SkyCenturyIndex& index = SkyCenturies();
   int code = 0;
   int month = 0;
   int day = 0;
   int hour = 0;
-  int minute = 0;
+  int minuteOfHour = 0;
   int second = 0;
-  moment.GetCode(code, month, day, hour, minute, second);
+  moment.GetCode(code, month, day, hour, minuteOfHour, second);
   const int century = code - code % 100;
-  const int yearIndex = code % 100;
+  yearIndex = code % 100;
   if (index.centuries.empty() || century < index.lowest || century > index.highest) {
-    return -1;
+    return nullptr;
   }
-  const int entry = FindCentury(century);
+  entry = FindCentury(century);
   if (entry < 0) {
-    return -1;
+    return nullptr;
   }
   const CAstroYearOpen* year = OpenYear(static_cast<size_t>(entry), yearIndex);
+  if (year == nullptr) {
+    return nullptr;
+  }
+  const int64_t seconds = std::llround(moment.DaysSince(year->Table().yearStart) * 86400.0);
+  minute = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+  return year;
+}
+
+}  // namespace
+
+int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start, CDateTime& end) {
+  state = SkyState{};
+  int entry = -1;
+  int yearIndex = 0;
+  int64_t m = 0;
+  const CAstroYearOpen* year = YearOfMoment(moment, entry, yearIndex, m);
   if (year == nullptr) {
     return -1;
   }
   const CAstroYearOpen::Body& table = year->Table();
-  const int64_t seconds = std::llround(moment.DaysSince(table.yearStart) * 86400.0);
-  const int64_t m = seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
   const int count = table.count;
   if (count == 0) {
     state = table.start;
     start = CDateTime(0);
     end = CDateTime(0);
-    return 0;
+    return -1;
   }
   if (m <= static_cast<int64_t>(table.events[0].minute)) {
     state = table.start;
@@ -374,7 +392,7 @@ CDateTime NextValueChange(size_t entry, int yearIndex, const CAstroYearOpen* yea
 // `year`: the event (or year start) after the latest state that differs; zero when none does.
 CDateTime LastValueChange(size_t entry, int yearIndex, const CAstroYearOpen* year, int eventIndex,
                           int body, int which, int value) {
-  CDateTime later = year->EventMoment(eventIndex);
+  CDateTime later = eventIndex == -1 ? year->Table().yearStart : year->EventMoment(eventIndex);
   for (int e = static_cast<int>(entry); e >= 0; --e) {
     for (int y = e == static_cast<int>(entry) ? yearIndex : 99; y >= 0; --y) {
       const CAstroYearOpen* open = OpenYear(static_cast<size_t>(e), y);
@@ -416,9 +434,34 @@ void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime
   if (year == nullptr) {
     return;
   }
-  const int value = BodyValue(year->StateAfter(eventIndex), body, which);
+  // Before the first event the year's start state holds.
+  const int value = BodyValue(eventIndex == -1 ? year->Table().start : year->StateAfter(eventIndex),
+                              body, which);
   end = NextValueChange(static_cast<size_t>(entry), yearIndex, year, eventIndex, body, which,
                         value);
   start = LastValueChange(static_cast<size_t>(entry), yearIndex, year, eventIndex, body, which,
                           value);
+}
+
+void BodyChangesAround(const CDateTime& moment, int body, int which, CDateTime& start,
+                       CDateTime& end) {
+  start = CDateTime(0);
+  end = CDateTime(0);
+  int entry = -1;
+  int yearIndex = 0;
+  int64_t minute = 0;
+  const CAstroYearOpen* year = YearOfMoment(moment, entry, yearIndex, minute);
+  if (year == nullptr || year->EventCount() == 0) {
+    return;
+  }
+  const CAstroYearOpen::Body& table = year->Table();
+  int eventIndex = -1;  // at or before the first event's minute: the start state
+  if (minute > static_cast<int64_t>(table.events[0].minute)) {
+    SkyState state;
+    CDateTime from(0);
+    CDateTime to(0);
+    eventIndex = CenturySkyStateAt(moment, state, from, to);
+  }
+  NextBodyChange(SkyCenturies().centuries[static_cast<size_t>(entry)].code + yearIndex,
+                 eventIndex, body, which, start, end);
 }

@@ -57,11 +57,18 @@ void ExpandCenturyYear(stCenturyYears& entry, int index);
 void ExpandAllCenturyYears();
 // The state at `moment` (UT) with the moments where it began and ends (zero when beyond the
 // loaded range). The event index, 0 at or before the year's first event; -1 with a zeroed
-// state when the year is not loaded.
+// state when the year is not loaded, and -1 with the year's start state and zero moments when
+// the year holds no events.
 int CenturySkyStateAt(const CDateTime& moment, SkyState& state, CDateTime& start, CDateTime& end);
 // The moments where the sign (which == 0) or retrograde flag (which != 0) of `body` last
-// changed before and next changes after event `eventIndex` of year `yearCode`; zero where no
-// change lies in the loaded range, both zero when the year is not loaded. An index outside the
-// year's events throws std::invalid_argument.
+// changed before and next changes after event `eventIndex` of year `yearCode` (-1: the year's
+// start state, before its first event); zero where no change lies in the loaded range, both
+// zero when the year is not loaded. An index outside -1 and the year's events throws
+// std::invalid_argument.
 void NextBodyChange(int yearCode, int eventIndex, int body, int which, CDateTime& start,
                     CDateTime& end);
+// The moments of NextBodyChange for the state at `moment` (UT): at or before the first event's
+// minute those of the start state, which end at the first change; both zero when the year is
+// not loaded or holds no events.
+void BodyChangesAround(const CDateTime& moment, int body, int which, CDateTime& start,
+                       CDateTime& end);

@@ -340,16 +340,15 @@ std::u16string PlanetStatusText(const CChart& chart, int planet, bool moonRetro)
   }
   const double offset = chart.EffectiveZoneOffset();
   if (!computed) {
-    int code = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    chart.LocalMoment.MinusDays(offset).GetCode(code, month, day, hour, minute, second);
+    const CDateTime universal = chart.LocalMoment.MinusDays(offset);
     CDateTime start(0);
     CDateTime end(0);
-    NextBodyChange(code, chart.SkyStateIndex, planet, 0, start, end);
+    BodyChangesAround(universal, planet, 0, start, end);
     text += FormatText(u"\r\n%s с %s по %s", SignNameLocative(body.Sign),
                        Shifted(start, offset).Format(false, false),
                        Shifted(end, offset).Format(false, false));
     if (planet != kSun && planet != kMoon && planet != kLilith && planet != kSelene) {
-      NextBodyChange(code, chart.SkyStateIndex, planet, 1, start, end);
+      BodyChangesAround(universal, planet, 1, start, end);
       text += FormatText(u"\r\nПериод %s с %s по %s",
                          body.Retrograde ? u"ретроградности" : u"директности",
                          Shifted(start, offset).Format(false, false),

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "core/files/Folders.h"
+#include "core/text/Format.h"
 #include "core/text/PathText.h"
 #include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 
 namespace {
@@ -36,11 +38,25 @@ bool GetAppDataFolder(std::u16string& path, bool local) {
 
 std::u16string DataBaseFilePath(std::u16string_view name) {
   std::u16string path;
-  GetAppDataFolder(path, false);
+  if (!GetAppDataFolder(path, false)) return {};
   AddTrailingBackslash(path);
   path += u"DBase\\";
   path += name;
   return path;
+}
+
+void ShowDataFolderNotWritable(bool local, std::u16string_view folder) {
+  std::u16string shown(folder);
+  if (shown.empty()) {
+    const std::u16string known = platform::KnownFolderPath(
+        local ? platform::KnownFolder::kLocalData : platform::KnownFolder::kRoamingData);
+    shown = known.empty() ? platform::ProgramFolder() : known + u"/Velmora";
+  }
+  platform::ShowMessageBox(
+      FormatText(u"Сохранение записей невозможно!\nОбратитесь к системному администратору "
+                 u"для предоставления прав записи в каталог\n%s.",
+                 shown),
+      u"Velmora: ошибка записи", platform::MB_ICONSTOP);
 }
 
 bool CheckWritablePath(std::u16string_view folder, std::u16string_view name, bool existingOnly) {

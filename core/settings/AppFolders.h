@@ -15,8 +15,13 @@ bool GetDocumentsFolder(std::u16string& path);
 bool GetAppDataFolder(std::u16string& path, bool local);
 
 // The file `name` of the folder "DBase" in the roaming application-data folder (the bases,
-// their stamps and the record pictures), as the system names it: "…\DBase\name".
+// their stamps and the record pictures), as the system names it: "…\DBase\name"; empty when
+// that folder cannot be had or made (the caller reports it, see ShowDataFolderNotWritable).
 std::u16string DataBaseFilePath(std::u16string_view name);
+
+// Shows "Сохранение записей невозможно!" with the folder the user should make writable: `folder`,
+// or when that is empty the product's folder in the roaming (local with `local`) data folder.
+void ShowDataFolderNotWritable(bool local, std::u16string_view folder = {});
 
 // True when the file `name` in `folder` exists, or, unless `existingOnly` is set, when a new
 // file can be created in `folder` (tried with a scratch file that is removed again). The two

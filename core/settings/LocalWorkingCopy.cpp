@@ -4,10 +4,8 @@
 #include <system_error>
 
 #include "core/settings/AppFolders.h"
-#include "core/text/Format.h"
 #include "core/text/PathText.h"
 #include "platform/KnownFolders.h"
-#include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 
 namespace {
@@ -24,16 +22,7 @@ stLocalFile FindLocalWorkingCopy(std::u16string_view name) {
   std::u16string folder;
   const bool obtained = GetAppDataFolder(folder, true);
   if (!obtained || !CheckWritablePath(folder, name, false)) {
-    std::u16string shown = folder;
-    if (!obtained) {
-      const std::u16string local = platform::KnownFolderPath(platform::KnownFolder::kLocalData);
-      if (!local.empty()) shown = local + u"/Velmora";
-    }
-    platform::ShowMessageBox(
-        FormatText(u"Сохранение записей невозможно!\nОбратитесь к системному администратору "
-                   u"для предоставления прав записи в каталог\n%s.",
-                   shown),
-        u"Velmora: ошибка записи", platform::MB_ICONSTOP);
+    ShowDataFolderNotWritable(true, obtained ? std::u16string_view(folder) : std::u16string_view());
     return {seed, false};
   }
   const std::u16string path = FileInFolder(folder, name);

@@ -77,6 +77,8 @@ double ParseDegreesWithLetters(std::u16string_view text, std::u16string_view pos
   if (text.front() == u'-') {
     if (text.size() == 1) return fallback;
     const std::u16string_view rest = text.substr(1);
+    // A second minus is no coordinate (and would negate the smallest int).
+    if (TrimmedView(rest).starts_with(u'-')) return fallback;
     const std::size_t mark = rest.find_first_of(u".,");
     if (mark == std::u16string_view::npos) return -WithinTurn(LeadingInt(rest));
     return -DegreesAndMinutes(WithinTurn(LeadingInt(rest.substr(0, mark))),

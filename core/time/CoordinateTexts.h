@@ -13,7 +13,7 @@ std::u16string FormatCoordinate(double degrees, char16_t positive, char16_t nega
 // Degrees typed by a user: "55с45" (a letter of `positive` at position 1 or later: degrees and
 // minutes, north or east), "37ю30" (a letter of `negative`: south or west), "-37,30" (a sign,
 // then minutes after "." or ","), or whole degrees ("400" is 40, reduced by 360 while above
-// 360). An empty text or a lone "-" gives `fallback`.
+// 360). An empty text, a lone "-" and a second minus after the first ("--5") give `fallback`.
 double ParseDegreesWithLetters(std::u16string_view text, std::u16string_view positive,
                                std::u16string_view negative, double fallback);
 

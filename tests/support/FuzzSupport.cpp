@@ -25,8 +25,13 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::error_code error;
+    // A campaign names the folder to use, and removes it whatever way its runs end.
+    const char* given = std::getenv("VELMORA_FUZZ_SCRATCH");
     const bool shm = std::filesystem::is_directory("/dev/shm", error);
-    std::string pattern = shm ? "/dev/shm/velmora-fuzz-XXXXXX" : "/tmp/velmora-fuzz-XXXXXX";
+    std::string pattern = given != nullptr && *given != '\0'
+                              ? std::string(given) + "/velmora-fuzz-XXXXXX"
+                          : shm ? "/dev/shm/velmora-fuzz-XXXXXX"
+                                : "/tmp/velmora-fuzz-XXXXXX";
     Require(mkdtemp(pattern.data()) != nullptr, "cannot make a scratch folder");
     path_ = pattern;
     MadeFolder() = path_;
@@ -45,7 +50,7 @@ class ScratchFolder {
 
 void Require(bool condition, const char* what) {
   if (!condition) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+    std::fprintf(stderr, "ERROR: %s: %s\n", program_invocation_short_name, what);
     RemoveMadeFolder();
     std::abort();
   }

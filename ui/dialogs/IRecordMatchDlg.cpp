@@ -145,9 +145,7 @@ void IRecordMatchDlg::OnClose() {
   const std::u16string unusedPath = DataBaseFilePath(u"QF-unused.zbs");
   // Never an empty path: that would write over the bases' own files.
   if (allPath.empty() || unusedPath.empty()) {
-    platform::ShowMessageBox(
-        u"Папка данных недоступна!\nФайлы QF-all.zbs и QF-unused.zbs не записаны.", kCaption,
-        platform::MB_ICONSTOP);
+    ShowDataFolderNotWritable(false);
     done(kClose);
     return;
   }

@@ -29,6 +29,10 @@ bool Exists(const std::u16string& path) {
 bool EnsureReferenceBase(stReferenceBase& reference) {
   if (reference.Loaded) return true;
   const std::u16string path = ReferenceBasePath();
+  if (path.empty()) {
+    ShowDataFolderNotWritable(false);
+    return false;
+  }
   if (!Exists(path)) {
     // The user sees the path as the OS writes it, not the internal "\" form.
     const std::u16string shown = platform::FromOsPath(platform::ToOsPath(path));

@@ -21,9 +21,9 @@ stReferenceBase& ReferenceBase();
 // Forgets the reference base: the next search reads it again.
 void ResetReferenceBase();
 
-// The reference base's file in the data folder: "DBase\QF.qfb".
+// The reference base's file in the data folder: "DBase\QF.qfb"; empty without a data folder.
 std::u16string ReferenceBasePath();
-// The stamp file of the update check beside it: "DBase\QF.qfc".
+// The stamp file of the update check beside it: "DBase\QF.qfc"; empty without a data folder.
 std::u16string ReferenceStampPath();
 
 // Searches the reference base for formulas close to `view`'s: reads the base on first use

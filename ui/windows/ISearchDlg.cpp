@@ -12,6 +12,7 @@
 #include "astro/records/TreeBaseLoading.h"
 #include "core/DownloadHook.h"
 #include "core/files/CBinaryFile.h"
+#include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
@@ -200,6 +201,10 @@ void ISearchDlg::OnCheckBaseUpdate() {
     return;
   }
   const std::u16string stampPath = ReferenceStampPath();
+  if (stampPath.empty()) {
+    ShowDataFolderNotWritable(false);
+    return;
+  }
   std::error_code error;
   std::filesystem::create_directories(
       std::filesystem::path(platform::ToOsPath(stampPath)).parent_path(), error);

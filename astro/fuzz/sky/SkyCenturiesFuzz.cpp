@@ -59,16 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SkyState state;
         CDateTime from(0);
         CDateTime to(0);
-        const int index = CenturySkyStateAt(AddDaysToDateTime(start, days), state, from, to);
+        const CDateTime moment = AddDaysToDateTime(start, days);
+        const int index = CenturySkyStateAt(moment, state, from, to);
         Require(index >= -1 && index < 300, "index out of range");
         if (index >= 0) {
           const CAstroData& year = *SkyCenturies().centuries[0].years[y];
-          Require(year.IsOpen() && (year.EventCount() == 0 || index < year.EventCount()),
+          Require(year.IsOpen() && year.EventCount() > 0 && index < year.EventCount(),
                   "index beyond the year's events");
-          if (year.EventCount() > 0) {
-            NextBodyChange(yearCode, index, pick % 14, pick & 0x10, from, to);
-          }
+          NextBodyChange(yearCode, index, pick % 14, pick & 0x10, from, to);
         }
+        NextBodyChange(yearCode, -1, pick % 14, pick & 0x10, from, to);
+        BodyChangesAround(moment, pick % 14, pick & 0x10, from, to);
       }
     }
     ExpandAllCenturyYears();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,33 @@ TEST_F(ChartLineCodecTest, CoordinatesOutsideSectionCAreReadFromThePlace) {
     read.DecodeText(line, false);
     EXPECT_DOUBLE_EQ(read.Latitude, c.latitude);
     EXPECT_DOUBLE_EQ(read.Longitude, c.longitude);
+  }
+}
+
+// Place texts of other writers with quotes in the name keep their coordinates and zone.
+TEST_F(ChartLineCodecTest, QuotesInThePlaceNameOfAnotherWriter) {
+  struct Case {
+    const char16_t* place;
+    const char* name;
+  };
+  const Case cases[] = {
+      {u"посёлок \"Красный Октябрь\";55n45;37e30;0;+03:00:00", "посёлок \"Красный Октябрь\""},
+      {u"посёлок \"Красный;55n45;37e30;0;+03:00:00", "посёлок \"Красный"},
+      {u"\"Красный Октябрь\";55n45;37e30;0;+03:00:00", "Красный Октябрь"},
+      {u"\"Москва;центр\";55n45;37e30;0;+03:00:00", "Москва;центр"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string place = LengthPrefixedText(c.place);
+    CChart read = SentinelChart();
+    read.DecodeText(Join({kPrefix, kSectionA, kSectionB, kSectionC, kSectionD, kName, kSex, place,
+                          kSectionE}),
+                    false);
+    EXPECT_EQ(Utf8(read.Place), c.name);
+    EXPECT_DOUBLE_EQ(read.Latitude, 55.75);
+    EXPECT_DOUBLE_EQ(read.Longitude, 37.5);
+    EXPECT_EQ(read.ZoneMode, 0);
+    EXPECT_DOUBLE_EQ(read.ZoneOffset, 3.0 / 24);
   }
 }
 
@@ -602,6 +630,28 @@ TEST_F(ChartLineCodecTest, BodyCodesOfEachKind) {
   EXPECT_EQ(body.Orbit, 0);
   EXPECT_EQ(body.CentreGroup, 1);
   EXPECT_EQ(body.Dignity, 2);
+}
+
+// Angles in the last ten minutes of a sign stay in it, the second angle as the position.
+TEST_F(ChartLineCodecTest, BothAnglesStayInTheirSign) {
+  struct Case {
+    double degrees;
+    int thirds;
+  };
+  const Case cases[] = {{29.0 + 40.0 / 60, 89}, {29.0 + 45.0 / 60, 89}, {29.99, 89},
+                        {29.0 + 35.0 / 60, 89}, {29.0 + 25.0 / 60, 88}, {0.1, 0}};
+  for (const Case& c : cases) {
+    PlanetRec body;
+    body.PosRad = c.degrees * std::numbers::pi / 180;
+    body.SecondAngle = body.PosRad;
+    const std::u16string sign = BodyCode(body, kBodyCodeSign, 0);
+    const std::u16string cell = BodyCode(body, kBodyCodeCell, 10);
+    EXPECT_EQ(CodeValue(sign[1]), c.thirds) << c.degrees;
+    EXPECT_EQ(CodeValue(cell[1]), c.thirds) << c.degrees;
+    PlanetRec read;
+    ASSERT_TRUE(BodyDecode(read, cell, kBodyCodeCell, 10, kFormulaOwnership));
+    EXPECT_LT(read.SecondAngle, std::numbers::pi / 6) << c.degrees;
+  }
 }
 
 // The fuzz target's seeds are this test's lines: the first byte picks the form, the rest is

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -535,6 +536,57 @@ TEST_F(SkyCenturiesTest, AChangeAtTheYearStartEndsAndStartsTheStates) {
     EXPECT_EQ(start, c.start) << c.yearCode << " body " << c.body;
     EXPECT_EQ(end, c.end) << c.yearCode << " body " << c.body;
   }
+}
+
+// Before a year's first event the start state holds, up to that event, from the change that
+// led to it (in the year before when that is loaded).
+TEST_F(SkyCenturiesTest, BeforeTheFirstEventTheStartStateHolds) {
+  PutFixture();
+  const CDateTime zero(0);
+  struct Case {
+    CDateTime moment;
+    int body;
+    int which;
+    CDateTime start;
+    CDateTime end;
+  };
+  const Case cases[] = {
+      {Utc(2000, 1, 1, 0, 30), 1, 0, zero, Utc(2000, 1, 1, 1, 0)},
+      {Utc(2000, 1, 1, 1, 0), 1, 0, zero, Utc(2000, 1, 1, 1, 0)},  // the first event's minute
+      {Utc(2000, 1, 1, 1, 10), 1, 0, zero, Utc(2000, 1, 1, 18, 10)},  // no year before
+      {Utc(2000, 1, 1, 0, 30), 6, 0, zero, Utc(2000, 1, 1, 1, 30)},
+      {Utc(2100, 1, 1, 0, 30), 1, 0, Utc(2099, 1, 1, 1, 40), Utc(2100, 1, 1, 0, 50)},
+      {Utc(2100, 1, 1, 0, 30), 2, 0, Utc(2099, 1, 1, 5, 0), Utc(2199, 1, 1, 0, 10)},
+      {Utc(2100, 1, 1, 1, 0), 1, 0, Utc(2100, 1, 1, 0, 50), zero},
+      {Utc(2050, 6, 1, 0, 0), 1, 0, zero, zero},  // a year without events
+      {Utc(2300, 1, 1, 0, 0), 1, 0, zero, zero},  // not loaded
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    CDateTime start(1);
+    CDateTime end(1);
+    BodyChangesAround(c.moment, c.body, c.which, start, end);
+    EXPECT_EQ(start, c.start) << "case " << i;
+    EXPECT_EQ(end, c.end) << "case " << i;
+  }
+  CDateTime start(1);
+  CDateTime end(1);
+  NextBodyChange(10100, -1, 1, 0, start, end);
+  EXPECT_EQ(start, Utc(2099, 1, 1, 1, 40));
+  EXPECT_EQ(end, Utc(2100, 1, 1, 0, 50));
+  EXPECT_THROW(NextBodyChange(10100, -2, 1, 0, start, end), std::invalid_argument);
+}
+
+// A year without events (a damaged or hand-made file) gives no event index and zero bounds.
+TEST_F(SkyCenturiesTest, AYearWithoutEventsGivesNoEventIndex) {
+  PutFixture();
+  SkyState state;
+  CDateTime start(1);
+  CDateTime end(1);
+  EXPECT_EQ(CenturySkyStateAt(Utc(2050, 6, 1, 0, 0), state, start, end), -1);
+  EXPECT_EQ(start, CDateTime(0));
+  EXPECT_EQ(end, CDateTime(0));
+  EXPECT_NO_THROW(NextBodyChange(10050, -1, 1, 0, start, end));
 }
 
 TEST_F(SkyCenturiesTest, ExpandAllExpandsEveryYear) {

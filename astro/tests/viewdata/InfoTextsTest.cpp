@@ -12,6 +12,7 @@
 #include "astro/tests/viewdata/InfoFixtures.h"
 #include "astro/viewdata/InfoTexts.h"
 #include "platform/KnownFolders.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -230,18 +231,23 @@ TEST(InfoTexts, StatusTexts) {
 class CenturyStatus : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(centuries_.Loaded()); }
+  // A plain chart at `hour` on 1 January of `year` in zone +3 with its state in the tables.
+  CChart ChartAt(int year, int hour, SkyState& state) {
+    CChart chart = PlainChart();
+    chart.LocalMoment.Set(year, 1, 1, hour, 0, 0, true, false);
+    chart.ZoneOffset = 3.0 / 24;
+    CDateTime start(0);
+    CDateTime end(0);
+    chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
+                                            start, end);
+    return chart;
+  }
   infotest::CommittedCenturies centuries_;
 };
 
 TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
-  CChart chart = PlainChart();
-  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
-  chart.ZoneOffset = 3.0 / 24;
   SkyState state;
-  CDateTime start(0);
-  CDateTime end(0);
-  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
-                                          start, end);
+  CChart chart = ChartAt(2000, 12, state);
   ASSERT_GE(chart.SkyStateIndex, 0);
   chart.Planet(kSun).Sign = static_cast<uint8_t>(state.Sign(kSun));
   chart.Planet(kMars).Sign = static_cast<uint8_t>(state.Sign(kMars));
@@ -252,6 +258,18 @@ TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
             u"Марс, в обители, угол - 28°, возраст - 76 лет\r\nВ центре, без внешних планет"
             u"\r\nВ Водолее с 26.11.1999 по 04.01.2000"
             u"\r\nПериод директности с 04.06.1999 по 11.05.2001");
+}
+
+// On 1 January 2020, before the year's first event, the Moon's stay in Pisces ends as that
+// event begins the Aries one (python3-ephem: 30.12.2019 15:41 to 02.01.2020 04:00 UT).
+TEST_F(CenturyStatus, BeforeTheYearsFirstEventTheStayEndsAtIt) {
+  SkyState state;
+  CChart chart = ChartAt(2020, 3, state);
+  ASSERT_EQ(chart.SkyStateIndex, 0);
+  chart.Planet(kMoon).Sign = static_cast<uint8_t>(state.Sign(kMoon));
+  const std::u16string text = PlanetStatusText(chart, kMoon, false);
+  EXPECT_TRUE(text.ends_with(u"\r\nВ Рыбах с 30.12.2019 по 02.01.2020"))
+      << platform::Utf16ToUtf8(text);
 }
 
 TEST(InfoTexts, WithMoonRetroTheMoonTellsItsCoursePeriod) {

@@ -98,6 +98,19 @@ TEST_F(AppFolders, FallBackToTheProgramFolder) {
   fs::permissions(scratch / "readonly", fs::perms::owner_all);
 }
 
+// The bases' file names come from the data folder only: without one there is no name, so that
+// callers report the failure instead of writing beside the program.
+TEST_F(AppFolders, DataBaseFileNeedsTheDataFolder) {
+  const fs::path scratch = testsupport::MakeScratchFolder("dbase");
+  {
+    ScopedEnv data("XDG_DATA_HOME", scratch.string());
+    EXPECT_EQ(DataBaseFilePath(u"QF.qfb"), U16(scratch / "Velmora") + u"\\DBase\\QF.qfb");
+  }
+  std::ofstream(scratch / "file") << "x";
+  ScopedEnv data("XDG_DATA_HOME", (scratch / "file").string());
+  EXPECT_EQ(DataBaseFilePath(u"QF.qfb"), u"");
+}
+
 TEST_F(AppFolders, DocumentsFolder) {
   const fs::path home = getenv("HOME");
   std::u16string path;

@@ -80,6 +80,10 @@ TEST(ParseDegreesWithLettersTest, LettersSignsAndDefaults) {
       {u"55", true, 55},
       {u"", true, 55.75},
       {u"-", true, 55.75},
+      // A second minus is a bad coordinate, never a negated smallest int.
+      {u"--2147483648", true, 55.75},
+      {u"--5,30", false, 37.61666666666667},
+      {u"- -5", true, 55.75},
       {u"37в37", false, 37 + 37 / 60.0},
       {u"122з25", false, -(122 + 25 / 60.0)},
       {u"122w25", false, -(122 + 25 / 60.0)},

@@ -13,6 +13,7 @@
 #include "templates/tables/CFieldSet.h"
 #include "templates/tests/engine/TemplateFakes.h"
 #include "tests/support/FuzzSupport.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;
   static const bool fieldSet = (GlobalFieldSet(), true);
   (void)fieldSet;
+  // Boxes go to the presenter, not to standard error: a run would write hundreds of megabytes.
+  static testsupport::ScriptedPresenter presenter;
+  presenter.Clear();
   static NameProvider provider;
   provider.fields[u"FD.RAW"] = u"}{x}";
   provider.bools[u"X"] = true;

@@ -27,7 +27,10 @@ long StackDepth(const CExpression& expression, int level) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const stExprToken& token = tokens[i];
     if (token.subExpression) {
-      Require(StackDepth(*token.subExpression, level + 1) == 1, "sub-expression leaves no value");
+      // One value, or none from an empty sub-expression ("MIN(<)" compiles to one).
+      const long inner = StackDepth(*token.subExpression, level + 1);
+      Require(inner == 1 || (inner == 0 && token.subExpression->Tokens().empty()),
+              "sub-expression leaves no value");
     }
     if (token.Kind() != exprkind::kNone) {
       ++depth;

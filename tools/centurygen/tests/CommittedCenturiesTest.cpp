@@ -107,6 +107,91 @@ TEST_F(CommittedCenturiesTest, TablesAgreeWithTheEngine) {
   }
 }
 
+CDateTime Utc(int year, int month, int day, int hour, int minute, int second = 0) {
+  CDateTime value(0);
+  value.Set(year, month, day, hour, minute, second, true, false);
+  return value;
+}
+
+// Before a year's first event its start state holds: the Moon's stay in its sign at the first
+// minute of 2020..2030 runs from its entry in the year before to its next change, as
+// python3-ephem (PyEphem 4.1) gives them in UT.
+TEST_F(CommittedCenturiesTest, TheStayBeforeTheFirstEventEndsAtIt) {
+  ASSERT_TRUE(LoadSkyCenturies());
+  struct Stay {
+    int year;
+    int sign;
+    CDateTime entered;
+    CDateTime left;
+  };
+  const Stay stays[] = {
+      {2020, 11, Utc(2019, 12, 30, 15, 41), Utc(2020, 1, 2, 4, 0)},
+      {2021, 4, Utc(2020, 12, 31, 18, 58), Utc(2021, 1, 3, 1, 12)},
+      {2022, 8, Utc(2021, 12, 30, 23, 8), Utc(2022, 1, 1, 23, 2)},
+      {2023, 1, Utc(2022, 12, 31, 17, 8), Utc(2023, 1, 3, 2, 44)},
+      {2024, 5, Utc(2023, 12, 31, 11, 53), Utc(2024, 1, 3, 0, 47)},
+      {2025, 9, Utc(2024, 12, 30, 4, 37), Utc(2025, 1, 1, 10, 50)},
+      {2026, 2, Utc(2025, 12, 31, 13, 13), Utc(2026, 1, 2, 13, 9)},
+      {2027, 6, Utc(2026, 12, 30, 2, 27), Utc(2027, 1, 1, 10, 16)},
+      {2028, 10, Utc(2027, 12, 29, 20, 4), Utc(2028, 1, 1, 8, 53)},
+      {2029, 3, Utc(2028, 12, 30, 22, 7), Utc(2029, 1, 2, 2, 35)},
+      {2030, 7, Utc(2029, 12, 30, 0, 55), Utc(2030, 1, 1, 2, 36)},
+  };
+  constexpr double kMinutes = 3.0 / 1440;  // the tables keep whole minutes
+  for (const Stay& stay : stays) {
+    SCOPED_TRACE(stay.year);
+    const CDateTime moment = Utc(stay.year, 1, 1, 0, 0);
+    SkyState state;
+    CDateTime from(0);
+    CDateTime to(0);
+    ASSERT_EQ(CenturySkyStateAt(moment, state, from, to), 0);
+    EXPECT_EQ(state.Sign(1), stay.sign);
+    CDateTime start(0);
+    CDateTime end(0);
+    BodyChangesAround(moment, 1, 0, start, end);
+    EXPECT_NEAR(start.DaysSince(stay.entered), 0.0, kMinutes);
+    EXPECT_NEAR(end.DaysSince(stay.left), 0.0, kMinutes);
+  }
+}
+
+// The same first minutes for every body's sign and direction, against the engine: the state at
+// the bounds' inner minutes is that of the moment, the one outside them differs.
+TEST_F(CommittedCenturiesTest, EveryStayBeforeTheFirstEventAgreesWithTheEngine) {
+  if (!fs::exists("/usr/share/libswe/ephe/sepl_18.se1")) {
+    GTEST_SKIP() << "no ephemeris files";
+  }
+  UseEphemerisFolder("/usr/share/libswe/ephe");
+  ASSERT_TRUE(LoadSkyCenturies());
+  constexpr double kMinute = 1.0 / 1440;
+  auto value = [](const SkyState& state, int body, int which) {
+    return which == 0 ? state.Sign(body) : (state.IsRetrograde(body) ? 1 : 0);
+  };
+  for (int year = 2020; year <= 2030; ++year) {
+    const CDateTime moment = Utc(year, 1, 1, 0, 0);
+    SkyState now;
+    ComputeSkyStateAt(now, moment);
+    for (int body = 0; body < SkyState::kBodies; ++body) {
+      for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(testing::Message() << year << " body " << body << " which " << which);
+        CDateTime start(0);
+        CDateTime end(0);
+        BodyChangesAround(moment, body, which, start, end);
+        if (end == CDateTime(0)) continue;  // no change within the tables (the Sun's direction)
+        ASSERT_NE(start, CDateTime(0));
+        SkyState engine;
+        ComputeSkyStateAt(engine, end);
+        EXPECT_NE(value(engine, body, which), value(now, body, which));
+        ComputeSkyStateAt(engine, end.MinusDays(kMinute));
+        EXPECT_EQ(value(engine, body, which), value(now, body, which));
+        ComputeSkyStateAt(engine, start);
+        EXPECT_EQ(value(engine, body, which), value(now, body, which));
+        ComputeSkyStateAt(engine, start.MinusDays(kMinute));
+        EXPECT_NE(value(engine, body, which), value(now, body, which));
+      }
+    }
+  }
+}
+
 // Years whose last minute holds a change that shows only in the next year's start state.
 constexpr int kLastMinuteYears[] = {5383, 5576, 7267, 9664};
 

@@ -1,7 +1,8 @@
 // Fuzz target for the record-picture decoder. Byte 0 picks the form of the input (mod 3):
 //   0  the rest as picture bytes as they are;
 //   1  a small PNG or JPEG (byte 1, bit 0) cut after the number of bytes in bytes 2-3;
-//   2  a small PNG whose header announces the width and height in bytes 1-8.
+//   2  a small PNG whose header announces the width and height in bytes 1-8 (its CRC made
+//      again).
 // A decoded picture is never empty and never holds more than kMaxPictureBytes of pixels.
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files/Crc32.h"
 #include "tests/support/FuzzSupport.h"
 #include "ui/drawing/BmpFiles.h"
 #include "ui/drawing/RecordPictures.h"
@@ -18,6 +20,10 @@
 namespace {
 
 using testsupport::Require;
+
+// Offsets in a PNG file of its header chunk's type and of the CRC after its 13 data bytes.
+constexpr size_t kHeaderType = 12;
+constexpr size_t kHeaderCrc = 29;
 
 std::vector<uint8_t> Encoded(const char* format) {
   QImage image(24, 16, QImage::Format_RGB32);
@@ -49,6 +55,10 @@ std::vector<uint8_t> Shaped(const uint8_t* data, size_t size) {
   }
   std::vector<uint8_t> bytes = Png();
   for (size_t i = 0; i < 8 && i + 1 < size; ++i) bytes[16 + i] = data[i + 1];
+  // The header's CRC over its type and data, so that the decoder reaches the size check.
+  uint32_t crc = 0;
+  Crc32(bytes.data() + kHeaderType, kHeaderCrc - kHeaderType, crc);
+  for (int i = 0; i < 4; ++i) bytes[kHeaderCrc + i] = uint8_t(crc >> (8 * (3 - i)));
   return bytes;
 }
 

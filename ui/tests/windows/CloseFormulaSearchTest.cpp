@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@
 #include "platform/Utf.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TempHome.h"
 #include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
@@ -183,6 +186,22 @@ TEST_F(CloseFormulaSearchTest, NoRecordWindowDoesNothingAndOtherTypesAreRefused)
   EXPECT_EQ(presenter_.Asked()[0].text, u"Поиск близких формул возможен только для формул по владению!");
   EXPECT_EQ(presenter_.Asked()[0].caption, u"Нестандартный тип формулы");
   EXPECT_EQ(presenter_.Asked()[0].Icon(), platform::MB_ICONINFORMATION);
+  EXPECT_EQ(frame_->SearchWindow(), nullptr);
+}
+
+// Without a writable data folder the search says so and downloads nothing beside the program.
+TEST_F(CloseFormulaSearchTest, WithoutADataFolderTheFailureIsReported) {
+  CQFView& view = FrameWithView();
+  const fs::path blocker = testsupport::MakeScratchFolder("blocked") / "file";
+  std::ofstream(blocker) << "x";
+  testsupport::ScopedEnv data("XDG_DATA_HOME", blocker.string());
+  presenter_.Script({platform::IDYES});
+  EXPECT_EQ(FindCloseFormulas(view), -1);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_TRUE(presenter_.Asked()[0].text.starts_with(u"Сохранение записей невозможно!"));
+  EXPECT_EQ(presenter_.Asked()[0].caption, u"Velmora: ошибка записи");
+  EXPECT_EQ(presenter_.Asked()[0].Icon(), platform::MB_ICONSTOP);
+  EXPECT_TRUE(downloads_.empty());
   EXPECT_EQ(frame_->SearchWindow(), nullptr);
 }
 
