@@ -131,6 +131,10 @@ class CQFView : public QWidget, public CParentView {
   void MoveToPlace(const ChosenPlace& place);
   // A new record: now, the default place and zone of the settings, no name, not modified.
   void ResetToNewRecord();
+  // Whether the view has a name or was given a record since its last new record; a view with
+  // neither (the window of the moment opened at start) takes no part in the group window, its
+  // compatibility table or the list report.
+  bool TakesPartInGroups() const { return givenRecord_ || !doc_.Chart.Name.empty(); }
   // The name box lists the global records (item data: the index), the view's name selected.
   void FillRecordCombo();
   // The record index (item data) of the name box's selected item; -1 for none.
@@ -251,6 +255,7 @@ class CQFView : public QWidget, public CParentView {
   bool controlsShown_ = true;
   bool destroyed_ = false;
   bool tablesExtended_ = false;
+  bool givenRecord_ = false;
   int contentTop_ = 0;  // pixels
   int lastHour_ = 0;    // hour of the date control when the view last set or read it
   PageGeometry page_;
