@@ -792,6 +792,20 @@ QSize CQFView::MinimumViewSize() const {
   return {std::max(ScaleDpiX(kDesignedWidth), header), ScaleDpi(kDesignedHeight)};
 }
 
+QSize CQFView::WholeViewSize() const {
+  const CTableWindow& lunarDay = tables_[kLunarDay];
+  const int header = lunarDay.x() + lunarDay.ContentWidth() + 4;
+  int column = 0;
+  int width = 0;
+  for (int table : {kScores, kAngles, kYears, kPeriod}) {
+    column += tables_[table].ContentHeight();
+    width = std::max(width, tables_[table].ContentWidth());
+  }
+  const int blocks = int(column * qfWnd_.AspectRatio()) + column + width + 8;
+  return QSize(std::max({header, blocks, MinimumViewSize().width()}), contentTop_ + column + 4)
+      .expandedTo(MinimumViewSize());
+}
+
 void CQFView::OnPaint() {
   QPainter painter(this);
   const QColor menu = MenuColour();

@@ -160,6 +160,9 @@ class CQFView : public QWidget, public CParentView {
   void StorePlacement() const;
   // The smallest view at which every header control is whole, pixels.
   QSize MinimumViewSize() const;
+  // A view at which the header with its lunar day and the tables column are whole and the
+  // formula and the cosmogram stand beside the column at its height, pixels.
+  QSize WholeViewSize() const;
   CCosmoWnd& Cosmogram() { return cosmo_; }
   CQFWnd& FormulaWindow() { return qfWnd_; }
   CTableWindow& Table(int index) { return tables_[index]; }

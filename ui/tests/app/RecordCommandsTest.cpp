@@ -644,6 +644,20 @@ TEST_F(WindowArrangementTest, TileOnASmallAreaLeavesEveryTitleBarInSight) {
   }
 }
 
+TEST_F(WindowArrangementTest, TheFirstWindowOpensWithEveryBlockWhole) {
+  MakeFrame(1900, 1200);
+  ASSERT_EQ(OpenViewCount(), 1);
+  CQFView& view = *OpenViewAt(0);
+  const QSize whole = view.WholeViewSize();
+  EXPECT_GE(view.width(), whole.width());
+  EXPECT_GE(view.height(), whole.height());
+  // The column at the angles table's own width, down to the years table.
+  const CTableWindow& angles = view.Table(CQFView::kAngles);
+  EXPECT_EQ(angles.width(), angles.ContentWidth());
+  EXPECT_LE(view.Table(CQFView::kYears).geometry().bottom(), view.height());
+  EXPECT_TRUE(view.Table(CQFView::kYears).isVisible());
+}
+
 TEST_F(WindowArrangementTest, CascadeStepsTheWindowsDownAndRight) {
   std::vector<QMdiSubWindow*> windows = MakeWindows();
   frame_->Dispatch(kCmdTile);
