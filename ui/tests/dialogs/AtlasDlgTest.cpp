@@ -447,6 +447,20 @@ TEST_F(AtlasDlgTest, TheSplitterAndTheButtonsFollowTheSize) {
   EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST_F(AtlasDlgTest, OnANarrowScreenThePlaceFieldGivesWayAndNothingOverlaps) {
+  IAtlasDlg& dialog = Open();
+  EXPECT_LE(dialog.minimumWidth(), 790);
+  for (const int width : {dialog.minimumWidth(), 1200}) {
+    dialog.resize(width, 400);
+    QApplication::processEvents();
+    const QRect zoneArrows = Child(dialog, 1016)->geometry();
+    EXPECT_LT(Edit(dialog, 32844).geometry().right(), Child(dialog, 1023)->geometry().left());
+    EXPECT_LT(zoneArrows.right(), Child(dialog, 1)->geometry().left()) << width;
+    EXPECT_LE(Child(dialog, 2)->geometry().right(), dialog.width()) << width;
+  }
+  EXPECT_EQ(Edit(dialog, 32844).width(), 250);  // its own width when there is room
+}
+
 TEST_F(AtlasDlgTest, TheTreeTakesAQuarterOfTheWidth) {
   auto dialog = std::make_unique<IAtlasDlg>();
   dialog->resize(1000, 500);
