@@ -229,20 +229,23 @@ TEST(InfoTexts, StatusTexts) {
 // The century tables committed with the sources.
 class CenturyStatus : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(centuries_.Loaded()); }
+  void SetUp() override {
+    ASSERT_TRUE(centuries_.Loaded());
+    chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
+    chart.ZoneOffset = 3.0 / 24;
+    CDateTime start(0);
+    CDateTime end(0);
+    chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
+                                            start, end);
+    ASSERT_GE(chart.SkyStateIndex, 0);
+  }
   infotest::CommittedCenturies centuries_;
+  // 2000-01-01 12:00 at +3:00 with its state in the tables.
+  CChart chart = PlainChart();
+  SkyState state;
 };
 
 TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
-  CChart chart = PlainChart();
-  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
-  chart.ZoneOffset = 3.0 / 24;
-  SkyState state;
-  CDateTime start(0);
-  CDateTime end(0);
-  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
-                                          start, end);
-  ASSERT_GE(chart.SkyStateIndex, 0);
   chart.Planet(kSun).Sign = static_cast<uint8_t>(state.Sign(kSun));
   chart.Planet(kMars).Sign = static_cast<uint8_t>(state.Sign(kMars));
   EXPECT_EQ(PlanetStatusText(chart, kSun, false),
@@ -255,15 +258,6 @@ TEST_F(CenturyStatus, TheStaysInSignAndDirectionComeFromTheTables) {
 }
 
 TEST_F(CenturyStatus, ABodyMovedIntoAnotherSignTellsNoStayInIt) {
-  CChart chart = PlainChart();
-  chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);
-  chart.ZoneOffset = 3.0 / 24;
-  SkyState state;
-  CDateTime start(0);
-  CDateTime end(0);
-  chart.SkyStateIndex = CenturySkyStateAt(chart.LocalMoment.MinusDays(chart.ZoneOffset), state,
-                                          start, end);
-  ASSERT_GE(chart.SkyStateIndex, 0);
   chart.Planet(kMars).Sign = static_cast<uint8_t>((state.Sign(kMars) + 1) % 12);  // Pisces
   const std::u16string text = PlanetStatusText(chart, kMars, false);
   EXPECT_EQ(text.find(u"Водолее"), std::u16string::npos);
