@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "astro/chart/AstroNames.h"
@@ -145,7 +146,7 @@ void CQFWnd::FillButton(int planet) {
   int orbitValue = 0;
   const std::u16string tooltip = FormulaTooltip(chart, planet, orbitValue);
   face.Score = body.Dignity;
-  face.Angle = WholeDegrees(body.PosRad);
+  face.Angle = WholeDegrees(body.PosDeg * std::numbers::pi / 180);
   face.OrbitValue = orbitValue;
   face.Retrograde = body.Retrograde;
   if (chart.Type == kFormulaOwnership) face.ExtraMark = body.Digit;
