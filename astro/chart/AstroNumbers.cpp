@@ -23,10 +23,12 @@ int RoundHalfAway(double x) {
 
 int RoundDegrees(double radians) { return RoundHalfAway(radians * kDegreesPerRadian); }
 
-std::u16string DegreesText(double radians) {
-  const double degrees = std::floor(radians * kDegreesPerRadian);
-  return FormatText(u"%d", RoundHalfAway(degrees));
+int WholeDegrees(double radians) {
+  constexpr double kSlack = 1e-9;  // degrees lost to the radian round trip
+  return RoundHalfAway(std::floor(radians * kDegreesPerRadian + kSlack));
 }
+
+std::u16string DegreesText(double radians) { return FormatText(u"%d", WholeDegrees(radians)); }
 
 std::u16string AgeText(int years) {
   if (years <= 0) return u"меньше года";

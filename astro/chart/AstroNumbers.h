@@ -11,7 +11,12 @@ int RoundHalfAway(double x);
 // An angle in radians rounded to whole degrees, halves away from zero.
 int RoundDegrees(double radians);
 
-// Whole degrees (the floor) of an angle in radians, as "%d".
+// Whole degrees (the floor) of an angle in radians, a position a billionth of a degree short
+// of a whole degree counting as that degree; clamped to the int range, 0 for NaN. A position
+// within a sign thus stays below 30.
+int WholeDegrees(double radians);
+
+// WholeDegrees as "%d".
 std::u16string DegreesText(double radians);
 
 // Age in years in Russian: "меньше года" for 0 or less, else "%d год", "%d года" or "%d лет".

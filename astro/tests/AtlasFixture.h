@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,17 @@ void WriteAndLoad(const Records& records, Writer write, Loader load) {
   ASSERT_TRUE(load(in));
 }
 
-// Replaces the process's atlas with the fixture.
-inline void LoadFixtureAtlas() {
+// A town of the fixture: its name, region, zone mode, zone offset (days) and coordinates
+// (degrees).
+struct FixtureTown {
+  const char16_t* name;
+  uint32_t region;
+  int32_t zoneMode;
+  double zoneOffset, latitude, longitude;
+};
+
+// Replaces the process's atlas with the fixture, `more` towns after its own (from kTownCount).
+inline void LoadFixtureAtlas(std::initializer_list<FixtureTown> more = {}) {
   CWordDict& words = AtlasDictionary();
   words.Free();
   auto word = [&words](const char16_t* text) { return words.AddWord(text); };
@@ -94,13 +104,7 @@ inline void LoadFixtureAtlas() {
     regions.push_back(region);
   }
 
-  struct TownRow {
-    const char16_t* name;
-    uint32_t region;
-    int32_t zoneMode;
-    double zoneOffset, latitude, longitude;
-  };
-  const TownRow townRows[] = {
+  std::vector<FixtureTown> townRows = {
       {u"Космос", kAltaiUpper, 0, 7.0 / 24, 51.95, 85.95},
       {u"Москва", kMoscowRegion, int32_t(kMoscowGroup), 0.0, 55.75, 37.61666666666667},
       {u"Мосальск", kKaluga, 0, 3.0 / 24, 54.4833, 34.9833},
@@ -111,8 +115,9 @@ inline void LoadFixtureAtlas() {
       {u"Подмосковье", kMoscowRegion, 0, 3.0 / 24, 55.5, 37.5},
       {u"Байконур", kKazakhstan, 0, 5.0 / 24, 45.6167, 63.3167},
   };
+  townRows.insert(townRows.end(), more.begin(), more.end());
   std::vector<CAtlasTown> towns;
-  for (const TownRow& row : townRows) {
+  for (const FixtureTown& row : townRows) {
     CAtlasTown town;
     town.RegionId = row.region;
     town.ZoneMode = row.zoneMode;

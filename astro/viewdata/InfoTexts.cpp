@@ -151,6 +151,17 @@ CDateTime Shifted(const CDateTime& universal, double offset) {
   return universal.GetRaw() == 0 ? universal : AddDaysToDateTime(universal, offset);
 }
 
+// Whether the century tables put `planet` in the sign the chart gives it at `universal`; one
+// moved into another sign by hand is not, and its stay in that sign is unknown.
+bool InSkySign(const CChart& chart, int planet, const CDateTime& universal) {
+  if (planet < 0 || planet >= SkyState::kBodies) return false;
+  SkyState state;
+  CDateTime start(0);
+  CDateTime end(0);
+  if (CenturySkyStateAt(universal, state, start, end) < 0) return false;
+  return state.Sign(planet) == chart.Planet(planet).Sign;
+}
+
 std::u16string OrbitText(const PlanetRec& body, int planet, int type) {
   if (body.Orbit >= 1) {
     if (body.Orbit == planet - 1) return u"На своей орбите";
@@ -343,10 +354,12 @@ std::u16string PlanetStatusText(const CChart& chart, int planet, bool moonRetro)
     const CDateTime universal = chart.LocalMoment.MinusDays(offset);
     CDateTime start(0);
     CDateTime end(0);
-    BodyChangesAround(universal, planet, 0, start, end);
-    text += FormatText(u"\r\n%s с %s по %s", SignNameLocative(body.Sign),
-                       Shifted(start, offset).Format(false, false),
-                       Shifted(end, offset).Format(false, false));
+    if (InSkySign(chart, planet, universal)) {
+      BodyChangesAround(universal, planet, 0, start, end);
+      text += FormatText(u"\r\n%s с %s по %s", SignNameLocative(body.Sign),
+                         Shifted(start, offset).Format(false, false),
+                         Shifted(end, offset).Format(false, false));
+    }
     if (planet != kSun && planet != kMoon && planet != kLilith && planet != kSelene) {
       BodyChangesAround(universal, planet, 1, start, end);
       text += FormatText(u"\r\nПериод %s с %s по %s",

@@ -43,8 +43,9 @@ stInfoReadReport LoadPlanetInfoText(CInfoItem& node, std::string_view path, cons
 stInfoReadReport LoadInfoText(CInfoItem& node, std::string_view path, const InfoTextLoader& load);
 
 // The status text of body `planet` (0..13): name, dignity, sign, degrees and age, its orbit
-// or the sign it leads to, and with century-table state the stays in sign and direction; the
-// Moon's course period with `moonRetro`.
+// or the sign it leads to, and with century-table state the stays in sign (not for a body the
+// tables put in another sign: one moved by hand) and direction; the Moon's course period with
+// `moonRetro`.
 std::u16string PlanetStatusText(const CChart& chart, int planet, bool moonRetro);
 
 // The node of each body 0..13 in a filled tree (null: none).

@@ -76,6 +76,7 @@ std::vector<std::u16string> ReadChartLines(std::u16string_view path) {
 }  // namespace
 
 void CMainFrame::OnNewRecord() {
+  const bool sized = !RegReadString(kRegQFView, u"").empty();
   const std::array<int, 4> last = ParseRectText(RegReadString(kRegQFView, u"0|0|600|400"));
   const int width = last[2];
   const int height = last[3];
@@ -123,6 +124,12 @@ void CMainFrame::OnNewRecord() {
     frame->showMaximized();
   } else {
     frame->show();
+    // The first window of all: as large as its blocks need, within the area.
+    if (!sized) {
+      const QSize grow = (view->WholeViewSize() - view->size()).expandedTo(QSize(0, 0));
+      const QSize room(client.width() - geometry.x(), client.height() - geometry.y());
+      frame->resize((frame->size() + grow).boundedTo(room).expandedTo(frame->minimumSize()));
+    }
   }
 }
 

@@ -13,6 +13,6 @@ int FrameReportHost::ActiveRecordIndex() {
   return index >= 0 && index < OpenViewCount() ? index : 0;
 }
 
-int FrameReportHost::OpenRecordCount() { return OpenViewCount(); }
+int FrameReportHost::OpenRecordCount() { return int(GroupViews().size()); }
 
 void InstallFrameReportHost() { SetReportHost(std::make_shared<FrameReportHost>()); }

@@ -12,7 +12,7 @@ class FrameReportHost : public IReportHost {
   bool PrinterIsLandscape() override;
   // The active record window's index, 0 when none is active.
   int ActiveRecordIndex() override;
-  // Number of open record windows.
+  // Number of the record windows the list report walks: those that take part in group work.
   int OpenRecordCount() override;
 };
 

@@ -3,6 +3,7 @@
 #include <swephexp.h>
 #include <unistd.h>
 
+#include <QScreen>
 #include <QApplication>
 #include <QFont>
 #include <clocale>
@@ -147,6 +148,12 @@ int Run(const StartupContext& context) {
     return 0;
   }
   SetMainFrame(frame.get());
+  // Room for a whole record window: most of the screen, never beyond it.
+  if (const QScreen* screen = frame->screen()) {
+    const QRect room = screen->availableGeometry();
+    frame->resize(room.size() * 7 / 8);
+    frame->move(room.topLeft() + QPoint(room.width() / 16, room.height() / 32));
+  }
   frame->show();
   Notify(context, RunStep::kFrameShown);
   const int result = QApplication::exec();

@@ -177,8 +177,10 @@ void CCalendar::Layout() {
   place(fields_[kSecond], two, timeShown_);
   eraBox_->setVisible(eraShown_);
   if (eraShown_) {
-    eraBox_->setGeometry(x, ScaleDpi(kEraTop), ScaleDpiX(2 * d), ScaleDpi(kFieldHeight));
-    x += ScaleDpiX(2 * d);
+    // Never narrower than its box and its whole caption.
+    const int eraWidth = std::max(ScaleDpiX(2 * d), eraBox_->sizeHint().width());
+    eraBox_->setGeometry(x, ScaleDpi(kEraTop), eraWidth, ScaleDpi(kFieldHeight));
+    x += eraWidth;
   }
   spin_->setGeometry(x, ScaleDpi(1), ScaleDpiX(d - 2), ScaleDpi(kButtonHeight));
   x += ScaleDpiX(d - 2);
@@ -277,7 +279,8 @@ void CCalendar::OnFieldEdited(int field) {
     case kMonth:
     case kHour:
     case kMinute:
-      if (number > 9) next = field + 1;
+      // Two digits typed are a whole entry, "01" as much as "12".
+      if (number > 9 || fields_[field]->text().size() >= 2) next = field + 1;
       break;
     case kYear:
       if (number >= kFirstFourDigitYear && timeShown_) next = kHour;

@@ -184,7 +184,7 @@ void CCosmoWnd::SetButtonLabels(int planet) {
   const CChart& chart = doc_->Chart;
   PlanetButtonFace& face = buttons_[planet].Face();
   if (planet == kFortune) {
-    face.Angle = RoundDegrees(chart.FortunePos);
+    face.Angle = WholeDegrees(chart.FortunePos);
     face.Age = SeptenaryIndex(chart.FortuneSign, chart.FortunePos);
     face.Retrograde = false;
     face.OrbitValue = -1;
@@ -192,7 +192,7 @@ void CCosmoWnd::SetButtonLabels(int planet) {
     return;
   }
   const PlanetRec& body = chart.Planet(planet);
-  face.Angle = RoundDegrees(body.PosRad);
+  face.Angle = WholeDegrees(body.PosRad);
   face.Age = SeptenaryIndex(body.Sign, body.PosRad);
   face.Score = body.Dignity;
   face.Retrograde = body.Retrograde;

@@ -6,9 +6,11 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "astro/chart/AstroNames.h"
+#include "astro/chart/AstroNumbers.h"
 #include "astro/chart/AstroTables.h"
 #include "astro/formula/CChartDoc.h"
 #include "astro/records/CRecordBase.h"
@@ -146,7 +148,7 @@ void CQFWnd::FillButton(int planet) {
   int orbitValue = 0;
   const std::u16string tooltip = FormulaTooltip(chart, planet, orbitValue);
   face.Score = body.Dignity;
-  face.Angle = int(std::lround(body.PosDeg));
+  face.Angle = WholeDegrees(body.PosDeg * std::numbers::pi / 180);
   face.OrbitValue = orbitValue;
   face.Retrograde = body.Retrograde;
   if (chart.Type == kFormulaOwnership) face.ExtraMark = body.Digit;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -43,6 +44,7 @@ constexpr int kSpinWidth = 14;   // pixels of the zone's arrows
 constexpr int kButtonGap = 4;    // pixels between and after the two buttons
 constexpr int kButtonTop = 3;    // y of the two buttons
 constexpr int kSplitterGap = 8;  // pixels between the search field's height and the splitter
+constexpr int kPlaceLeast = 90;  // pixels the place field keeps in a narrow dialog
 
 QString Text(std::u16string_view text) { return QStringView(text).toString(); }
 
@@ -106,8 +108,14 @@ IAtlasDlg::IAtlasDlg(QWidget* parent)
   connect(zone_, &QLineEdit::textChanged, this, [this] { OnZoneEdited(); });
   spin_->SetDeltaHandler([this](int delta) { OnZoneSpin(delta); });
 
-  PlaceFields();
-  resize(std::max(minimumWidth(), 860), 460);
+  // In a narrow dialog the place field gives up its width, so that it fits small screens.
+  const int natural = PlaceFields(0);
+  setMinimumSize(PlaceFields(natural), 240);
+  naturalWidth_ = natural;
+  PlaceFields(0);
+  const QSize screenRoom = screen()->availableGeometry().size();
+  resize(std::max(std::min(std::max(natural, 860), screenRoom.width()), minimumWidth()),
+         std::min(460, screenRoom.height()));
 }
 
 IAtlasDlg::~IAtlasDlg() {
@@ -117,10 +125,11 @@ IAtlasDlg::~IAtlasDlg() {
 
 void IAtlasDlg::SetPlace(const ChosenPlace& place, const CDateTime& moment) {
   place_ = place;
+  given_ = place;
   moment_ = moment;
 }
 
-void IAtlasDlg::PlaceFields() {
+int IAtlasDlg::PlaceFields(int shrink) {
   const int editHeight = search_->sizeHint().height();
   QLineEdit* const edits[] = {search_, placeEdit_, latitude_, longitude_, zone_};
   int x = kMargin;
@@ -129,14 +138,16 @@ void IAtlasDlg::PlaceFields() {
     const int labelWidth = label->sizeHint().width();
     label->setGeometry(x, kMargin, labelWidth, editHeight);
     x += labelWidth + 2;
-    edits[i]->setGeometry(x, kMargin, kFieldPlaces[i].editWidth, editHeight);
-    x += kFieldPlaces[i].editWidth;
+    int editWidth = kFieldPlaces[i].editWidth;
+    if (edits[i] == placeEdit_) editWidth = std::max(editWidth - shrink, kPlaceLeast);
+    edits[i]->setGeometry(x, kMargin, editWidth, editHeight);
+    x += editWidth;
     if (edits[i] != zone_) x += kGap;
   }
   spin_->setGeometry(x, kMargin, kSpinWidth, editHeight);
   x += kSpinWidth + 2 * kGap;
   const int buttons = ok_->sizeHint().width() + close_->sizeHint().width() + 2 * kButtonGap;
-  setMinimumSize(x + buttons, 240);
+  return x + buttons;
 }
 
 void IAtlasDlg::resizeEvent(QResizeEvent* event) {
@@ -203,6 +214,15 @@ void IAtlasDlg::ShowTowns(const std::vector<uint32_t>& towns, bool selectFirst) 
   for (uint32_t town : towns) rows.push_back(TownRow(town));
   list_->ReplaceRows(std::move(rows));
   if (selectFirst && list_->RowCount() > 0) list_->SelectRow(0);
+  if (list_->SelectedRow() < 0) DropChoice();
+}
+
+void IAtlasDlg::DropChoice() {
+  if (townIndex_ < 0) return;
+  townIndex_ = -1;
+  place_ = given_;
+  cleared_ = true;
+  for (QLineEdit* edit : {placeEdit_, latitude_, longitude_, zone_}) SetQuietly(*edit, {});
 }
 
 void IAtlasDlg::OnRegionSelected() {
@@ -220,11 +240,15 @@ void IAtlasDlg::OnRegionSelected() {
 
 void IAtlasDlg::OnTownSelected() {
   const int selected = list_->SelectedRow();
-  if (selected < 0) return;
+  if (selected < 0) {
+    DropChoice();
+    return;
+  }
   const uint32_t index = list_->Row(selected)->data(0, kIdRole).toUInt();
   if (index >= AtlasTowns().size()) return;
   updating_ = true;
   townIndex_ = index;
+  cleared_ = false;
   CAtlasTown& town = AtlasTowns()[index];
   town.ResolveNames();
   const std::u16string region = Text(town.RegionName).trimmed().toStdU16String();
@@ -252,11 +276,19 @@ std::optional<std::pair<std::u16string, std::u16string>> IAtlasDlg::SearchPatter
   std::u16string text(typed.substr(0, kTextLimit));
   std::erase_if(text, [](char16_t c) { return c == u'[' || c == u']' || c == u'?'; });
   if (text.size() < 3) return std::nullopt;
-  MakeLowerCase(text);
-  const char16_t first = text[0];
-  const std::u16string rest = text.substr(1) + u"*";
-  return std::pair(UpperCaseChar(first) + rest,
-                   FormatText(u"*?[%c%c]%s", UpperCaseChar(first), LowerCaseChar(first), rest));
+  // Each letter as a class of its two cases, so that a capital in any place is found.
+  std::u16string blind;
+  for (char16_t c : text) {
+    const char16_t upper = UpperCaseChar(c);
+    const char16_t lower = LowerCaseChar(c);
+    if (upper == lower) {
+      blind.push_back(c);
+    } else {
+      blind += {u'[', upper, lower, u']'};
+    }
+  }
+  blind.push_back(u'*');
+  return std::pair(blind, u"*?" + blind);
 }
 
 void IAtlasDlg::OnSearch() {
@@ -283,16 +315,20 @@ void IAtlasDlg::OnSearch() {
 }
 
 void IAtlasDlg::OnPlaceEdited() {
-  if (!updating_) place_.place = FieldText(*placeEdit_);
+  if (updating_) return;
+  place_.place = FieldText(*placeEdit_);
+  cleared_ = false;
 }
 
 void IAtlasDlg::OnLatitudeEdited() {
   if (updating_) return;
+  cleared_ = false;
   place_.latitude = ParseDegreesWithLetters(FieldText(*latitude_), u"nNсС.,", u"sSюЮ", 55.75);
 }
 
 void IAtlasDlg::OnLongitudeEdited() {
   if (updating_) return;
+  cleared_ = false;
   place_.longitude =
       ParseDegreesWithLetters(FieldText(*longitude_), u"eEвВ.,", u"wWзЗ", 37.61666666666667);
   ShowZone();
@@ -300,6 +336,7 @@ void IAtlasDlg::OnLongitudeEdited() {
 
 void IAtlasDlg::OnZoneEdited() {
   if (updating_) return;
+  cleared_ = false;
   place_.zoneOffset = TypedZoneOffset(FieldText(*zone_));
   SetZoneMode(0);
 }
@@ -308,6 +345,7 @@ void IAtlasDlg::OnZoneSpin(int delta) {
   double offset = 0.0;
   if (!SteppedZoneOffset(FieldText(*zone_), delta, offset)) return;
   updating_ = true;
+  cleared_ = false;
   place_.zoneOffset = offset;
   const bool selection = zone_->hasSelectedText();
   const int start = zone_->selectionStart();
@@ -324,6 +362,7 @@ void IAtlasDlg::OnZoneSpin(int delta) {
 }
 
 void IAtlasDlg::OnSize(int width, int height) {
+  PlaceFields(std::max(naturalWidth_ - width, 0));
   const int top = search_->height() + kSplitterGap;
   splitter_->setGeometry(0, top, width, std::max(height - top, 0));
   const QSize closeSize = close_->sizeHint();
@@ -339,7 +378,8 @@ void IAtlasDlg::OnSize(int width, int height) {
 bool IAtlasDlg::OnCommand(int id) {
   switch (id) {
     case kOk:
-      End(true, 1);
+      // Fields emptied by a search that lost its town choose nothing.
+      End(!cleared_, 1);
       return true;
     case kClose:
       chosen_ = false;

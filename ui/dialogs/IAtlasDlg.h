@@ -55,7 +55,8 @@ class IAtlasDlg : public InitOnShowDialog {
   void SetPlace(const ChosenPlace& place, const CDateTime& moment);
   // The place as the dialog left it.
   const ChosenPlace& Place() const { return place_; }
-  // Whether the user chose the place ("Да" or a double click on a town).
+  // Whether the user chose the place ("Да" or a double click on a town); not after a search
+  // emptied the fields of a town it no longer lists, until a town or a field is chosen again.
   bool Chosen() const { return chosen_; }
   // Index of the town last selected in the list, -1 when none was.
   int64_t ChosenTown() const { return townIndex_; }
@@ -84,9 +85,9 @@ class IAtlasDlg : public InitOnShowDialog {
   // The tally written to its file; true when it was.
   bool SaveTownUse();
 
-  // The search's two patterns for the typed `text`: the towns starting with it, and those
-  // holding it after their first letter; none for fewer than three letters once "[", "]" and
-  // "?" are left out.
+  // The search's two patterns for the typed `text`, blind to letter case: the towns starting
+  // with it, and those holding it after their first letter; none for fewer than three letters
+  // once "[", "]" and "?" are left out.
   static std::optional<std::pair<std::u16string, std::u16string>> SearchPatterns(
       std::u16string_view text);
 
@@ -106,24 +107,31 @@ class IAtlasDlg : public InitOnShowDialog {
   static QTreeWidgetItem* TownRow(uint32_t town);
   // Shows `towns` in the list and selects the first.
   void ShowTowns(const std::vector<uint32_t>& towns, bool selectFirst);
+  // After the town shown in the fields left the list's selection: the fields emptied, the
+  // given place back and no town counted.
+  void DropChoice();
   // The zone of the place in the zone field, without starting its handler.
   void ShowZone();
   // The zone mode, with the zone field's colours following it.
   void SetZoneMode(int32_t mode);
   // Sets `edit`'s text without starting its handler.
   void SetQuietly(QLineEdit& edit, const std::u16string& text);
-  // Places the top row of labels and fields at their fixed positions.
-  void PlaceFields();
+  // Places the top row of labels and fields, the place field `shrink` pixels narrower than its
+  // own width (down to a least width); gives the width the row and the buttons take.
+  int PlaceFields(int shrink);
   void End(bool chosen, int result);
 
   std::vector<stTownUse> tally_;
   bool townUseUnreadable_ = false;  // "TimeCorr.ini" exists but could not be read: never written
   bool updating_ = false;
   bool chosen_ = false;
+  bool cleared_ = false;
+  int naturalWidth_ = 0;  // pixels of the row and buttons at the fields' own widths
   QSplitter* splitter_;
   QTreeWidget* tree_;
   ReportList* list_;
   ChosenPlace place_;
+  ChosenPlace given_;
   CDateTime moment_;
   int64_t townIndex_ = -1;
   QLineEdit* search_;

@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "astro/ephemeris/ChartRefresh.h"
 #include "astro/records/RecordTexts.h"
 #include "astro/records/TreeBaseLoading.h"
-#include "astro/sky/SkyCenturies.h"
 #include "core/WaitCursor.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -187,13 +187,12 @@ void IDbViewDlg::OnRecordSelected() {
   if (row >= 0 && base != nullptr && row < base->Count()) {
     const CChart& chart = base->At(row).Chart;
     if (InCenturyTables(chart)) {
-      const CDateTime universal = chart.LocalMoment.MinusDays(chart.EffectiveZoneOffset());
-      SkyState state;
-      CDateTime start(0);
-      CDateTime end(0);
-      CenturySkyStateAt(universal, state, start, end);
+      // Computed as the record window computes it, so that the buttons show their degrees.
       doc_.ResetFormula(true);
-      doc_.Chart.SetSkyState(state);
+      doc_.Chart.Assign(chart);
+      doc_.Chart.FormulaStart = CDateTime(0);
+      doc_.Chart.FormulaEnd = CDateTime(0);
+      ComputeChartAtMoment(doc_.Chart, chart.LocalMoment, false);
       doc_.BuildFormula();
       formula_.LayoutPlanets(true);
       formula_.Rescale(-1, -1, true);

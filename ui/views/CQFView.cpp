@@ -219,7 +219,8 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
   x += atlasButton_->width() + ScaleDpiX(2);
   sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
   x += sexLabel->width();
-  sexCombo_->setGeometry(x, ScaleDpi(2), ScaleDpiX(36), sexCombo_->height());
+  sexCombo_->setGeometry(x, ScaleDpi(2), std::max(ScaleDpiX(36), sexCombo_->sizeHint().width()),
+                         sexCombo_->height());
   setMinimumSize(MinimumViewSize());
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
     frame->setMinimumSize(frame->minimumSizeHint());
@@ -264,6 +265,7 @@ void CQFView::ResetToNewRecord() {
   calendar_.SetDate(now);
   lastHour_ = HourOf(now);
   doc_.Chart.Name.clear();
+  givenRecord_ = false;
   FillRecordCombo();
   ApplyPlace(ReadDefaultPlace(), doc_.Chart);
   UpdateAtlasPicture();
@@ -367,8 +369,13 @@ void CQFView::LayoutBlocks(int width, int height) {
   }
   if (controlsShown_) {
     const int x = sex.x() + sex.width() + 2;
-    lunarDay.MoveTo(QRect(
-        x, sex.y(), std::max(0, std::min(lunarDay.ContentWidth(), headerRight - x)), sexBottom));
+    const int room = std::max(0, headerRight - x);
+    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), room), sexBottom));
+    // Cut at the window's edge: the whole lunar day in the tool tip.
+    lunarDay.setToolTip(lunarDay.ContentWidth() > room
+                            ? QString::fromStdU16String(lunarDay.GetCellText(0, 4) + u" " +
+                                                        lunarDay.GetCellText(0, 5))
+                            : QString());
   }
 }
 
@@ -548,6 +555,7 @@ void CQFView::TakePendingRecord() {
   } else {
     return;
   }
+  givenRecord_ = true;
   calendar_.SetDate(chart.LocalMoment);
   PlaceDateControl();
   UpdateCaption();
@@ -835,6 +843,20 @@ QSize CQFView::MinimumViewSize() const {
   return {std::max(ScaleDpiX(kDesignedWidth), header), ScaleDpi(kDesignedHeight)};
 }
 
+QSize CQFView::WholeViewSize() const {
+  const CTableWindow& lunarDay = tables_[kLunarDay];
+  const int header = lunarDay.x() + lunarDay.ContentWidth() + 4;
+  int column = 0;
+  int width = 0;
+  for (int table : {kScores, kAngles, kYears, kPeriod}) {
+    column += tables_[table].ContentHeight();
+    width = std::max(width, tables_[table].ContentWidth());
+  }
+  const int blocks = int(column * qfWnd_.AspectRatio()) + column + width + 8;
+  return QSize(std::max({header, blocks, MinimumViewSize().width()}), contentTop_ + column + 4)
+      .expandedTo(MinimumViewSize());
+}
+
 void CQFView::OnPaint() {
   QPainter painter(this);
   const QColor menu = MenuColour();
@@ -942,6 +964,7 @@ void CQFView::OnNameSelected(int index) {
   calendar_.SetDate(record.Chart.LocalMoment);
   doc_.Chart.Assign(record.Chart);
   doc_.Chart.Name = record.Name(*base);
+  givenRecord_ = true;
   nameCombo_->setEditText(QString::fromStdU16String(doc_.Chart.Name));
   busy_ = false;
   if (!record.Text3.empty() && doc_.Chart.Type == kFormulaOwnership) {

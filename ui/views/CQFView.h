@@ -142,6 +142,10 @@ class CQFView : public QWidget, public CParentView {
   void MoveToPlace(const ChosenPlace& place);
   // A new record: now, the default place and zone of the settings, no name, not modified.
   void ResetToNewRecord();
+  // Whether the view has a name or was given a record since its last new record; a view with
+  // neither (the window of the moment opened at start) takes no part in the group window, its
+  // compatibility table or the list report.
+  bool TakesPartInGroups() const { return givenRecord_ || !doc_.Chart.Name.empty(); }
   // The name box lists the global records in the Russian order (item data: the index), the
   // view's name selected.
   void FillRecordCombo();
@@ -172,6 +176,9 @@ class CQFView : public QWidget, public CParentView {
   void SetChosenFrameSize(QSize size) { chosenFrameSize_ = size; }
   // The smallest view at which every header control is whole, pixels.
   QSize MinimumViewSize() const;
+  // A view at which the header with its lunar day and the tables column are whole and the
+  // formula and the cosmogram stand beside the column at its height, pixels.
+  QSize WholeViewSize() const;
   CCosmoWnd& Cosmogram() { return cosmo_; }
   CQFWnd& FormulaWindow() { return qfWnd_; }
   CTableWindow& Table(int index) { return tables_[index]; }
@@ -271,6 +278,7 @@ class CQFView : public QWidget, public CParentView {
   bool controlsShown_ = true;
   bool destroyed_ = false;
   bool tablesExtended_ = false;
+  bool givenRecord_ = false;
   int contentTop_ = 0;  // pixels
   int lastHour_ = 0;    // hour of the date control when the view last set or read it
   PageGeometry page_;

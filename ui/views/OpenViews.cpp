@@ -59,6 +59,14 @@ void RefreshOtherViewsRecordList(const CQFView* except) {
   }
 }
 
+std::vector<CQFView*> GroupViews() {
+  std::vector<CQFView*> taking;
+  for (CQFView* view : List().views) {
+    if (view->TakesPartInGroups()) taking.push_back(view);
+  }
+  return taking;
+}
+
 int FindOpenView(const CQFView* view) {
   const std::vector<CQFView*>& views = List().views;
   const auto found = std::find(views.begin(), views.end(), view);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class CQFView;
 
 // The open record views of the process in opening order, and the index of the active one.
@@ -20,6 +22,8 @@ int AddOpenView(CQFView* view);
 void RemoveOpenView(const CQFView* view);
 // Refills the name box of every open view but `except` (FillRecordCombo).
 void RefreshOtherViewsRecordList(const CQFView* except);
+// The open views that take part in group work (CQFView::TakesPartInGroups), in opening order.
+std::vector<CQFView*> GroupViews();
 // Position of `view`, -1 when it is not open.
 int FindOpenView(const CQFView* view);
 // The stored active index (not clamped).

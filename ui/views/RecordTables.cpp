@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "astro/chart/AstroNumbers.h"
 #include "astro/chart/AstroTables.h"
 #include "astro/chart/CChart.h"
 #include "astro/formula/FormulaScores.h"
@@ -20,7 +21,6 @@ constexpr int kBoldFont = 1;  // of "YR"
 constexpr int kAlign = CTableWindow::kAlignCentre;
 constexpr char16_t kFortuneGlyph = 0xF0;
 constexpr char16_t kFirstSignGlyph = 0x91;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kYearSteps = 12;  // of seven years
 
 void AddTextFont(CTableWindow& table) { table.AddFont(8, u"Tahoma", false, false); }
@@ -48,14 +48,13 @@ std::u16string DayMonthTime(const CDateTime& moment) {
   return FormatDateTimeText(moment, true, true, false);
 }
 
-void FillLunarDay(CTableWindow& table, const CChart& chart, const CDateTime& universal,
-                  bool recompute, bool fullCalc) {
+// The rulers are those of the birth date as the record gives it, in local time; they and the
+// lunar day belong to the moment, whatever was done to the bodies.
+void FillLunarDay(CTableWindow& table, const CChart& chart, bool fullCalc) {
   constexpr int kCells[] = {1, 3, 5};
   for (int column : kCells) table.ClearCell(0, column);
-  if (!recompute) return;
-  const CDateTime::Parts birth = universal.GetParts();
-  SetText(table, 0, 1, kGlyphFont, YearRulerGlyph(birth.year, birth.ad));
-  SetText(table, 0, 3, kGlyphFont, WeekdayGlyphText(birth.year, birth.month, birth.day, birth.ad));
+  SetText(table, 0, 1, kGlyphFont, chart.YearRulerGlyphText());
+  SetText(table, 0, 3, kGlyphFont, chart.WeekdayGlyphText());
   if (!fullCalc) return;
   const CDateTime::Parts start = chart.LunarDayStart.GetParts();
   const CDateTime::Parts end = chart.LunarDayEnd.GetParts();
@@ -80,8 +79,7 @@ void FillAngleRow(CTableWindow& table, int row, char16_t glyph, uint8_t sign, do
   } else {
     table.ClearCell(row, 1);
   }
-  const long degrees = std::lround(radians * kDegreesPerRadian);
-  SetText(table, row, 2, kTextFont, FormatText(u"%d°", degrees));
+  SetText(table, row, 2, kTextFont, FormatText(u"%d°", WholeDegrees(radians)));
 }
 
 void FillAngles(CTableWindow& table, const CChart& chart) {
@@ -120,18 +118,14 @@ void FillScores(CTableWindow& table, const CChart& chart) {
   SetText(table, 6, 1, kTextFont, FormatText(u"%d", sums.Total));
 }
 
-void FillYears(CTableWindow& table, const CChart& chart, CDateTime universal, bool recompute) {
-  for (int step = 0; step <= kYearSteps + 1; ++step) {
-    const auto [row, column] = YearCell(step);
-    table.ClearCell(row, column);
-  }
-  if (!recompute) return;
+void FillYears(CTableWindow& table, const CChart& chart) {
   SetText(table, 0, 1, kTextFont, FormatText(u"%d", chart.AgeYears()));
-  SetText(table, 1, 1, kTextFont, FormatText(u"%d", universal.GetYear()));
+  CDateTime birth = chart.LocalMoment;
+  SetText(table, 1, 1, kTextFont, FormatText(u"%d", birth.GetYear()));
   for (int step = 2; step <= kYearSteps + 1; ++step) {
-    universal.AddSpan(7, 0, 0, 0, 0, 0);
+    birth.AddSpan(7, 0, 0, 0, 0, 0);
     const auto [row, column] = YearCell(step);
-    SetText(table, row, column, kTextFont, FormatText(u"%d", universal.GetYear()));
+    SetText(table, row, column, kTextFont, FormatText(u"%d", birth.GetYear()));
   }
 }
 
@@ -198,11 +192,10 @@ void SetUpRecordTables(const RecordTables& tables, uint32_t lunarDayBackground) 
 
 void FillRecordTables(const RecordTables& tables, const CChart& chart, bool recompute,
                       bool fullCalc) {
-  const CDateTime universal = chart.LocalMoment.MinusDays(chart.EffectiveZoneOffset());
-  FillLunarDay(tables.lunarDay, chart, universal, recompute, fullCalc);
+  FillLunarDay(tables.lunarDay, chart, fullCalc);
   FillPeriod(tables.period, chart, recompute, fullCalc);
   FillAngles(tables.angles, chart);
   FillScores(tables.scores, chart);
-  FillYears(tables.years, chart, universal, recompute);
+  FillYears(tables.years, chart);
   AutoSizeAll(tables);
 }

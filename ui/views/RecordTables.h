@@ -24,8 +24,9 @@ inline constexpr uint32_t kGlyphBackground = 0xFFFFFF;   // white
 void SetUpRecordTables(const RecordTables& tables, uint32_t lunarDayBackground);
 
 // Fills the cells a refresh fills from `chart`. With `recompute` false (the bodies were moved
-// by hand) the date-dependent cells of "DT", "RN" and "YR" are cleared; with `fullCalc` false
-// so are the lunar day and "RN". Bodies 7 to 9 keep their rows under types 7 and above. Every
-// table is sized to its texts again.
+// by hand) "RN", the span of the computed formula, is cleared, while "DT" and "YR" still show
+// the moment's rulers, lunar day and years; with `fullCalc` false the lunar day and "RN" are
+// cleared. Bodies 7 to 9 keep their rows under types 7 and above. Every table is sized to its
+// texts again.
 void FillRecordTables(const RecordTables& tables, const CChart& chart, bool recompute,
                       bool fullCalc);

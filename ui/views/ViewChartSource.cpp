@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <stdexcept>
 
 #include "astro/formula/CChartDoc.h"
+#include "templates/tables/CFieldSet.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/blocks/CQFWnd.h"
 #include "ui/drawing/COstrelDC.h"
@@ -32,33 +34,47 @@ std::vector<uint8_t> PrintPicture(CQFView& view, int width, int height, Draw dra
 
 ChartPixelSize SizeOf(const QWidget& window) { return {window.width(), window.height()}; }
 
+// The list report's walk counts only the views that take part in group work.
+bool Walking() { return GlobalFieldSet().OpenRecordWalkOn(); }
+
+CQFView* ViewAt(int index) {
+  if (!Walking()) return OpenViewAt(index);
+  const std::vector<CQFView*> views = GroupViews();
+  if (index < 0 || index >= int(views.size())) {
+    throw std::invalid_argument("ViewChartSource: record index out of range");
+  }
+  return views[size_t(index)];
+}
+
 }  // namespace
 
-int ViewChartSource::OpenRecordCount() const { return OpenViewCount(); }
+int ViewChartSource::OpenRecordCount() const {
+  return Walking() ? int(GroupViews().size()) : OpenViewCount();
+}
 
 int ViewChartSource::ActiveRecordIndex() const {
   return std::clamp(ActiveViewIndex(), 0, std::max(OpenViewCount() - 1, 0));
 }
 
 const CChart& ViewChartSource::RecordChart(int index) const {
-  return OpenViewAt(index)->Document().Chart;
+  return ViewAt(index)->Document().Chart;
 }
 
 ChartPixelSize ViewChartSource::FormulaClientSize(int index) const {
-  return SizeOf(OpenViewAt(index)->FormulaWindow());
+  return SizeOf(ViewAt(index)->FormulaWindow());
 }
 
 ChartPixelSize ViewChartSource::CosmogramClientSize(int index) const {
-  return SizeOf(OpenViewAt(index)->Cosmogram());
+  return SizeOf(ViewAt(index)->Cosmogram());
 }
 
 ChartPixelSize ViewChartSource::FormulaNaturalSize(int index) const {
-  const CQFWnd& formula = OpenViewAt(index)->FormulaWindow();
+  const CQFWnd& formula = ViewAt(index)->FormulaWindow();
   return {formula.GetContentWidth(), formula.GetContentHeight()};
 }
 
 std::vector<uint8_t> ViewChartSource::RenderFormula(int index, int width, int height) {
-  CQFView& view = *OpenViewAt(index);
+  CQFView& view = *ViewAt(index);
   CQFWnd& formula = view.FormulaWindow();
   // Drawing at another size puts the buttons back to the client size afterwards.
   return PrintPicture(view, width, height,
@@ -66,7 +82,7 @@ std::vector<uint8_t> ViewChartSource::RenderFormula(int index, int width, int he
 }
 
 std::vector<uint8_t> ViewChartSource::RenderCosmogram(int index, int width, int side) {
-  CQFView& view = *OpenViewAt(index);
+  CQFView& view = *ViewAt(index);
   CCosmoWnd& cosmogram = view.Cosmogram();
   std::vector<uint8_t> jpeg = PrintPicture(
       view, width, side, [&](QPainter& painter) { cosmogram.DrawTo(painter, side, side); });

@@ -7,7 +7,8 @@
 
 // The chart source of the template fields over the open record views: their charts, the
 // sizes of their formula and cosmogram windows, and pictures of both drawn in print mode.
-// GUI thread only.
+// During the list report's walk of the open records the indexes count only the views that
+// take part in group work. GUI thread only.
 class ViewChartSource : public IChartSource {
  public:
   int OpenRecordCount() const override;

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QString>
+#include <QTextOption>
 
 #include "ui/app/CMainFrame.h"
 #include "ui/drawing/SymbolFonts.h"
@@ -41,6 +42,8 @@ void CComTableWnd::OnCreate() {
   notes_.setParent(this);
   // The field keeps CR LF; each CR is dropped as the field shows it.
   notes_.setPlainText(QString::fromStdU16String(std::u16string(kNotes)).remove(u'\r'));
+  // Lines break between words only; a narrow field scrolls instead.
+  notes_.setWordWrapMode(QTextOption::WordWrap);
   notes_.show();
   table_.SetScrollBarOn(true);
   table_.SetRowMode(true);

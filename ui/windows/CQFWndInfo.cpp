@@ -36,6 +36,11 @@ void CQFWndInfo::Create(QWidget* parent) {
 
 QColor CQFWndInfo::TextColour() const { return ColourFromColorref(kTextColour); }
 
+QColor CQFWndInfo::CaptionColour() const {
+  constexpr int kDark = 128;  // lightness below which a background counts as dark
+  return background_.lightness() < kDark ? TextColour() : palette().color(QPalette::WindowText);
+}
+
 int CQFWndInfo::AttachColumn(const CPersonRecord& record, int clientHeight) {
   const int formulaHeight = clientHeight - ScaleDpi(kStripMargins);
   if (!InCenturyTables(record.Chart)) {
@@ -130,14 +135,17 @@ void CQFWndInfo::PaintStrip() {
         formula_.DrawTo(painter, column, formulaHeight);
         painter.restore();
       }
-      painter.setPen(TextColour());
+      painter.setPen(CaptionColour());
       const std::u16string name = base_ != nullptr ? record.Name(*base_) : record.Chart.Name;
       const std::u16string lines[] = {name.empty() ? record.Chart.Name : name,
                                       DateLineText(record.Chart), PlaceLineText(record.Chart)};
+      const int room = std::max(column - 5, 0);
       for (int line = 0; line < 3; ++line) {
-        painter.drawText(QRect(x + 5, 15 * line, std::max(column - 5, 0), 15),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromStdU16String(lines[line]));
+        // Elided where the column is too narrow, never cut in a letter.
+        const QString text = painter.fontMetrics().elidedText(
+            QString::fromStdU16String(lines[line]), Qt::ElideRight, room);
+        painter.drawText(QRect(x + 5, 15 * line, room, 15),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
       }
     }
     x += column;

@@ -19,7 +19,7 @@ class QScrollBar;
 // record at a time.
 class CQFWndInfo : public QWidget {
  public:
-  // Text colour of the captions, 0x00BBGGRR (white).
+  // Colour of the separators and of captions on a dark background, 0x00BBGGRR (white).
   static constexpr uint32_t kTextColour = 0xFFFFFF;
 
   // No records, scroll state 0, the font "Tahoma" 8 pt; no window yet.
@@ -49,6 +49,8 @@ class CQFWndInfo : public QWidget {
 
   // Caption colours and font.
   QColor TextColour() const;
+  // The captions' colour: TextColour on a dark background, else the palette's window text.
+  QColor CaptionColour() const;
   QColor Background() const { return background_; }
   const QFont& CaptionFont() const { return font_; }
 

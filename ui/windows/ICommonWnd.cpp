@@ -157,8 +157,8 @@ void ICommonWnd::Fill(bool transit) {
   septener_ = active != nullptr && active->Document().Chart.Type == kFormulaSeptener;
   if (!transit) {
     setWindowTitle(QString::fromUtf16(kCaption));
-    for (int index = 0; index < OpenViewCount(); ++index) {
-      const CChart& chart = OpenViewAt(index)->Document().Chart;
+    for (CQFView* view : GroupViews()) {
+      const CChart& chart = view->Document().Chart;
       rows_.push_back(CCommonRow::FromChart(chart));
       info_.Records().emplace_back(chart);
     }

@@ -58,6 +58,15 @@ TEST(AstroNumbers, DegreesFromRadians) {
   EXPECT_EQ(DegreesText(Radians(359.99)), u"359");
 }
 
+TEST(AstroNumbers, WholeDegreesStayWithinTheSign) {
+  const std::pair<double, int> cases[] = {
+      {29 + 59 / 60.0, 29}, {29 + 33 / 60.0, 29}, {12 + 53 / 60.0, 12}, {13.0, 13},
+      {0.0, 0},            {-0.2, -1},           {359.99, 359},
+  };
+  for (const auto& [degrees, want] : cases) EXPECT_EQ(WholeDegrees(Radians(degrees)), want) << degrees;
+  EXPECT_EQ(WholeDegrees(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
 TEST(AstroNumbers, SeptenaryIndex) {
   struct Case {
     int sign;

@@ -272,6 +272,17 @@ TEST_F(CenturyStatus, BeforeTheYearsFirstEventTheStayEndsAtIt) {
       << platform::Utf16ToUtf8(text);
 }
 
+TEST_F(CenturyStatus, ABodyMovedIntoAnotherSignTellsNoStayInIt) {
+  SkyState state;
+  CChart chart = ChartAt(2000, 12, state);
+  ASSERT_GE(chart.SkyStateIndex, 0);
+  chart.Planet(kMars).Sign = static_cast<uint8_t>((state.Sign(kMars) + 1) % 12);  // Pisces
+  const std::u16string text = PlanetStatusText(chart, kMars, false);
+  EXPECT_EQ(text.find(u"Водолее"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"В Рыбах с"), std::u16string::npos);
+  EXPECT_TRUE(text.ends_with(u"\r\nПериод директности с 04.06.1999 по 11.05.2001"));
+}
+
 TEST(InfoTexts, WithMoonRetroTheMoonTellsItsCoursePeriod) {
   CChart chart = PlainChart();
   chart.LocalMoment.Set(2000, 1, 1, 12, 0, 0, true, false);

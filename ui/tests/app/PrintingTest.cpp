@@ -29,6 +29,7 @@
 #include "ui/tests/FrameFixture.h"
 #include "ui/tests/support/ScriptedDialogProvider.h"
 #include "ui/views/CQFView.h"
+#include "ui/views/OpenViews.h"
 #include "ui/views/ViewLayout.h"
 #include "ui/windows/GroupTablePrinting.h"
 #include "ui/windows/ICommonWnd.h"
@@ -597,6 +598,8 @@ TEST_F(PrintingTest, TheGroupWindowPrintsItsTableFromThePageOriginOnEveryPage) {
   CMainFrame& frame = MakePrintingFrame();
   // Five new records share nearly every place: the statistics hold some seventy rows.
   for (int i = 0; i < 4; ++i) frame.Dispatch(kCmdNewRecord);
+  // Named, so that they take part in the group.
+  for (int i = 0; i < OpenViewCount(); ++i) OpenViewAt(i)->Document().Chart.Name = u"Запись";
   frame.Dispatch(kCmdGroupCompatibility);
   QApplication::processEvents();
   ICommonWnd& window = *frame.GroupWindow();

@@ -710,6 +710,46 @@ TEST_F(WindowArrangementTest, TileGivesEachShownWindowTheFullWidthAndAThirdOfThe
   EXPECT_EQ(tops, (std::vector<int>{rows[0], rows[1], rows[2]}));
 }
 
+TEST_F(WindowArrangementTest, TileOnASmallAreaLeavesEveryTitleBarInSight) {
+  MakeFrame(1600, 700);
+  for (int i = 0; i < 4; ++i) Open();
+  ASSERT_EQ(Windows().size(), 5u);
+  // Side by side on the wide area, stepped down the narrow one.
+  for (const QSize screen : {QSize(1600, 700), QSize(1000, 600)}) {
+    frame_->resize(screen);
+    QApplication::processEvents();
+    frame_->Dispatch(kCmdTile);
+    QApplication::processEvents();
+    const QRect area = Area();
+    ASSERT_LT(area.height(), 5 * Windows()[0]->minimumHeight());
+    const QList<QMdiSubWindow*> stack = frame_->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+      const QRect one = stack[i]->geometry();
+      EXPECT_TRUE(area.contains(one)) << screen.width() << ": " << i;
+      EXPECT_GE(one.height(), stack[i]->minimumHeight()) << screen.width() << ": " << i;
+      // A point of its title bar lies under no window stacked above it.
+      const QPoint title = one.topLeft() + QPoint(one.width() / 2, 4);
+      for (qsizetype j = i + 1; j < stack.size(); ++j) {
+        EXPECT_FALSE(stack[j]->geometry().contains(title)) << screen.width() << ": " << i << " " << j;
+      }
+    }
+  }
+}
+
+TEST_F(WindowArrangementTest, TheFirstWindowOpensWithEveryBlockWhole) {
+  MakeFrame(1900, 1200);
+  ASSERT_EQ(OpenViewCount(), 1);
+  CQFView& view = *OpenViewAt(0);
+  const QSize whole = view.WholeViewSize();
+  EXPECT_GE(view.width(), whole.width());
+  EXPECT_GE(view.height(), whole.height());
+  // The column at the angles table's own width, down to the years table.
+  const CTableWindow& angles = view.Table(CQFView::kAngles);
+  EXPECT_EQ(angles.width(), angles.ContentWidth());
+  EXPECT_LE(view.Table(CQFView::kYears).geometry().bottom(), view.height());
+  EXPECT_TRUE(view.Table(CQFView::kYears).isVisible());
+}
+
 TEST_F(WindowArrangementTest, CascadeStepsTheWindowsDownAndRight) {
   std::vector<QMdiSubWindow*> windows = MakeWindows();
   frame_->Dispatch(kCmdTile);

@@ -178,9 +178,11 @@ TEST_F(WordExportTest, TheListHasOneRowPerOpenRecordInOpeningOrder) {
   frame_->Dispatch(kCmdWordExportSelected);
   ASSERT_EQ(shell_.Urls().size(), 1u);
   const std::string document = ReadAll(platform::ToOsPath(shell_.Urls()[0]));
-  // The frame opens with an empty record window of its own, so four records are open.
+  // The frame's own window of the moment, never given a name nor a record, is left out, and
+  // the document is named after the first record listed.
   ASSERT_EQ(OpenViewCount(), 4);
-  EXPECT_EQ(Count(document, "\\row"), 5) << "the header row and four record rows:\n" << document;
+  EXPECT_EQ(Count(document, "\\row"), 4) << "the header row and three record rows:\n" << document;
+  EXPECT_EQ(shell_.Urls()[0], U16(documents_ / "Анна001.rtf"));
   const std::string anna = "\\'c0\\'ed\\'ed\\'e0";
   const std::string boris = "\\'c1\\'ee\\'f0\\'e8\\'f1";
   const std::string vera = "\\'c2\\'e5\\'f0\\'e0";

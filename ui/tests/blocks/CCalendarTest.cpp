@@ -120,7 +120,8 @@ TEST_F(DateControl, LaysTheFieldsOutByTheDigitWidth) {
       {child(CCalendar::kMinuteField), two, 4, 16},
       {child(CCalendar::kColonSeparator, 1), separator, 4, 16},
       {child(CCalendar::kSecondField), two, 4, 16},
-      {child(CCalendar::kEraBox), 2 * d, 3, 16},
+      // Wide enough for its box and its whole caption.
+      {child(CCalendar::kEraBox), std::max(2 * d, calendar.EraBox()->sizeHint().width()), 3, 16},
       {child(CCalendar::kSpin), d - 2, 1, 20},
   };
   int x = 1;
@@ -217,7 +218,7 @@ TEST_F(DateControl, WithoutTimeOrEraTheirControlsAreHiddenAndTheValueFollows) {
   }
   EXPECT_EQ(Text(calendar.Date()), "15.03.0044 00:00:00 BC");
   const int d = calendar.DigitWidth();
-  EXPECT_EQ(calendar.Spin()->x(), calendar.EraBox()->x() + 2 * d);
+  EXPECT_EQ(calendar.Spin()->x(), calendar.EraBox()->x() + std::max(2 * d, calendar.EraBox()->sizeHint().width()));
   EXPECT_EQ(calendar.EraBox()->x(), Field(CCalendar::kYear)->geometry().right() + 1);
 
   calendar.SetOptions(false);  // era hidden, time shown again
@@ -277,6 +278,15 @@ TEST_F(DateControl, TypingValidatesWritesBackAndMovesOn) {
        CCalendar::kSecond, 2},
       {Date(2001, 2, 15), CCalendar::kSecond, "45", "15.02.2001 00:00:45", "45", false,
        CCalendar::kSecond, 2},
+      // Two digits move on below 10 too.
+      {Date(2001, 2, 15), CCalendar::kDay, "01", "01.02.2001 00:00:00", "01", false,
+       CCalendar::kMonth, 2},
+      {Date(2001, 2, 15), CCalendar::kMonth, "09", "15.09.2001 00:00:00", "09", false,
+       CCalendar::kYear, 2},
+      {Date(2001, 2, 15, true, 10, 0, 0), CCalendar::kHour, "05", "15.02.2001 05:00:00", "05",
+       false, CCalendar::kMinute, 2},
+      {Date(2001, 2, 15, true, 0, 30, 0), CCalendar::kMinute, "00", "15.02.2001 00:00:00", "00", false,
+       CCalendar::kSecond, 2},
       // A month change corrects the day: the day field is written back.
       {Date(2001, 3, 31), CCalendar::kMonth, "4", "30.04.2001 00:00:00", "4", false,
        CCalendar::kMonth, 1},
@@ -303,6 +313,26 @@ TEST_F(DateControl, TypingValidatesWritesBackAndMovesOn) {
   QTest::keyClicks(Field(CCalendar::kMonth), QStringLiteral("4"));
   EXPECT_EQ(Field(CCalendar::kDay)->text(), QStringLiteral("30"));
   EXPECT_EQ(Field(CCalendar::kMonth)->text(), QStringLiteral("4"));
+}
+
+TEST_F(DateControl, AWholeDateTypedFromTheDayFieldFillsEveryField) {
+  const struct {
+    const char* typed;
+    const char* value;
+  } cases[] = {
+      {"01012000", "01.01.2000 10:20:30"},
+      {"010120000507", "01.01.2000 05:07:30"},
+      {"3112199923", "31.12.1999 23:20:30"},
+  };
+  for (const auto& c : cases) {
+    calendar.SetDate(Date(2026, 12, 17, true, 10, 20, 30));
+    Focus(CCalendar::kDay);
+    // Each key to the field that has the focus, as the keyboard sends it.
+    for (const char key : std::string(c.typed)) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    EXPECT_EQ(Text(calendar.Date()), c.value) << c.typed;
+  }
 }
 
 TEST_F(DateControl, AFourDigitYearMovesOnOnlyWithTheTimeShown) {

@@ -182,7 +182,7 @@ TEST_F(CosmoTest, LabelValues) {
   EXPECT_EQ(window_.Button(kMoon).Face().Age, 31);
   EXPECT_EQ(window_.Button(kMoon).Face().Angle, 15);
   EXPECT_EQ(window_.Button(kMoon).Face().OrbitValue, 3);
-  EXPECT_EQ(window_.Button(kVenus).Face().Angle, 15);
+  EXPECT_EQ(window_.Button(kVenus).Face().Angle, 14);  // the whole degree of 14.5
   for (int planet : {10, 11, 12, 13, 14}) {
     EXPECT_EQ(window_.Button(planet).Face().OrbitValue, -1) << planet;
   }

@@ -322,7 +322,7 @@ TEST_F(QFWndTest, TooltipsAndButtonData) {
     CQFWnd window;
     window.Create(&host_);
     window.SetDocument(&doc);
-    body.PosDeg = 12.5;
+    body.PosDeg = 13.5;  // the whole degree is shown
     body.Digit = 3;
     window.LayoutPlanets(true);
     const CBtPlanetQF& button = window.Button(c.planet);
@@ -908,7 +908,7 @@ TEST_F(QFWndTest, AHundredSeededDragsKeepEveryBodyVisibleWithItsLabels) {
           LayoutPlanetButton(shown.Face(), scene, PlanetButtonFonts(shown.Side()));
       EXPECT_TRUE(label.Visible) << "drag " << drag << " body " << other;
       EXPECT_FALSE(label.Texts.empty()) << "drag " << drag << " body " << other;
-      EXPECT_EQ(shown.Face().Angle, int(std::lround(doc_.Chart.Planet(other).PosDeg)));
+      EXPECT_EQ(shown.Face().Angle, int(std::floor(doc_.Chart.Planet(other).PosDeg)));
     }
     ASSERT_EQ(centres.size(), 14u) << "drag " << drag;
   }

@@ -316,13 +316,14 @@ TEST_F(AtlasDlgTest, TheSearchListsTownsStartingWithTheTextFirst) {
     EXPECT_EQ(RowNames(dialog.List()), c.towns) << c.typed;
     EXPECT_EQ(dialog.List().SelectedRow(), c.towns.empty() ? -1 : 0) << c.typed;
   }
-  // The last search that found towns chose its first one.
-  EXPECT_EQ(Q(dialog.Place().place), QStringLiteral("Москва, Москва, Россия"));
-  const auto patterns = IAtlasDlg::SearchPatterns(u"москв");
+  // The last search found nothing: the town of the one before is not kept.
+  EXPECT_EQ(dialog.ChosenTown(), -1);
+  EXPECT_EQ(Edit(dialog, 32844).text(), QString());
+  const auto patterns = IAtlasDlg::SearchPatterns(u"моС-1");
   ASSERT_TRUE(patterns.has_value());
-  EXPECT_EQ(patterns->first, u"Москв*");
-  EXPECT_EQ(patterns->second, u"*?[Мм]оскв*");
-  EXPECT_EQ(IAtlasDlg::SearchPatterns(u"[м]ос?")->first, u"Мос*");
+  EXPECT_EQ(patterns->first, u"[Мм][Оо][Сс]-1*");
+  EXPECT_EQ(patterns->second, u"*?[Мм][Оо][Сс]-1*");
+  EXPECT_EQ(IAtlasDlg::SearchPatterns(u"[м]ос?")->first, u"[Мм][Оо][Сс]*");
   EXPECT_FALSE(IAtlasDlg::SearchPatterns(u"м?о]").has_value());
 }
 
@@ -459,6 +460,20 @@ TEST_F(AtlasDlgTest, TheSplitterAndTheButtonsFollowTheSize) {
   EXPECT_FALSE(dialog.Tree().isHidden());
   EXPECT_TRUE(dialog.OnCommand(57682));
   EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(AtlasDlgTest, OnANarrowScreenThePlaceFieldGivesWayAndNothingOverlaps) {
+  IAtlasDlg& dialog = Open();
+  EXPECT_LE(dialog.minimumWidth(), 790);
+  for (const int width : {dialog.minimumWidth(), 1200}) {
+    dialog.resize(width, 400);
+    QApplication::processEvents();
+    const QRect zoneArrows = Child(dialog, 1016)->geometry();
+    EXPECT_LT(Edit(dialog, 32844).geometry().right(), Child(dialog, 1023)->geometry().left());
+    EXPECT_LT(zoneArrows.right(), Child(dialog, 1)->geometry().left()) << width;
+    EXPECT_LE(Child(dialog, 2)->geometry().right(), dialog.width()) << width;
+  }
+  EXPECT_EQ(Edit(dialog, 32844).width(), 250);  // its own width when there is room
 }
 
 TEST_F(AtlasDlgTest, TheTreeTakesAQuarterOfTheWidth) {
@@ -626,6 +641,92 @@ TEST_F(AtlasRunTest, TheChooserGivesThePlaceOnlyWhenChosen) {
   EXPECT_FALSE(chooser.Choose(nullptr, chart).has_value());
 }
 
+// Towns with a capital after a hyphen or a space.
+constexpr TownIndex kPetersburg = TownIndex(kTownCount);
+constexpr TownIndex kNewDelhi = TownIndex(kTownCount + 1);
+constexpr TownIndex kNewYork = TownIndex(kTownCount + 2);
+constexpr TownIndex kRostov = TownIndex(kTownCount + 3);
+
+void LoadHyphenAtlas() {
+  LoadFixtureAtlas({{u"Санкт-Петербург", kAltaiLower, 0, 3.0 / 24, 59.9386, 30.3141},
+                    {u"Нью-Дели", kAltaiLower, 0, 5.5 / 24, 28.6358, 77.2245},
+                    {u"Нью-Йорк", kAltaiLower, 0, -5.0 / 24, 40.7143, -74.006},
+                    {u"Ростов-на-Дону", kAltaiLower, 0, 3.0 / 24, 47.2364, 39.7139}});
+}
+
+class AtlasCaseTest : public AtlasRunTest {
+ protected:
+  void SetUp() override {
+    AtlasRunTest::SetUp();
+    LoadHyphenAtlas();
+  }
+};
+
+TEST_F(AtlasCaseTest, WholeNamesAreFoundWhateverTheirLetterCase) {
+  struct Case {
+    const char* typed;
+    std::vector<uint32_t> towns;
+  };
+  const Case cases[] = {
+      {"Санкт-Петербург", {kPetersburg}}, {"санкт-петербург", {kPetersburg}},
+      {"Нью-Йорк", {kNewYork}},           {"нью-йорк", {kNewYork}},
+      {"НЬЮ-ЙОРК", {kNewYork}},           {"ростов-на-дону", {kRostov}},
+      {"нью-", {kNewDelhi, kNewYork}},    {"йорк", {kNewYork}},
+      {"-на-", {kRostov}},                {"петербург", {kPetersburg}},
+  };
+  IAtlasDlg& dialog = Open();
+  for (const Case& c : cases) {
+    Type(32843, QString::fromUtf8(c.typed));
+    std::vector<uint32_t> towns;
+    for (int row = 0; row < dialog.List().RowCount(); ++row) {
+      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
+    }
+    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
+  }
+}
+
+TEST_F(AtlasCaseTest, YesStoresTheTownTypedInFull) {
+  IAtlasDlg& dialog = Run([](QDialog& open) {
+    Search(open, "нью-йорк");
+    QTest::keyClick(&Edit(open, 32843), Qt::Key_Return);
+  });
+  EXPECT_EQ(result_, 1);
+  EXPECT_TRUE(dialog.Chosen());
+  EXPECT_EQ(dialog.ChosenTown(), int64_t(kNewYork));
+  EXPECT_EQ(Q(dialog.Place().place), QStringLiteral("Нью-Йорк, алтай, Россия"));
+  EXPECT_EQ(dialog.Place().zoneOffset, -5.0 / 24);
+}
+
+TEST_F(AtlasCaseTest, ASearchThatLosesItsTownEmptiesTheFieldsAndYesChoosesNothing) {
+  IAtlasDlg& dialog = Run([](QDialog& open) {
+    Search(open, "нью-д");
+    EXPECT_EQ(Edit(open, 32844).text(), QStringLiteral("Нью-Дели, алтай, Россия"));
+    Search(open, "ж");
+    EXPECT_EQ(static_cast<IAtlasDlg&>(open).List().RowCount(), 0);
+    for (int field : {32844, 32845, 32846, 32847}) {
+      EXPECT_EQ(Edit(open, field).text(), QString()) << field;
+    }
+    QTest::keyClick(&Edit(open, 32843), Qt::Key_Return);
+  });
+  EXPECT_EQ(result_, 1);
+  EXPECT_FALSE(dialog.Chosen());
+  EXPECT_EQ(dialog.ChosenTown(), -1);
+  EXPECT_EQ(dialog.Place().place, MoscowPlace().place);
+  EXPECT_TRUE(dialog.Tally().empty());
+}
+
+TEST_F(AtlasCaseTest, AFieldTypedAfterTheLossIsChosenAgain) {
+  IAtlasDlg& dialog = Run([](QDialog& open) {
+    Search(open, "нью-дж");
+    testsupport::TypeText(Edit(open, 32844), QStringLiteral("Где-то"));
+    QTest::mouseClick(Child<QPushButton>(open, 1), Qt::LeftButton);
+  });
+  EXPECT_TRUE(dialog.Chosen());
+  EXPECT_EQ(dialog.Place().place, u"Где-то");
+  EXPECT_EQ(dialog.Place().latitude, MoscowPlace().latitude);
+}
+
 // The atlas behind the record window's button and the menu command.
 class AtlasCommandTest : public startuptest::FrameTest {
  protected:
@@ -669,6 +770,30 @@ TEST_F(AtlasCommandTest, TheAtlasCommandChoosesThePlaceOfTheCurrentRecord) {
   ASSERT_EQ(CurrentView(), nullptr);
   frame_->Dispatch(kCmdAtlas);
   EXPECT_EQ(provider.Runs().size(), 2u);
+}
+
+TEST_F(AtlasCommandTest, EnterAfterASearchThatFindsNothingLeavesTheRecordsPlace) {
+  SetPlaceChooser(std::make_shared<AtlasPlaceChooser>());
+  testsupport::ScriptedDialogProvider provider;
+  testsupport::ScriptedPresenter presenter;
+  presenter.Script({platform::IDNO, platform::IDNO, platform::IDNO});
+  MakeFrame();
+  LoadHyphenAtlas();
+  ASSERT_NE(CurrentView(), nullptr);
+  const CChart before = CurrentView()->Document().Chart;
+  provider.Script([](QDialog& open) {
+    testsupport::TypeText(Edit(open, 32843), QStringLiteral("Нью-Йоркш"));
+    QTest::keyClick(&Edit(open, 32843), Qt::Key_Return);
+  });
+  frame_->Dispatch(kCmdAtlas);
+  ASSERT_EQ(provider.Runs().size(), 1u);
+  EXPECT_EQ(provider.Runs()[0].result, 1);
+  const CChart& chart = CurrentView()->Document().Chart;
+  EXPECT_EQ(chart.Place, before.Place);
+  EXPECT_EQ(chart.Latitude, before.Latitude);
+  EXPECT_EQ(chart.Longitude, before.Longitude);
+  EXPECT_EQ(chart.ZoneOffset, before.ZoneOffset);
+  EXPECT_FALSE(CurrentView()->Modified());
 }
 
 }  // namespace

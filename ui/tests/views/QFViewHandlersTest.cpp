@@ -126,7 +126,9 @@ TEST_F(QFViewHandlers, DateControlAndItsNeighboursArePlacedFromTheLabel) {
   EXPECT_EQ(sexLabel, QRect(atlas.right() + 3, 4, 28, 16));
   const QRect sex = view->findChild<QComboBox*>(QStringLiteral("32850"))->geometry();
   EXPECT_EQ(sex.topLeft(), QPoint(sexLabel.right() + 1, 2));
-  EXPECT_EQ(sex.width(), 36);
+  // Its designed width, or its own where the style needs more.
+  EXPECT_EQ(sex.width(),
+            std::max(36, view->findChild<QComboBox*>(QStringLiteral("32850"))->sizeHint().width()));
   EXPECT_TRUE(presenter.Asked().empty());
 }
 

@@ -2,11 +2,16 @@
 // and the tables, against the ephemeris peers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
+#include "astro/chart/AstroNames.h"
 #include "astro/chart/AstroTables.h"
+#include "astro/viewdata/InfoTexts.h"
+#include "ui/blocks/CosmogramGeometry.h"
 #include "astro/aspects/VoidMoonQueries.h"
 #include "astro/tests/ChartFixture.h"
 #include "core/text/Format.h"
@@ -104,7 +109,9 @@ TEST_F(QFViewRefresh, AnglesTableAgreesWithSwetestAndEphem) {
   struct When {
     int year, month, day, hour, minute;
   };
-  const When kMoments[] = {{1987, 3, 21, 6, 0}, {2003, 11, 9, 18, 30}, {2024, 8, 5, 3, 10}};
+  // On 2001-09-21 Venus stands at 29°54' Leo.
+  const When kMoments[] = {
+      {1987, 3, 21, 6, 0}, {2003, 11, 9, 18, 30}, {2024, 8, 5, 3, 10}, {2001, 9, 21, 0, 0}};
   const bool ephem = charttest::HasEphem();
   for (const When& w : kMoments) {
     SCOPED_TRACE(testing::Message() << w.year << '-' << w.month << '-' << w.day);
@@ -124,8 +131,9 @@ TEST_F(QFViewRefresh, AnglesTableAgreesWithSwetestAndEphem) {
         const auto sign = static_cast<char16_t>(0x91 + int(longitude / 30.0));
         EXPECT_EQ(Cell(CQFView::kAngles, row, 1), std::u16string(1, sign)) << planet;
       }
-      if (!NearBoundary(longitude + 0.5, 1.0, 0.05)) {
-        const long degrees = std::lround(std::fmod(longitude, 30.0));
+      if (!NearBoundary(longitude, 1.0, 0.05)) {
+        // The whole degree within the sign: never 30.
+        const int degrees = int(std::floor(std::fmod(longitude, 30.0)));
         EXPECT_EQ(Cell(CQFView::kAngles, row, 2), FormatText(u"%d°", degrees)) << planet;
       }
       EXPECT_EQ(Cell(CQFView::kAngles, row, 3).back(), retrograde ? u'R' : u' ') << planet;
@@ -173,7 +181,7 @@ TEST_F(QFViewRefresh, DateInsideTheFormulaSpanKeepsItAndLeavingItFindsANewOne) {
   EXPECT_NE(Cell(CQFView::kPeriod, 0, 1), shownStart);
 }
 
-TEST_F(QFViewRefresh, WithoutFullCalcOrRecomputeTheDateCellsAreEmpty) {
+TEST_F(QFViewRefresh, WithoutFullCalcTheLunarDayAndSpanAreEmptyWithoutRecomputeTheSpan) {
   Settings().fullCalc = false;
   ShowMoment(Moment(1987, 3, 21, 6, 0));
   EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), u"");
@@ -182,11 +190,47 @@ TEST_F(QFViewRefresh, WithoutFullCalcOrRecomputeTheDateCellsAreEmpty) {
   EXPECT_FALSE(Cell(CQFView::kYears, 1, 1).empty());
 
   const std::u16string sun = Cell(CQFView::kAngles, 1, 1);
+  const std::u16string ruler = Cell(CQFView::kLunarDay, 0, 1);
   view->Refresh(false);
   EXPECT_FALSE(view->TablesExtended());
-  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 1), u"");
-  EXPECT_EQ(Cell(CQFView::kYears, 1, 1), u"");
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 1), ruler);  // the moment's cells stay
+  EXPECT_EQ(Cell(CQFView::kYears, 1, 1), u"1987");
   EXPECT_EQ(Cell(CQFView::kAngles, 1, 1), sun);  // the bodies stay
+}
+
+TEST_F(QFViewRefresh, AfterADropTheTablesAndTextsDescribeTheChartAsItStands) {
+  WithCenturyTables();
+  ShowMoment(Moment(2000, 1, 1, 12, 0));
+  CChart& chart = view->Document().Chart;
+  ASSERT_EQ(chart.Type, kFormulaOwnership);
+  ASSERT_GE(chart.SkyStateIndex, 0);
+  const std::u16string lunarDay = Cell(CQFView::kLunarDay, 0, 5);
+  const std::u16string ruler = Cell(CQFView::kLunarDay, 0, 1);
+  ASSERT_FALSE(lunarDay.empty());
+  const uint8_t was = chart.Planet(kMars).Sign;
+  const std::u16string before = PlanetStatusText(chart, kMars, false);
+  ASSERT_NE(before.find(SignNameLocative(was)), std::u16string::npos);
+
+  // Mars dropped two signs on, 10 degrees in, in the wheel as shown.
+  view->resize(host.size());
+  host.show();
+  QApplication::processEvents();
+  CCosmoWnd& wheel = view->Cosmogram();
+  const int side = wheel.WheelSide();
+  ASSERT_GT(side, 0);
+  const int sign = (was + 2) % 12;
+  const QPoint target = cosmogram::WheelPoint(
+      side, cosmogram::PlaceAngle(sign, 10 * std::numbers::pi / 180), cosmogram::RingRadius(3, side));
+  wheel.OnPlanetMoved(kMars, target, true, 0, 0);
+  ASSERT_EQ(chart.Planet(kMars).Sign, sign);
+  EXPECT_EQ(Cell(CQFView::kAngles, kMars + 1, 1), std::u16string(1, char16_t(0x91 + sign)));
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 1), ruler);
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), lunarDay);
+  EXPECT_EQ(Cell(CQFView::kYears, 1, 1), u"2000");
+  EXPECT_EQ(Cell(CQFView::kPeriod, 0, 1), u"");  // the span was the computed formula's
+  const std::u16string after = PlanetStatusText(chart, kMars, false);
+  EXPECT_EQ(after.find(SignNameLocative(was)), std::u16string::npos);
+  EXPECT_EQ(after.find(std::u16string(SignNameLocative(sign)) + u" с"), std::u16string::npos);
 }
 
 TEST_F(QFViewRefresh, ARefreshDrawsEachTableOnceAndShowsItsLastState) {

@@ -5,6 +5,7 @@
 
 #include "astro/chart/AstroTables.h"
 #include "astro/chart/CChart.h"
+#include "astro/viewdata/InfoTexts.h"
 #include "platform/Clock.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/views/RecordTables.h"
@@ -103,12 +104,12 @@ TEST_F(RecordTablesTest, AnglesShowGlyphSignDegreeScoreAndOrbit) {
   EXPECT_EQ(angles.CellAt(mars, 0).Grid.FillColor, kGlyphBackground);
   EXPECT_EQ(angles.CellAt(kVenus + 1, 0).Grid.TextColor, kDirectColour);
   EXPECT_EQ(Text(angles, mars, 1), std::u16string(1, char16_t(0x91 + 4)));
-  EXPECT_EQ(Text(angles, mars, 2), u"5°");  // 4.5 rounds up
+  EXPECT_EQ(Text(angles, mars, 2), u"4°");  // the whole part of 4.5
   EXPECT_EQ(Text(angles, mars, 3), u"4R");
   EXPECT_EQ(Text(angles, kVenus + 1, 3), u"6 ");
   EXPECT_EQ(Text(angles, mars, 4), u"1");
   EXPECT_EQ(Text(angles, kSelene + 1, 1), u"");
-  EXPECT_EQ(Text(angles, kChiron + 1, 2), u"14°");
+  EXPECT_EQ(Text(angles, kChiron + 1, 2), u"13°");
   // The Fortune.
   EXPECT_EQ(Text(angles, 15, 0), std::u16string(1, char16_t(0xF0)));
   EXPECT_EQ(angles.CellAt(15, 0).Grid.TextColor, kGlyphBackground);
@@ -117,6 +118,29 @@ TEST_F(RecordTablesTest, AnglesShowGlyphSignDegreeScoreAndOrbit) {
   EXPECT_EQ(Text(angles, 15, 2), u"17°");
   EXPECT_EQ(Text(angles, 15, 3), u"0");
   EXPECT_EQ(Text(angles, 15, 4), u"0");
+}
+
+TEST_F(RecordTablesTest, TheDegreeIsTheWholePartAsInTheBodysText) {
+  struct Case {
+    int planet;
+    double degrees;
+    const char16_t* shown;
+  };
+  const Case kCases[] = {{kVenus, 29 + 33 / 60.0, u"29"}, {kSun, 29 + 59 / 60.0, u"29"},
+                         {kMoon, 12 + 53 / 60.0, u"12"}, {kMars, 13.0, u"13"}};
+  for (const Case& c : kCases) {
+    chart.Planets[c.planet].PosRad = Radians(c.degrees);
+    chart.Planets[c.planet].PosDeg = c.degrees;
+  }
+  chart.FortunePos = Radians(29 + 59 / 60.0);
+  Fill();
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Text(angles, c.planet + 1, 2), std::u16string(c.shown) + u"°") << c.degrees;
+    const std::u16string info = PlanetStatusText(chart, c.planet, false);
+    EXPECT_NE(info.find(u"угол - " + std::u16string(c.shown) + u"°"), std::u16string::npos)
+        << c.degrees;
+  }
+  EXPECT_EQ(Text(angles, 15, 2), u"29°");
 }
 
 TEST_F(RecordTablesTest, ScoresAreSummedByGroupWithCommaShares) {
@@ -165,7 +189,7 @@ TEST_F(RecordTablesTest, SeptenerLeavesUranusToPlutoAsTheyWereAndOutOfTheSums) {
 
 TEST_F(RecordTablesTest, DateCellsFollowRecomputeAndFullCalc) {
   Fill();
-  // 1950-05-14 07:00 UT, a Sunday.
+  // 1950-05-14 10:00 local, a Sunday.
   EXPECT_EQ(Text(lunarDay, 0, 1), YearRulerGlyph(1950, true));
   EXPECT_EQ(lunarDay.CellAt(0, 1).Font, 1);
   EXPECT_FALSE(Text(lunarDay, 0, 3).empty());
@@ -186,13 +210,40 @@ TEST_F(RecordTablesTest, DateCellsFollowRecomputeAndFullCalc) {
   EXPECT_EQ(Text(period, 0, 1), u"");
   EXPECT_EQ(Text(period, 1, 1), u"");
 
+  // Bodies moved by hand: the span of the computed formula goes, the moment's cells stay.
   Fill(false, true);
-  for (int column : {1, 3, 5}) EXPECT_EQ(Text(lunarDay, 0, column), u"") << column;
+  EXPECT_EQ(Text(lunarDay, 0, 1), YearRulerGlyph(1950, true));
+  EXPECT_EQ(Text(lunarDay, 0, 5), u"27 (с 13.05 03:07 по 14.05 04:01)");
   EXPECT_EQ(Text(period, 0, 1), u"");
-  for (int row = 0; row < 7; ++row) {
-    EXPECT_EQ(Text(years, row, 1), u"") << row;
-    EXPECT_EQ(Text(years, row, 3), u"") << row;
-    EXPECT_FALSE(Text(years, row, 0).empty()) << row;
+  EXPECT_EQ(Text(period, 1, 1), u"");
+  EXPECT_EQ(Text(years, 1, 1), u"1950");
+  EXPECT_EQ(Text(years, 6, 3), u"2034");
+}
+
+TEST_F(RecordTablesTest, RulersAndYearsAreThoseOfTheLocalBirthDate) {
+  // Both are the day before or after in universal time.
+  struct Case {
+    CDateTime local;
+    double zoneHours;
+    PlanetId yearRuler, dayRuler;
+    const char16_t *year, *seventh;
+  };
+  const Case kCases[] = {
+      {Moment(2000, 1, 1, 0, 0), 3, kSaturn, kSaturn, u"2000", u"2007"},   // a Saturday
+      {Moment(1969, 7, 20, 22, 56), -4, kVenus, kSun, u"1969", u"1976"},  // a Sunday
+  };
+  for (const Case& c : kCases) {
+    chart.LocalMoment = c.local;
+    chart.ZoneMode = 0;
+    chart.ZoneOffset = c.zoneHours / 24;
+    Fill();
+    EXPECT_EQ(Text(lunarDay, 0, 1), std::u16string(1, PlanetGlyphCode(c.yearRuler)));
+    EXPECT_EQ(Text(lunarDay, 0, 3), std::u16string(1, PlanetGlyphCode(c.dayRuler)));
+    // As the group table shows them.
+    EXPECT_EQ(Text(lunarDay, 0, 1), chart.YearRulerGlyphText());
+    EXPECT_EQ(Text(lunarDay, 0, 3), chart.WeekdayGlyphText());
+    EXPECT_EQ(Text(years, 1, 1), c.year);
+    EXPECT_EQ(Text(years, 2, 1), c.seventh);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/views/CChildFrame.h"
+#include "core/text/Format.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
 #include "ui/views/PlaceChooser.h"
@@ -147,10 +148,17 @@ TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {
   MakeFrame();
   const QList<QMdiSubWindow*> first = frame_->MdiArea()->subWindowList();
   ASSERT_EQ(first.size(), 1);
-  EXPECT_EQ(first[0]->geometry(), QRect(10, 10, 600, 400));
-  EXPECT_EQ(Open()->geometry(), QRect(20, 20, 600, 400));
-  // The view stores its window's size as it is resized.
-  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
+  // The first window of all opens as large as its blocks need, within the area.
+  const QSize size = first[0]->size();
+  EXPECT_EQ(first[0]->pos(), QPoint(10, 10));
+  EXPECT_GT(size.width(), 600);
+  EXPECT_GT(size.height(), 400);
+  // The view stores its window's size as it is resized; the next window takes it.
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
+            FormatText(u"0|0|%d|%d", size.width(), size.height()));
+  const QRect second = Open()->geometry();
+  EXPECT_EQ(second.topLeft(), QPoint(20, 20));
+  EXPECT_EQ(second.height(), std::min(size.height(), frame_->MdiArea()->viewport()->height() - 20));
 }
 
 TEST_F(RecordWindowsTest, TheStoredSizeOfTheLastWindowIsTaken) {
@@ -443,6 +451,7 @@ TEST_F(RecordWindowsTest, StoredSizesAreFittedIntoTheAreaAndKeptAboveTheMinimum)
 }
 
 TEST_F(RecordWindowsTest, TheFormulaSpinnerIsNotCoveredAndTakesNoFocus) {
+  StoreQFView(u"0|0|600|400");
   MakeFrame();
   CQFView& view = *CurrentView();
   auto* spinner = view.findChild<UpDownControl*>(QStringLiteral("32820"));

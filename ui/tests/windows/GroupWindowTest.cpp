@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/tests/FrameFixture.h"
+#include "ui/tests/support/UiHarness.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/PlaceChooser.h"
 #include "ui/windows/ICommonWnd.h"
@@ -85,9 +88,12 @@ TEST_F(GroupWindowTest, TheGroupCommandMakesTheWindowOnceAndFollowsTheOpenRecord
   frame.Dispatch(kCmdGroupCompatibility);
   EXPECT_EQ(frame.GroupWindow(), window);
 
-  // A new record is in the rows at once.
+  // A new record is in the rows once it has a name; the refresh of its naming refills them.
   frame.Dispatch(kCmdNewRecord);
   QApplication::processEvents();
+  ASSERT_EQ(window->Rows().size(), 2u);
+  OpenViewAt(2)->Document().Chart.Name = u"Вениамин";
+  OpenViewAt(2)->Refresh(false, u"");
   ASSERT_EQ(window->Rows().size(), 3u);
 
   // A closed record window leaves the rows.
@@ -110,6 +116,31 @@ TEST_F(GroupWindowTest, TheGroupCommandMakesTheWindowOnceAndFollowsTheOpenRecord
   EXPECT_EQ(window->Table().Table().Columns(), 23);
   frame.Dispatch(kCmdGroupCompatibility);
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(GroupWindowTest, TheWindowOfTheMomentTakesPartOnlyOnceNamedOrGivenARecord) {
+  CMainFrame& frame = MakeFrame();
+  ASSERT_EQ(OpenViewCount(), 1);  // the frame's own window of the moment, with no name
+  CChart chart;
+  chart.Name = u"";
+  frame.PendingLine() = chart.EncodeText(false);  // a record, though without a name
+  frame.Dispatch(kCmdNewRecord);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  frame.Dispatch(kCmdGroupCompatibility);
+  ICommonWnd& window = *frame.GroupWindow();
+  EXPECT_EQ(RowNames(window), (std::vector<std::u16string>{u""}));
+  EXPECT_EQ(window.Info().Records().size(), 1u);
+  EXPECT_FALSE(OpenViewAt(0)->TakesPartInGroups());
+  EXPECT_TRUE(OpenViewAt(1)->TakesPartInGroups());
+
+  // A name typed into the first window's name box.
+  auto* name = OpenViewAt(0)->findChild<QComboBox*>(QStringLiteral("1002"));
+  ASSERT_NE(name, nullptr);
+  testsupport::TypeText(*name->lineEdit(), QStringLiteral("Анна"));
+  EXPECT_TRUE(OpenViewAt(0)->TakesPartInGroups());
+  frame.Dispatch(kCmdGroupCompatibility);
+  EXPECT_EQ(RowNames(window), (std::vector<std::u16string>{u"Анна", u""}));
 }
 
 TEST_F(GroupWindowTest, WithoutAGroupWindowNothingIsMadeOrFilled) {
