@@ -64,6 +64,8 @@ std::vector<CQFView*> GroupViews() {
   for (CQFView* view : List().views) {
     if (view->TakesPartInGroups()) taking.push_back(view);
   }
+  // Readers of the group see every chart as its view would show it now.
+  for (CQFView* view : taking) view->RefreshIfPending();
   return taking;
 }
 

@@ -22,7 +22,8 @@ int AddOpenView(CQFView* view);
 void RemoveOpenView(const CQFView* view);
 // Refills the name box of every open view but `except` (FillRecordCombo).
 void RefreshOtherViewsRecordList(const CQFView* except);
-// The open views that take part in group work (CQFView::TakesPartInGroups), in opening order.
+// The open views that take part in group work (CQFView::TakesPartInGroups), in opening order,
+// each with a put-off refresh run first.
 std::vector<CQFView*> GroupViews();
 // Position of `view`, -1 when it is not open.
 int FindOpenView(const CQFView* view);

@@ -149,15 +149,17 @@ int ICommonWnd::BodyColumns() const { return Concise() ? kOrbitBodies : kAllBodi
 
 void ICommonWnd::Fill(bool transit) {
   CWaitCursor wait;
+  // The views first: bringing one up to date may fill this window again.
+  CQFView* active = CurrentView();
+  const std::vector<CQFView*> group = transit ? std::vector<CQFView*>() : GroupViews();
   rows_.clear();
   groups_.clear();
   tally_ = CPlanetTally();
   info_.Records().clear();
-  CQFView* active = CurrentView();
   septener_ = active != nullptr && active->Document().Chart.Type == kFormulaSeptener;
   if (!transit) {
     setWindowTitle(QString::fromUtf16(kCaption));
-    for (CQFView* view : GroupViews()) {
+    for (CQFView* view : group) {
       const CChart& chart = view->Document().Chart;
       rows_.push_back(CCommonRow::FromChart(chart));
       info_.Records().emplace_back(chart);
