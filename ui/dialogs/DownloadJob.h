@@ -18,6 +18,7 @@ struct DownloadJob {
   std::u16string targetPath;       // where the file goes (system name)
   std::atomic<bool> cancel{false};  // set by Cancel; the transfer stops within about a second
   bool succeeded = false;          // the target holds exactly the downloaded bytes
+  bool started = false;            // the worker thread was started
   platform::HttpDownloadResult result;  // how the transfer ended (its bytes already let go)
   bool writeFailed = false;        // the bytes arrived but the target could not be written
 };

@@ -17,6 +17,7 @@
 
 std::u16string DownloadFailureReason(const DownloadJob& job) {
   using platform::HttpDownloadStatus;
+  if (!job.started) return u"Не удалось начать загрузку.";
   if (job.cancel.load() || job.result.status == HttpDownloadStatus::kCancelled) {
     return u"Загрузка отменена.";
   }

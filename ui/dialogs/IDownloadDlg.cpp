@@ -60,6 +60,7 @@ bool IDownloadDlg::OnInitDialog() {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
     worker_ = std::thread([this] { DownloadThread(job_); });
+    job_.started = true;
   } catch (const std::system_error&) {
     job_.dialog = nullptr;
     return false;

@@ -335,7 +335,7 @@ TEST_F(DownloadTest, AWorkerThatCannotStartEndsWithTheFailureBox) {
     EXPECT_EQ(Download(u"QF.qfb", 0), 0);
   }
   ASSERT_EQ(presenter_.Asked().size(), 1u);
-  EXPECT_EQ(presenter_.Asked()[0].text, kFailure);
+  EXPECT_EQ(presenter_.Asked()[0].text, kFailure + std::u16string(u"\nНе удалось начать загрузку."));
   EXPECT_EQ(watch.dialogs, 0);
   EXPECT_TRUE(server_->Requests().empty());
   EXPECT_EQ(filetest::ReadBytes(target_), former);
