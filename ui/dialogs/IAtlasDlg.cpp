@@ -294,7 +294,7 @@ std::optional<std::pair<std::u16string, std::u16string>> IAtlasDlg::SearchPatter
 void IAtlasDlg::OnSearch() {
   const auto patterns = SearchPatterns(FieldText(*search_));
   if (!patterns) {
-    list_->ReplaceRows({});
+    ShowTowns({}, false);
     return;
   }
   CBitArray prefixWords, innerWords;
