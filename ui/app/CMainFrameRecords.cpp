@@ -128,7 +128,10 @@ void CMainFrame::OnNewRecord() {
     if (!sized) {
       const QSize grow = (view->WholeViewSize() - view->size()).expandedTo(QSize(0, 0));
       const QSize room(client.width() - geometry.x(), client.height() - geometry.y());
-      frame->resize((frame->size() + grow).boundedTo(room).expandedTo(frame->minimumSize()));
+      const QSize whole = (frame->size() + grow).boundedTo(room).expandedTo(frame->minimumSize());
+      // The program's choice, not the user's: it is not stored as "QFView".
+      view->SetChosenFrameSize(whole);
+      frame->resize(whole);
     }
   }
 }

@@ -78,8 +78,11 @@ class RecordCommandsTest : public FrameTest {
     CQFView& view = *CurrentView();
     view.FillRecordCombo();
     auto* combo = view.findChild<QComboBox*>(QStringLiteral("1002"));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    // The box lists the names in their Russian order; the item's data is the record's index.
+    const int item = combo->findData(index);
+    EXPECT_GE(item, 0) << index;
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
     QApplication::processEvents();
     EXPECT_EQ(view.SelectedRecordIndex(), index);
     return view;

@@ -153,12 +153,10 @@ TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {
   EXPECT_EQ(first[0]->pos(), QPoint(10, 10));
   EXPECT_GT(size.width(), 600);
   EXPECT_GT(size.height(), 400);
-  // The view stores its window's size as it is resized; the next window takes it.
-  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
-            FormatText(u"0|0|%d|%d", size.width(), size.height()));
+  // That size is the program's choice and is not stored; the next window takes the usual one.
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
   const QRect second = Open()->geometry();
-  EXPECT_EQ(second.topLeft(), QPoint(20, 20));
-  EXPECT_EQ(second.height(), std::min(size.height(), frame_->MdiArea()->viewport()->height() - 20));
+  EXPECT_EQ(second, QRect(20, 20, 600, 400));
 }
 
 TEST_F(RecordWindowsTest, TheStoredSizeOfTheLastWindowIsTaken) {
