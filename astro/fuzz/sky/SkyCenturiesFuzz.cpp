@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SkyCenturies() = SkyCenturyIndex{};
   const bool loaded = LoadSkyCenturies();
-  Require(loaded == whole, "a century file loaded unlike its size");
+  Require(!loaded || whole, "a century file loaded unlike its size");
+  // A whole file that fails its checks is dropped and named.
+  Require(loaded || !whole || !SkyCenturies().damaged.empty(),
+          "a whole century file dropped without a word");
   if (loaded) {
     Require(SkyCenturies().centuries.size() == 1, "one file, more entries");
     Require(SkyCenturies().lowest == 10000 && SkyCenturies().highest == 10000, "range");

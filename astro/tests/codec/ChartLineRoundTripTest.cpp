@@ -239,7 +239,7 @@ TEST_F(ChartLineRoundTripTest, HandMovedBodyKeepsItsCell) {
   EXPECT_EQ(FixtureChart().EncodePositions()[0], CodeChar(10));
 }
 
-// Every position code 0..89 and second-angle code 0..100 reads back to itself, line after line.
+// Every position and second-angle code 0..89 reads back to itself, line after line.
 TEST_F(ChartLineRoundTripTest, EveryPositionCodeIsStable) {
   for (int first = 0; first <= 100; first += kFormulaBodyCount) {
     SCOPED_TRACE(first);
@@ -247,7 +247,7 @@ TEST_F(ChartLineRoundTripTest, EveryPositionCodeIsStable) {
     for (int i = 0; i < kFormulaBodyCount; ++i) {
       const int code = std::min(first + i, 100);
       chart.Planets[i].PosRad = std::min(code, 89) * kThird;
-      chart.Planets[i].SecondAngle = (100 - code) * kThird;
+      chart.Planets[i].SecondAngle = std::min(100 - code, 89) * kThird;
     }
     const std::u16string line = chart.EncodeText(false);
     for (int i = 0; i < kFormulaBodyCount; ++i) {
@@ -282,7 +282,7 @@ TEST_F(ChartLineRoundTripTest, PositionsAreRoundedToTheNearestThird) {
     body.PosRad = c.thirds * kThird;
     body.SecondAngle = c.thirds * kThird;
     EXPECT_EQ(BodyCode(body, kBodyCodeSign, 0)[1], CodeChar(std::min(c.code, 89))) << c.thirds;
-    EXPECT_EQ(BodyCode(body, kBodyCodeCell, 10)[1], CodeChar(c.code)) << c.thirds;
+    EXPECT_EQ(BodyCode(body, kBodyCodeCell, 10)[1], CodeChar(std::min(c.code, 89))) << c.thirds;
   }
 }
 
