@@ -272,6 +272,10 @@ void CTemplate::FillBlock(std::size_t index, const stTplSection& section, bool p
     if (!first && separator != separators_.end() && !Append(out, separator->second)) break;
     first = false;
     budget_->written += kBlockCopyBytes;
+    if (budget_->written > kMaxDocumentBytes) {
+      budget_->exceeded = true;
+      break;
+    }
     section.nested->fieldFilter_ = fieldFilter_;
     section.nested->budget_ = budget_;
     out += plain ? section.nested->FillPlain() : section.nested->Fill();

@@ -317,6 +317,8 @@ bool CExpression::CompileText(std::u16string_view text, int depth) {
     uint32_t key = 0;
     enS::FromTextN(key, name.c_str(), int(name.size()));
     ExprAliases()[source_.GetItem(0)] = key;
+    // The template's own copy too, so that its later fields see the alias at once.
+    if (Owner() != nullptr) Owner()->Aliases()[source_.GetItem(0)] = key;
     return true;
   }
   if (upper == u"LBR" || upper == u"RBR") {

@@ -68,7 +68,7 @@ bool ReadRecordField(const stFieldRef& ref, const CExprContext& context, CJValue
   CFieldSet& fieldSet = GlobalFieldSet();
   const COpenBase& base = fieldSet.openBase;
   if (base.TableCount() == 0 && base.SharedFields().empty()) return false;
-  static int depth = 0;
+  thread_local int depth = 0;
   if (depth >= kMaxDepth) {
     result = EmptyValue();
     return true;

@@ -69,7 +69,9 @@ TEST_F(FilledTemplateTest, ADocumentPastTheBoundStopsTheFillAndWritesNothing) {
   EXPECT_EQ(asked[0].text, u"Шаблон " + path + u"\nдаёт документ больше 256 МБ: документ не записан.");
   EXPECT_EQ(asked[0].flags, platform::MB_ICONWARNING);
   const fs::path documents = platform::ToOsPath(ReportDocumentsFolder());
-  if (fs::exists(documents)) EXPECT_TRUE(fs::is_empty(documents));
+  if (fs::exists(documents)) {
+    EXPECT_TRUE(fs::is_empty(documents));
+  }
 }
 
 }  // namespace
