@@ -25,7 +25,11 @@ int RoundDegrees(double radians) { return RoundHalfAway(radians * kDegreesPerRad
 
 int WholeDegrees(double radians) {
   constexpr double kSlack = 1e-9;  // degrees lost to the radian round trip
-  return RoundHalfAway(std::floor(radians * kDegreesPerRadian + kSlack));
+  const double degrees = radians * kDegreesPerRadian;
+  double whole = std::floor(degrees + kSlack);
+  // The slack never carries a position to the next sign.
+  if (whole > degrees && whole > 0.0 && std::fmod(whole, 30.0) == 0.0) whole -= 1.0;
+  return RoundHalfAway(whole);
 }
 
 std::u16string DegreesText(double radians) { return FormatText(u"%d", WholeDegrees(radians)); }

@@ -43,6 +43,7 @@ CRecordBase::CRecordBase(const CRecordBase& other)
       title_(other.title_),
       secondPath_(other.secondPath_),
       stamp_(other.stamp_),
+      refusal_(other.refusal_),
       nameMap_(other.nameMap_),
       nameMapStale_(other.nameMapStale_) {
   CopyPool(*other.pool_, *pool_);
@@ -58,6 +59,7 @@ CRecordBase::CRecordBase(CRecordBase&& other) noexcept
       title_(std::move(other.title_)),
       secondPath_(std::move(other.secondPath_)),
       stamp_(std::exchange(other.stamp_, CDateTime(0))),
+      refusal_(std::move(other.refusal_)),
       nameMap_(std::move(other.nameMap_)),
       nameMapStale_(std::exchange(other.nameMapStale_, false)) {
   other.records_.clear();

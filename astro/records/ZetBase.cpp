@@ -143,6 +143,8 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
       if (!keep) {
         base.SetPath(file);
         base.SetSecondPath(second);
+        // A file that is not there yet may be written.
+        base.RefuseWrites({});
       }
       return false;
     }

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,16 +68,18 @@ pid_t SaveFileProcess(std::string_view name) {
   name.remove_prefix(kSaveFilePrefix.size());
   const size_t dash = name.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash > 10) return 0;
-  pid_t pid = 0;
+  int64_t pid = 0;
   for (char c : name.substr(0, dash)) {
     if (c < '0' || c > '9') return 0;
     pid = pid * 10 + (c - '0');
   }
+  // No process has a number past the int range: such a name is none of ours.
+  if (pid > INT32_MAX) return 0;
   const std::string_view rest = name.substr(dash + 1);
   if (rest.size() < 6) return 0;
   const std::string_view suffix = rest.substr(6);
   if (suffix != ".tmp" && suffix != ".old" && suffix != ".old.lnk") return 0;
-  return pid;
+  return pid_t(pid);
 }
 
 void SyncFolder(const std::string& folder) {

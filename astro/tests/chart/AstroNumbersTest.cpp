@@ -61,7 +61,7 @@ TEST(AstroNumbers, DegreesFromRadians) {
 TEST(AstroNumbers, WholeDegreesStayWithinTheSign) {
   const std::pair<double, int> cases[] = {
       {29 + 59 / 60.0, 29}, {29 + 33 / 60.0, 29}, {12 + 53 / 60.0, 12}, {13.0, 13},
-      {0.0, 0},            {-0.2, -1},           {359.99, 359},
+      {0.0, 0},            {-0.2, -1},           {359.99, 359},   {29.9999999995, 29},
   };
   for (const auto& [degrees, want] : cases) EXPECT_EQ(WholeDegrees(Radians(degrees)), want) << degrees;
   EXPECT_EQ(WholeDegrees(std::numeric_limits<double>::quiet_NaN()), 0);
