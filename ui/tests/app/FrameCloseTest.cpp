@@ -147,6 +147,8 @@ class HistoryGuardTest : public FrameCloseTest {
     presenter_.Script({platform::IDYES});
     view.SaveToBase(false);
   }
+
+  CRecordBase next_;  // a later run's history; outlives the frame, whose closing still reads it
 };
 
 // A history that exists but cannot be read is named at start with its reason, every save of it
@@ -221,8 +223,7 @@ TEST_F(HistoryGuardTest, ASecondCopyLosesNoRecordOfTheFirst) {
   EXPECT_EQ(NamesOf(History()), (std::vector<std::u16string>{u"Анна", u"Борис"}));
 
   // With the first copy gone the next one writes the history again.
-  CRecordBase next;
-  CRecordBase::SetGlobal(&next);
+  CRecordBase::SetGlobal(&next_);
   presenter_.Clear();
   MakeFrame();
   EXPECT_TRUE(presenter_.Asked().empty());

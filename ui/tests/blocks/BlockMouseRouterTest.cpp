@@ -9,6 +9,7 @@
 #include "ui/app/PrinterProvider.h"
 #include "ui/tests/support/RecordingBlocks.h"
 #include "ui/tests/support/UiHarness.h"
+#include "tests/support/ScopedGlobalBase.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(RouterTest, NothingOutsideLayoutMode) {
 
 TEST_F(RouterTest, FinishedChangesMarkTheView) {
   CRecordBase history;
-  CRecordBase::SetGlobal(&history);
+  const testsupport::ScopedGlobalBase global(history);
   CMainFrame frame({}, std::make_shared<NoPrinters>());
   SetMainFrame(&frame);
   block.router.SetSizingEnabled(true);

@@ -29,6 +29,7 @@
 #include "ui/drawing/Drawing.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/tests/support/UiHarness.h"
+#include "tests/support/ScopedGlobalBase.h"
 
 namespace {
 
@@ -616,8 +617,7 @@ TEST_F(CosmoTest, DroppingAPlanet) {
   RefreshView view;
   window_.SetListener(&view);
   CRecordBase base;
-  CRecordBase* previous = CRecordBase::Global();
-  CRecordBase::SetGlobal(&base);
+  const testsupport::ScopedGlobalBase global(base);
 
   // Mars dragged into Cancer, 20°, and dropped.
   const QPoint cancer = cosmogram::WheelPoint(1000, cosmogram::PlaceAngle(kCancer, 20 * kDeg),
@@ -660,7 +660,6 @@ TEST_F(CosmoTest, DroppingAPlanet) {
   EXPECT_EQ(view.refreshes, 1);
   EXPECT_TRUE(view.Modified());
   window_.SetListener(nullptr);
-  CRecordBase::SetGlobal(previous);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/tests/StartupFixture.h"
 #include "ui/tests/support/RecordingBlocks.h"
 #include "ui/tests/support/UiHarness.h"
+#include "tests/support/ScopedGlobalBase.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(CSizingFrame, BlocksCannotVanish) {
 
 TEST(CSizingFrame, DragSetsThePageRectangleAndTheMarks) {
   CRecordBase history;
-  CRecordBase::SetGlobal(&history);
+  const testsupport::ScopedGlobalBase global(history);
   RecordingView view;
   RecordingBlock block(view, QRect(100, 50, 200, 80));
   block.SetLayoutMode(true);

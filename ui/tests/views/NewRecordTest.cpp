@@ -9,6 +9,7 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "ui/views/CQFView.h"
+#include "tests/support/ScopedGlobalBase.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(NewRecord, NameBoxListsTheRecordsAndSelectsTheViewsName) {
     record.SetName(name, base);
     base.StoreRecord(base, false, false, true, record);
   }
-  CRecordBase::SetGlobal(&base);
+  const testsupport::ScopedGlobalBase global(base);
   view->ResetToNewRecord();
   ASSERT_EQ(combo->count(), 3);
   EXPECT_EQ(combo->currentIndex(), -1);
