@@ -2,11 +2,12 @@
 
 #include "core/settings/Registry.h"
 
-CRegDword::CRegDword(std::u16string_view name) : name_(name) {}
+CRegDword::CRegDword(std::u16string_view name, int low, int high)
+    : low_(low), high_(high), name_(name) {}
 
 int CRegDword::Get() {
   if (!loaded_) {
-    value_ = RegReadInt(name_, default_);
+    value_ = RegReadIntWithin(name_, low_, high_, default_);
     loaded_ = true;
   }
   return value_;

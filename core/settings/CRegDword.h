@@ -1,13 +1,15 @@
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
 // An integer setting bound to one stored value, read once and then kept.
 class CRegDword {
  public:
-  // Binds the value `name` with the default 8 (a font size in points). Nothing is read yet.
-  explicit CRegDword(std::u16string_view name);
+  // Binds the value `name` with the default 8 (a font size in points); a stored value outside
+  // `low` .. `high` reads as the default. Nothing is read yet.
+  explicit CRegDword(std::u16string_view name, int low = INT_MIN, int high = INT_MAX);
 
   // The setting's integer, read from the store on the first call only.
   int Get();
@@ -24,6 +26,8 @@ class CRegDword {
  private:
   int value_ = 0;
   int default_ = 8;
+  int low_;
+  int high_;
   std::u16string name_;
   bool loaded_ = false;
 };

@@ -17,7 +17,7 @@ std::u16string Joined(std::u16string_view base, std::u16string_view suffix) {
 
 CRegFont::CRegFont(std::u16string_view baseName, std::u16string_view defaultFace)
     : face_(Joined(baseName, kRegFaceSuffix), defaultFace),
-      size_(Joined(baseName, kRegSizeSuffix)) {}
+      size_(Joined(baseName, kRegSizeSuffix), 1, kMaxFontPoints) {}
 
 bool CRegFont::Choose() {
   platform::FontChoice initial;

@@ -5,8 +5,11 @@
 #include "core/settings/CRegDword.h"
 #include "core/settings/CRegString.h"
 
+// The largest font size a font setting keeps, points (the font chooser's own limit).
+inline constexpr int kMaxFontPoints = 512;
+
 // A font setting: the face in the text value "<base>_Face" and the size in points in the
-// integer value "<base>_Size" (default 8).
+// integer value "<base>_Size" (default 8; a size outside 1 .. kMaxFontPoints reads as 8).
 class CRegFont {
  public:
   // Binds the two values of `baseName`; `defaultFace` stands in for a missing face.

@@ -15,6 +15,11 @@ int RegReadInt(std::u16string_view name, int defaultValue) {
   return platform::SettingsStore().ReadInteger(name).value_or(defaultValue);
 }
 
+int RegReadIntWithin(std::u16string_view name, int low, int high, int defaultValue) {
+  const std::optional<std::int32_t> value = platform::SettingsStore().ReadInteger(name);
+  return value && *value >= low && *value <= high ? *value : defaultValue;
+}
+
 int RegWriteInt(std::u16string_view name, int value) {
   if (!platform::SettingsStore::IsValidName(name)) return kRegErrorInvalidName;
   return platform::SettingsStore().WriteInteger(name, value) ? 0 : kRegErrorAccessDenied;

@@ -20,6 +20,10 @@ void RegWriteString(std::u16string_view name, std::u16string_view text);
 // The value as a 32-bit integer; `defaultValue` when it is missing or not a whole number.
 int RegReadInt(std::u16string_view name, int defaultValue);
 
+// RegReadInt when the value lies within `low` .. `high`; `defaultValue` when it is missing, not a
+// whole number or outside that range.
+int RegReadIntWithin(std::u16string_view name, int low, int high, int defaultValue);
+
 // Stores an integer value; 0 on success, else kRegErrorInvalidName or kRegErrorAccessDenied.
 int RegWriteInt(std::u16string_view name, int value);
 

@@ -6,9 +6,8 @@
 
 #include "core/memory/StoreLock.h"
 #include "core/settings/AppFolders.h"
-#include "core/settings/Registry.h"
-#include "core/settings/SettingNames.h"
 #include "core/text/PathText.h"
+#include "messaging/channel/ServicePort.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/peers/PeerTable.h"
@@ -21,7 +20,6 @@
 #include "platform/MessageBox.h"
 #include "platform/PostedMessageBox.h"
 #include "platform/TickClock.h"
-#include "platform/Utf.h"
 
 namespace up = update_protocol;
 
@@ -119,8 +117,7 @@ void CUpdateClient::RunCheck() {
 
 void CUpdateClient::TakeServiceAddress(const std::string& address) {
   serviceAddress_ = address;
-  const std::string port = platform::Utf16ToUtf8(RegReadString(kRegUpdateServicePort, u"5548"));
-  serviceEndpoint_ = "tcp://" + serviceAddress_ + ":" + port;
+  serviceEndpoint_ = "tcp://" + serviceAddress_ + ":" + UpdateServicePortText();
 }
 
 void CUpdateClient::OnTimeout(uint32_t generation) {

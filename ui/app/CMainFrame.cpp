@@ -87,7 +87,7 @@ CMainFrame::CMainFrame(StartupHooks hooks, std::shared_ptr<PrinterProvider> prin
   setWindowIcon(ProgramIcon());
   setContextMenuPolicy(Qt::PreventContextMenu);
 
-  margins_ = ParseRectText(RegReadString(kRegPage, u"1000|1000|1000|1000"));
+  margins_ = ParseRectWithin(RegReadString(kRegPage, u"1000|1000|1000|1000"), 0, kMaxPageMargin);
   printers_ = printers ? std::move(printers) : SystemPrinterProvider();
 
   pages_ = new QStackedWidget(this);

@@ -36,6 +36,9 @@ class IDbViewDlg;
 class ISearchDlg;
 class SymbolFontSource;
 
+// The widest page margin the frame keeps, hundredths of a millimetre (half a metre).
+inline constexpr int kMaxPageMargin = 50000;
+
 // The menu sets the menu bar shows: the frame's own (no record window), the record window's,
 // and the one of the print preview.
 enum class MenuSet {
@@ -261,7 +264,8 @@ class CMainFrame : public QMainWindow {
   // A printer is set up in landscape; asks for the printer only when it is not known yet and
   // "Page Portrait" says landscape (without a printer the page is portrait either way).
   bool PrinterIsLandscape() const;
-  // Page margins left, top, right, bottom in hundredths of a millimetre (setting "Page").
+  // Page margins left, top, right, bottom in hundredths of a millimetre (setting "Page"),
+  // each read within 0 .. kMaxPageMargin.
   std::array<int, 4>& Margins() { return margins_; }
   // The print preview replaces the record area.
   bool PreviewOn() const { return previewOn_; }

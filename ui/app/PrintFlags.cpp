@@ -61,6 +61,12 @@ std::vector<int> ParseNumberListText(std::u16string_view text, size_t count) {
   return values;
 }
 
+std::vector<int> ParseNumberListWithin(std::u16string_view text, size_t count, int low, int high) {
+  std::vector<int> values = ParseNumberListText(text, count);
+  for (int& value : values) value = std::clamp(value, low, high);
+  return values;
+}
+
 std::u16string FormatNumberListText(std::span<const int> values) {
   std::u16string text;
   for (size_t i = 0; i < values.size(); ++i) {
@@ -71,7 +77,11 @@ std::u16string FormatNumberListText(std::span<const int> values) {
 }
 
 std::array<int, 4> ParseRectText(std::u16string_view text) {
-  const std::vector<int> values = ParseNumberListText(text, 4);
+  return ParseRectWithin(text, INT_MIN, INT_MAX);
+}
+
+std::array<int, 4> ParseRectWithin(std::u16string_view text, int low, int high) {
+  const std::vector<int> values = ParseNumberListWithin(text, 4, low, high);
   return {values[0], values[1], values[2], values[3]};
 }
 

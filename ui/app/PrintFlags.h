@@ -60,11 +60,17 @@ std::u16string FormatRectText(int a, int b, int c, int d);
 // sign and digits (none: 0); a missing item gives 0.
 std::vector<int> ParseNumberListText(std::u16string_view text, size_t count);
 
+// ParseNumberListText with each integer moved into `low` .. `high`.
+std::vector<int> ParseNumberListWithin(std::u16string_view text, size_t count, int low, int high);
+
 // The integers joined by "|" ("%d|%d|…").
 std::u16string FormatNumberListText(std::span<const int> values);
 
 // ParseNumberListText of four integers.
 std::array<int, 4> ParseRectText(std::u16string_view text);
+
+// ParseRectText with each integer moved into `low` .. `high`.
+std::array<int, 4> ParseRectWithin(std::u16string_view text, int low, int high);
 
 // FormatRectText of left, top, right, bottom.
 std::u16string RectToText(const stRect& rect);

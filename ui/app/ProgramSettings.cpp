@@ -17,10 +17,11 @@ void ReadProgramSettings() {
   const ProgramSettings defaults;
   const AstroOptions engineDefaults;
   ProgramSettings& s = Settings();
+  // Every integer is a format: the ones without their own menu item show as orbit, as classic.
   s.formatCS = RegReadInt(kRegFormatCS, defaults.formatCS);
   s.formatQF = RegReadInt(kRegFormatQF, defaults.formatQF);
   s.showTables = RegReadBool(kRegShowTables, defaults.showTables);
-  s.showAspects = RegReadInt(kRegShowAspects, defaults.showAspects);
+  s.showAspects = RegReadIntWithin(kRegShowAspects, 0, 7, defaults.showAspects);
   s.fullCalc = RegReadBool(kRegFullCalc, engineDefaults.FullCalc);
   s.syncMove = RegReadBool(kRegSyncMove, defaults.syncMove);
   s.solarTime = RegReadBool(kRegSolarTime, engineDefaults.SolarTime);

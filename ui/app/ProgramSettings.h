@@ -29,5 +29,5 @@ ProgramSettings& Settings();
 void ResetProgramSettings();
 
 // Reads the thirteen settings from the store, in the order of the settings table; a missing
-// value keeps its default and nothing is written.
+// value, or an aspect bit set beyond the three bits, keeps its default and nothing is written.
 void ReadProgramSettings();

@@ -300,7 +300,10 @@ void CSizingFrame::SavePageRect(std::u16string_view orientation) const {
 
 void CSizingFrame::LoadPageRect(std::u16string_view orientation, std::u16string_view defaultText) {
   const std::u16string_view fallback = defaultText.empty() ? kDefaultPageRect : defaultText;
-  SetPageRectFromText(RegReadString(SettingName(key_, orientation), fallback));
+  const std::array<int, 4> values =
+      ParseRectWithin(RegReadString(SettingName(key_, orientation), fallback), -kMaxPageCoordinate,
+                      kMaxPageCoordinate);
+  pageRect_ = PageRect{values[0], values[1], values[2], values[3]};
 }
 
 void CSizingFrame::SetPageRectFromText(std::u16string_view text) {

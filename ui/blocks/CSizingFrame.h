@@ -12,6 +12,10 @@ class CSizingOwner;
 class QPainter;
 class QWidget;
 
+// The farthest a stored block coordinate reaches from the paper's corner, tenths of a
+// millimetre (the range of the layout codes).
+inline constexpr int kMaxPageCoordinate = 9999;
+
 // A block of the page layout (the formula, the cosmogram, the tables, the text blocks) that the
 // user moves and resizes with the mouse in page-layout mode: a 10-pixel band with eight
 // handles round the block, hit zones with their cursors, dragging with an optional fixed
@@ -117,6 +121,7 @@ class CSizingFrame {
   // form "left|top|right|bottom".
   void SavePageRect(std::u16string_view orientation) const;
   // Reads it back; missing, the text `defaultText`, or "10|80|1000|500" when that is empty.
+  // Each coordinate is kept within ±kMaxPageCoordinate.
   void LoadPageRect(std::u16string_view orientation, std::u16string_view defaultText);
   // Takes "left|top|right|bottom"; missing parts 0.
   void SetPageRectFromText(std::u16string_view text);

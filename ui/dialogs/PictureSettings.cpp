@@ -1,7 +1,10 @@
 #include "ui/dialogs/PictureSettings.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
+#include "core/settings/CRegFont.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/CTextSplitter.h"
@@ -10,6 +13,9 @@
 #include "ui/app/PrintFlags.h"
 
 namespace {
+
+// The widest and tallest picture a file can hold, pixels.
+constexpr int kMaxPictureSide = 65535;
 
 bool FlagAt(std::u16string_view item, size_t index) {
   return index < item.size() && item[index] == u'1';
@@ -23,10 +29,10 @@ stPictureSettingNames CosmoPictureSettings() { return {kRegCSSave, kRegCSSaveLab
 
 void ReadPictureSize(std::u16string_view text, stPictureSettings& settings) {
   const std::array<int, 4> values = ParseRectText(text);
-  settings.sizeMode = values[0];
-  settings.width = values[1];
-  settings.height = values[2];
-  settings.quality = values[3];
+  settings.sizeMode = values[0] >= 0 && values[0] <= 2 ? values[0] : 0;
+  settings.width = std::clamp(values[1], 0, kMaxPictureSide);
+  settings.height = std::clamp(values[2], 0, kMaxPictureSide);
+  settings.quality = std::clamp(values[3], 0, 100);
 }
 
 void ReadPictureLabel(std::u16string_view text, stPictureSettings& settings) {
@@ -42,7 +48,8 @@ void ReadPictureLabel(std::u16string_view text, stPictureSettings& settings) {
   }
   settings.face = items.HasValue(1) ? items.GetItem(1) : u"Arial";
   size_t end = 0;
-  settings.points = items.HasValue(2) ? int(ParseIntW(items.ItemView(2), end)) : 8;
+  const int64_t points = items.HasValue(2) ? ParseIntW(items.ItemView(2), end) : 8;
+  settings.points = points >= 1 && points <= kMaxFontPoints ? int(points) : 8;
   const std::u16string_view style = items.HasValue(3) ? items.ItemView(3) : u"";
   settings.bold = FlagAt(style, 0);
   settings.italic = FlagAt(style, 1);

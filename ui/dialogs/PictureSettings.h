@@ -28,10 +28,13 @@ struct stPictureSettingNames {
 stPictureSettingNames FormulaPictureSettings();
 stPictureSettingNames CosmoPictureSettings();
 
-// Size mode, width, height and quality of "%d|%d|%d|%d" (missing items 0) into `settings`.
+// Size mode, width, height and quality of "%d|%d|%d|%d" (missing items 0) into `settings`: a
+// size mode other than 0, 1, 2 is 0, the sides are kept within 0 .. 65535 and the quality
+// within 0 .. 100.
 void ReadPictureSize(std::u16string_view text, stPictureSettings& settings);
 // The label setting "%d%d%d|%s|%d|%d%d" into `settings`: an item missing or "#" is absent (no
-// name or date label; face "Arial"; size 8; neither bold nor italic); a flag not written is 0.
+// name or date label; face "Arial"; size 8; neither bold nor italic); a flag not written is 0;
+// a size outside 1 .. kMaxFontPoints is 8.
 void ReadPictureLabel(std::u16string_view text, stPictureSettings& settings);
 // The two texts as they are stored.
 std::u16string PictureSizeText(const stPictureSettings& settings);

@@ -6,6 +6,7 @@
 
 #include "core/settings/Registry.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/app/StoredPlacement.h"
 
 // Paints the cells, and their right and bottom edges when the grid is on.
 class ReportGridDelegate : public QStyledItemDelegate {
@@ -47,8 +48,9 @@ void ReportList::SetColumns(std::initializer_list<const char16_t*> headers,
   for (const char16_t* text : headers) labels << QString::fromStdU16String(text);
   setColumnCount(int(labels.size()));
   setHeaderLabels(labels);
-  const std::vector<int> widths =
-      ParseNumberListText(RegReadString(name, defaultText), labels.size());
+  // No column wider than the screen: hand-edited widths leave the other columns in view.
+  const std::vector<int> widths = ParseNumberListWithin(
+      RegReadString(name, defaultText), labels.size(), 0, AvailableScreenArea(*this).width());
   for (int column = 0; column < int(widths.size()); ++column) {
     setColumnWidth(column, widths[size_t(column)]);
   }

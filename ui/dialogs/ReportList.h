@@ -15,7 +15,7 @@ class ReportList : public QTreeWidget {
   explicit ReportList(QWidget* parent = nullptr);
 
   // Sets the column headers, widths from the setting `name` (`defaultText` when missing; a
-  // missing or unreadable width is 0 pixels).
+  // missing or unreadable width is 0 pixels; each within 0 and the screen's width).
   void SetColumns(std::initializer_list<const char16_t*> headers, std::u16string_view name,
                   std::u16string_view defaultText);
   // Writes the column widths (pixels) to the setting named in SetColumns.

@@ -1,6 +1,7 @@
 #include "ui/views/DefaultPlace.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -46,7 +47,8 @@ ChosenPlace ReadDefaultPlace() {
     place.longitude = kDefaultPlaceLongitude;
   }
   place.place = RegReadString(kRegDefTown, u"");
-  place.zoneMode = RegReadInt(kRegDefTimeIndex, 0);
+  // -1 the rule, 0 as stated, else an atlas group; nothing below -1 is a zone entry.
+  place.zoneMode = RegReadIntWithin(kRegDefTimeIndex, -1, INT_MAX, 0);
   // Hand-edited values are kept within the Earth's: a zone within 14 hours.
   place.latitude = std::clamp(place.latitude, -90.0, 90.0);
   place.longitude = std::clamp(place.longitude, -180.0, 180.0);

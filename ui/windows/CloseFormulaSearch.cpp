@@ -14,6 +14,7 @@
 #include "platform/OsPath.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/views/CQFView.h"
 #include "ui/windows/ISearchDlg.h"
 
@@ -97,9 +98,11 @@ int FindCloseFormulas(CQFView& view) {
   ISearchDlg* window = frame->SearchWindow();
   if (window == nullptr) {
     auto made = std::make_unique<ISearchDlg>(frame);
-    const std::array<int, 4> place = ParseRectText(RegReadString(kRegSearchView, u"110|25|900|600"));
-    made->move(place[0], place[1]);
-    made->resize(place[2] - place[0], place[3] - place[1]);
+    const QRect place =
+        FitStoredPlacement(ParseRectText(RegReadString(kRegSearchView, u"110|25|900|600")),
+                           AvailableScreenArea(*frame));
+    made->move(place.topLeft());
+    made->resize(place.size());
     window = made.get();
     frame->SetSearchWindow(std::move(made));
   } else {

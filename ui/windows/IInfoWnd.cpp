@@ -22,6 +22,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/drawing/Drawing.h"
@@ -96,9 +97,15 @@ IInfoWnd::~IInfoWnd() {
 }
 
 void IInfoWnd::Place(QPoint menuPoint) {
-  const std::array<int, 4> r = ParseRectText(RegReadString(kRegInfoView, kDefaultPlacement));
-  QRect place(r[0], r[1], r[2] - r[0], r[3] - r[1]);
-  if (menuPoint.x() != 0) place.moveTopLeft(menuPoint);
+  const QRect screen = AvailableScreenArea(*this);
+  QRect place =
+      FitStoredPlacement(ParseRectText(RegReadString(kRegInfoView, kDefaultPlacement)), screen);
+  if (menuPoint.x() != 0) {
+    place.moveTopLeft(menuPoint);
+    place = FitStoredPlacement(
+        {place.left(), place.top(), place.left() + place.width(), place.top() + place.height()},
+        screen);
+  }
   setGeometry(place);
 }
 

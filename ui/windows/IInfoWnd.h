@@ -58,7 +58,8 @@ class IInfoWnd : public QDialog {
   bool SaveText(std::u16string_view name);
 
   // Places the window by "InfoView" (left, top, right, bottom; default 110|25|900|600), or
-  // with that size at `menuPoint` (global pixels) when its x is not 0.
+  // with that size at `menuPoint` (global pixels) when its x is not 0; fitted onto the screen
+  // as FitStoredPlacement fits it.
   void Place(QPoint menuPoint);
   // Places the children for a client of `width` × `height` pixels below the menu bar.
   void Layout(int width, int height);

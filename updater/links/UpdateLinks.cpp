@@ -11,17 +11,15 @@
 #include <optional>
 #include <string>
 
-#include "core/settings/Registry.h"
-#include "core/settings/SettingNames.h"
 #include "messaging/channel/ClientCertificate.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/channel/ServiceKey.h"
+#include "messaging/channel/ServicePort.h"
 #include "messaging/channel/SocketIdentity.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/frames/PollItemArray.h"
 #include "messaging/peers/PeerTable.h"
 #include "messaging/protocol/UpdateProtocol.h"
-#include "platform/OsPath.h"
 #include "updater/links/LinkSeams.h"
 
 namespace up = update_protocol;
@@ -76,8 +74,7 @@ void* OpenServiceLink(void* context, std::string_view address, bool& identityFai
   }
   sodium_memzero(serverKey.data(), serverKey.size());
   if (!socket) return nullptr;
-  const std::string port = platform::ToOsPath(RegReadString(kRegUpdateServicePort, u"5548"));
-  const std::string endpoint = "tcp://" + std::string(address) + ":" + port;
+  const std::string endpoint = "tcp://" + std::string(address) + ":" + UpdateServicePortText();
   // A failed connect is not reported: ZeroMQ keeps the hello until the link is up.
   zmq_connect(socket, endpoint.c_str());
   SendGreeting(socket, up::kServiceChannelId, up::kCmdHello);

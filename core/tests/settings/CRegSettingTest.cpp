@@ -9,6 +9,7 @@
 #include "core/settings/Registry.h"
 #include "platform/FontChooser.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedFontChooser.h"
 
 namespace {
@@ -91,6 +92,22 @@ TEST_F(CRegFontTest, DefaultsWhenNothingIsStored) {
   CRegFont font(u"DBView", u"Tahoma");
   EXPECT_EQ(font.Face().Get(), u"Tahoma");
   EXPECT_EQ(font.Size().Get(), 8);
+}
+
+TEST_F(CRegFontTest, SizesOutsideOneTo512PointsReadAsEight) {
+  const struct {
+    std::u16string_view stored;
+    int points;
+  } cases[] = {
+      {u"1", 1},  {u"12", 12},        {u"512", 512},       {u"513", 8},  {u"0", 8},
+      {u"-5", 8}, {u"2147483647", 8}, {u"-2147483648", 8}, {u"huge", 8}, {u"", 8},
+  };
+  for (const auto& c : cases) {
+    RegWriteString(u"DBView_Size", c.stored);
+    CRegFont font(u"DBView", u"Tahoma");
+    EXPECT_EQ(font.Size().Get(), c.points) << platform::Utf16ToUtf8(c.stored);
+    EXPECT_EQ(RegReadString(u"DBView_Size", u"missing"), c.stored);  // nothing written back
+  }
 }
 
 TEST_F(CRegFontTest, ChooseStoresTheConfirmedFont) {

@@ -50,6 +50,33 @@ TEST(Registry, TextsWithSpecialCharactersReadBackUnchanged) {
   }
 }
 
+TEST(Registry, IntegersOutsideTheirRangeGiveTheDefault) {
+  const struct {
+    std::u16string_view stored;
+    int expected;
+  } cases[] = {
+      {u"0", 0},
+      {u"7", 7},
+      {u"+3", 3},
+      {u"8", 5},
+      {u"-1", 5},
+      {u"99999999", 5},
+      {u"-2147483648", 5},
+      {u"4294967295", 5},
+      {u"garbage", 5},
+      {u"3.5", 5},
+      {u"", 5},
+      {u" 2", 5},
+      {u"99999999999999999999", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.stored));
+    RegWriteString(kRegShowAspects, c.stored);
+    EXPECT_EQ(RegReadIntWithin(kRegShowAspects, 0, 7, 5), c.expected);
+  }
+  EXPECT_EQ(RegReadIntWithin(u"Missing Int", 0, 7, 5), 5);
+}
+
 TEST(Registry, MissingValuesGiveTheDefault) {
   EXPECT_EQ(RegReadString(u"Missing Text", u"110|25|900|600"), u"110|25|900|600");
   EXPECT_EQ(RegReadString(u"Missing Text", u""), u"");

@@ -623,6 +623,22 @@ TEST_F(MainFrameTest, PageMarginsComeFromThePageSetting) {
   EXPECT_EQ(MakeFrame().Margins(), (std::array<int, 4>{5, 6, 0, 0}));
 }
 
+TEST_F(MainFrameTest, PageMarginsStayWithinHalfAMetre) {
+  const struct {
+    const char16_t* stored;
+    std::array<int, 4> margins;
+  } cases[] = {
+      {u"1500|0|50000|1000", {1500, 0, 50000, 1000}},
+      {u"-1|50001|2147483647|-2147483648", {0, 50000, 50000, 0}},
+      {u"99999999999999|x||7", {50000, 0, 0, 7}},
+  };
+  for (const auto& c : cases) {
+    platform::SettingsStore().WriteText(kRegPage, c.stored);
+    EXPECT_EQ(MakeFrame().Margins(), c.margins);
+    EXPECT_EQ(platform::SettingsStore().ReadText(kRegPage), std::u16string(c.stored));
+  }
+}
+
 TEST_F(MainFrameTest, WithoutAPrinterThereIsNoPrinterAndNoMessage) {
   testsupport::ScriptedPresenter presenter;
   CMainFrame& frame = MakeFrame({}, {}, std::make_shared<NoPrinters>());

@@ -17,6 +17,7 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CBtPlanetQF.h"
@@ -352,6 +353,21 @@ TEST_F(SettingsCommandsTest, DefaultPlaceReadsBothZeroAsUnsetAndItsCorrection) {
     EXPECT_NEAR(place.longitude, c.longitude, 1e-9);
     EXPECT_NEAR(place.zoneOffset, c.offset, 1e-12);
     EXPECT_EQ(place.zoneMode, 0);
+  }
+}
+
+TEST_F(SettingsCommandsTest, DefaultZoneEntryBelowTheRuleIsAsStated) {
+  const struct {
+    const char16_t* stored;
+    int mode;
+  } cases[] = {
+      {u"-1", -1}, {u"0", 0},           {u"7", 7},     {u"2147483647", 2147483647},
+      {u"-2", 0},  {u"-2147483648", 0}, {u"seven", 0}, {u"99999999999", 0},
+  };
+  for (const auto& c : cases) {
+    RegWriteString(kRegDefTimeIndex, c.stored);
+    EXPECT_EQ(ReadDefaultPlace().zoneMode, c.mode) << platform::Utf16ToUtf8(c.stored);
+    EXPECT_EQ(RegReadString(kRegDefTimeIndex, u""), c.stored);
   }
 }
 

@@ -241,6 +241,27 @@ TEST(CSizingFrame, StoredPageRectangles) {
   EXPECT_EQ(other.PageRectangle(), (PageRect{0, 0, 0, 0}));
 }
 
+TEST(CSizingFrame, StoredPageRectanglesStayWithinAMetre) {
+  const struct {
+    const char16_t* stored;
+    PageRect read;
+  } cases[] = {
+      {u"107|1487|1200|2631", {107, 1487, 1200, 2631}},
+      {u"-40|0|9999|-9999", {-40, 0, 9999, -9999}},
+      {u"2147483647|-2147483648|10000|-10000", {9999, -9999, 9999, -9999}},
+      {u"99999999999999|5|x|", {9999, 5, 0, 0}},
+      {u"garbage", {0, 0, 0, 0}},
+  };
+  BareFrame frame;
+  frame.SetKey(u"CS");
+  for (const auto& c : cases) {
+    RegWriteString(u"SZ CS LAND", c.stored);
+    frame.LoadPageRect(u"LAND", u"");
+    EXPECT_EQ(frame.PageRectangle(), c.read) << std::u16string(c.stored).size();
+    EXPECT_EQ(RegReadString(u"SZ CS LAND", u""), c.stored);  // nothing written back
+  }
+}
+
 TEST(CSizingFrame, LayoutCodes) {
   BareFrame frame;
   EXPECT_EQ(frame.Key(), u"Unnamed");

@@ -20,8 +20,9 @@
 #include "core/settings/Registry.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/FontChooser.h"
-#include "tests/support/ScriptedFontChooser.h"
+#include "platform/Utf.h"
 #include "tests/support/FullFolder.h"
+#include "tests/support/ScriptedFontChooser.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CCosmoWnd.h"
@@ -267,6 +268,33 @@ TEST(PictureSettingsTest, TheTwoTextsAreReadAndWritten) {
   StorePictureSettings(CosmoPictureSettings(), settings);
   EXPECT_EQ(RegReadString(u"CS Save", u""), u"1|800|0|0");
   EXPECT_EQ(RegReadString(u"CS Save Label", u""), u"000|Arial|8|00");
+}
+
+TEST(PictureSettingsTest, StoredSizesAndLabelsStayWithinTheirRanges) {
+  const struct {
+    const char16_t* size;
+    const char16_t* label;
+    const char16_t* sizeRead;
+    const char16_t* labelRead;
+  } cases[] = {
+      {u"1|800|600|35", u"110|Tahoma|12|11", u"1|800|600|35", u"110|Tahoma|12|11"},
+      {u"2|65535|0|100", u"000|Arial|512|00", u"2|65535|0|100", u"000|Arial|512|00"},
+      {u"3|-1|-1|-1", u"000|Arial|0|00", u"0|0|0|0", u"000|Arial|8|00"},
+      {u"-7|2147483647|99999999|101", u"000|Arial|-12|00", u"0|65535|65535|100", u"000|Arial|8|00"},
+      {u"2147483647|-2147483648|x|-2147483648", u"000|Arial|99999999999|00", u"0|0|0|0",
+       u"000|Arial|8|00"},
+      {u"junk", u"000|Arial|513|00", u"0|0|0|0", u"000|Arial|8|00"},
+  };
+  startuptest::ResetUserFolders();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.size));
+    RegWriteString(u"QF Save", c.size);
+    RegWriteString(u"QF Save Label", c.label);
+    const stPictureSettings settings = LoadPictureSettings(FormulaPictureSettings());
+    EXPECT_EQ(PictureSizeText(settings), c.sizeRead);
+    EXPECT_EQ(PictureLabelText(settings), c.labelRead);
+    EXPECT_EQ(RegReadString(u"QF Save", u""), c.size);  // nothing written back
+  }
 }
 
 TEST(ComposePictureTest, TheLabelsLieBelowThePictureInItsLowerBand) {

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -24,8 +26,8 @@
 #include "core/settings/Registry.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
-#include "platform/SettingsStore.h"
 #include "platform/FontChooser.h"
+#include "platform/SettingsStore.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScriptedFontChooser.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -459,6 +461,29 @@ TEST_F(RecordBaseDialogTest, CloseHidesAndTheFrameWritesColumnsAndPlaceOnClosing
                              std::to_string(place.x()) + "|" + std::to_string(place.y()) + "|" +
                              std::to_string(place.x() + place.width()) + "|" +
                              std::to_string(place.y() + place.height()) + "\n");
+}
+
+TEST(ReportListTest, StoredColumnWidthsStayWithinTheScreen) {
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  const struct {
+    std::u16string stored;
+    std::vector<int> widths;
+  } cases[] = {
+      {u"139|54|58", {139, 54, 58}},
+      {u"0|1|" + FormatText(u"%d", screen), {0, 1, screen}},
+      {u"-5|2147483647|-2147483648", {0, screen, 0}},
+      {u"99999999999999999|abc|", {screen, 0, 0}},
+      {u"", {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    RegWriteString(u"CompColumns", c.stored);
+    ReportList list;
+    list.SetColumns({u"Имя", u"Дата", u"Город"}, u"CompColumns", u"1|2|3");
+    for (int column = 0; column < 3; ++column) {
+      EXPECT_EQ(list.columnWidth(column), c.widths[size_t(column)]) << column;
+    }
+    EXPECT_EQ(RegReadString(u"CompColumns", u"-"), c.stored);  // nothing written back
+  }
 }
 
 }  // namespace

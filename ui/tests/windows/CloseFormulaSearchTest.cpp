@@ -7,13 +7,18 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,23 +29,27 @@
 #include "astro/ephemeris/ChartRefresh.h"
 #include "astro/formula/FormulaSimilarity.h"
 #include "astro/records/ZetBase.h"
-#include "core/text/CodePage1251.h"
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/AppFolders.h"
+#include "core/settings/CRegFont.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
-#include "ui/dialogs/DownloadWithProgress.h"
 #include "ui/app/CommandTable.h"
+#include "ui/app/StoredPlacement.h"
+#include "ui/dialogs/DownloadWithProgress.h"
+#include "ui/dialogs/IDbViewDlg.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/drawing/BmpFiles.h"
@@ -53,6 +62,8 @@
 #include "ui/views/OpenViews.h"
 #include "ui/windows/CCardWnd.h"
 #include "ui/windows/CloseFormulaSearch.h"
+#include "ui/windows/ICommonWnd.h"
+#include "ui/windows/IInfoWnd.h"
 #include "ui/windows/ISearchDlg.h"
 
 namespace fs = std::filesystem;
@@ -551,6 +562,91 @@ TEST_F(CloseFormulaSearchTest, ClosingTheFrameWritesTheColumnsAndThePlace) {
   EXPECT_EQ(frame_->SearchWindow(), nullptr);
   EXPECT_EQ(RegReadString(u"SearchColumns", u""), u"32|32|36|150|220");
   EXPECT_EQ(RegReadString(u"SearchView", u""), u"50|60|750|560");
+}
+
+TEST_F(CloseFormulaSearchTest, AnAbsurdPlacementStillShowsTheWholeWindow) {
+  RegWriteString(kRegSearchView, u"2147483647|-2147483648|-2147483648|2147483647");
+  ISearchDlg* window = SearchedWindow(30);
+  ASSERT_NE(window, nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(screen.intersected(window->frameGeometry()).width(), kLeastStoredWindow.width());
+  EXPECT_EQ(window->width(), kLeastStoredWindow.width());
+  EXPECT_EQ(window->height(), screen.height());
+}
+
+// Every setting the program reads holds a value it would never write: the frame still starts,
+// the new record's zone is a real one, and the windows placed by stored values show.
+TEST_F(CloseFormulaSearchTest, WithEverySettingAbsurdTheFrameAndItsWindowsShow) {
+  platform::SettingsStore store;
+  const std::u16string_view kAbsurd = u"-2147483648|2147483647|99999999999|-99999999999|0|x";
+  for (std::u16string_view name : kRegValueNames) ASSERT_TRUE(store.WriteText(name, kAbsurd));
+  for (std::u16string_view base : kRegFontBaseNames) {
+    store.WriteText(std::u16string(base) + u"_Size", u"2147483647");
+    store.WriteText(std::u16string(base) + u"_Face", std::u16string(5000, u'Ж'));
+  }
+  for (const char16_t* key :
+       {u"QF", u"CS", u"AN", u"FR", u"YR", u"RN", u"DT", u"TD", u"TN", u"TP"}) {
+    for (const char16_t* orientation : {u"PORT", u"LAND"}) {
+      store.WriteText(FormatText(u"SZ %s %s", key, orientation), kAbsurd);
+    }
+  }
+  const struct {
+    std::u16string_view name;
+    std::u16string_view value;
+  } numbers[] = {
+      {kRegFormatCS, u"-666"},           {kRegFormatQF, u"2147483647"},
+      {kRegShowAspects, u"-1"},          {kRegDefTimeIndex, u"-2147483648"},
+      {kRegDefHourDelta, u"-666:29:00"}, {kRegDefLat, u"999n99"},
+      {kRegDefLon, u"999w99"},           {kRegCommonScrl, u"-2147483648"},
+      {kRegUpdateServicePort, u"-1"},    {kRegAutoUpdate, u"0"},
+  };
+  for (const auto& n : numbers) store.WriteText(n.name, n.value);
+  ReadProgramSettings();
+  LoadPrintFlags();
+
+  ISearchDlg* search = SearchedWindow(30);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto shows = [&screen](const QWidget* window) {
+    if (window == nullptr || !window->isVisible()) return false;
+    const QRect seen = screen.intersected(window->frameGeometry());
+    return seen.width() >= kLeastStoredWindow.width() &&
+           seen.height() >= kLeastStoredWindow.height() && window->width() <= screen.width() &&
+           window->height() <= screen.height();
+  };
+  EXPECT_TRUE(shows(search));
+  EXPECT_TRUE(frame_->isVisible());
+
+  // The record window made at start: its caption's zone within 14 hours.
+  const QList<QMdiSubWindow*> records = frame_->MdiArea()->subWindowList();
+  ASSERT_FALSE(records.isEmpty());
+  const QString caption = records.front()->windowTitle();
+  const qsizetype at = caption.indexOf(QStringLiteral("GMT("));
+  ASSERT_GE(at, 0) << caption.toStdString();
+  const int hours = caption.mid(at + 4).section(u':', 0, 0).toInt();
+  EXPECT_LE(std::abs(hours), 14) << caption.toStdString();
+  EXPECT_FALSE(caption.contains(QStringLiteral("666"))) << caption.toStdString();
+  EXPECT_TRUE(records.front()->width() > 0 && records.front()->height() > 0);
+
+  testsupport::ScriptedDialogProvider folders;  // the base folder question, cancelled
+  frame_->Dispatch(kCmdImportZet);
+  QApplication::processEvents();
+  EXPECT_TRUE(shows(frame_->RecordBaseDialog()));
+  if (IDbViewDlg* dialog = frame_->RecordBaseDialog()) {
+    EXPECT_LE(dialog->List().font().pointSize(), kMaxFontPoints);
+    for (int column = 0; column < dialog->List().columnCount(); ++column) {
+      EXPECT_LE(dialog->List().columnWidth(column), screen.width());
+      EXPECT_GE(dialog->List().columnWidth(column), 0);
+    }
+  }
+
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  view->OnItemMenu(CQFView::kNoMenuPlanet);
+  QApplication::processEvents();
+  EXPECT_TRUE(shows(view->InfoWindow()));
+  frame_->Dispatch(kCmdGroupCompatibility);
+  QApplication::processEvents();
+  EXPECT_TRUE(shows(frame_->GroupWindow()));
 }
 
 // A stamp file of `size` bytes (12: the date and the length N).

@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -22,11 +24,12 @@
 #include "core/tests/FileTestSupport.h"
 #include "platform/KnownFolders.h"
 #include "platform/Utf.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/ScriptedFontChooser.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TempHome.h"
 #include "ui/app/CommandTable.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/tests/support/ScriptedDialogProvider.h"
 #include "ui/views/CQFView.h"
@@ -135,6 +138,40 @@ TEST_F(InfoWindowTest, AMenuPointPlacesTheWindowWithTheStoredSize) {
   view.OnItemMenu(QPoint(300, 200), CQFView::kNoMenuPlanet);
   ASSERT_NE(view.InfoWindow(), nullptr);
   EXPECT_EQ(view.InfoWindow()->geometry(), QRect(300, 200, 600, 400));
+}
+
+TEST_F(InfoWindowTest, AbsurdPlacementsAreFittedOntoTheScreen) {
+  IInfoWnd& window = Open();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char16_t* stored;
+    QPoint menuPoint;
+  } cases[] = {
+      {u"0|0|0|0", {}},
+      {u"-2147483648|-2147483648|2147483647|2147483647", {}},
+      {u"2147483647|2147483647|-2147483648|-2147483648", {}},
+      {u"99999|-99999|99998|-99998", {}},
+      {u"garbage", {}},
+      {u"10|20|2147483647|2147483647", QPoint(300, 200)},
+      {u"10|20|-2147483648|20", QPoint(300, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.stored));
+    RegWriteString(kRegInfoView, c.stored);
+    window.Place(c.menuPoint);
+    // At least a window of the least size shows, and no side is longer than the screen's.
+    const QRect seen = screen.intersected(window.frameGeometry());
+    EXPECT_GE(seen.width(), kLeastStoredWindow.width());
+    EXPECT_GE(seen.height(), kLeastStoredWindow.height());
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.height(), screen.height());
+    EXPECT_GE(window.width(), kLeastStoredWindow.width());
+    EXPECT_GE(window.height(), kLeastStoredWindow.height());
+  }
+  // A sound placement is kept as stored.
+  RegWriteString(kRegInfoView, u"30|40|430|340");
+  window.Place({});
+  EXPECT_EQ(window.geometry(), QRect(30, 40, 400, 300));
 }
 
 TEST_F(InfoWindowTest, TheTreeListsTheBodiesOfTheRecord) {
