@@ -15,6 +15,7 @@
 #include "core/text/NumberReaders.h"
 #include "platform/ShellOpen.h"
 #include "ui/app/FrameIcons.h"
+#include "ui/app/StoredPlacement.h"
 
 namespace {
 
@@ -82,9 +83,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : InitOnShowDialog(parent) {
   auto* credit = new QLabel(QStringLiteral("Атлас городов: GeoNames (geonames.org), лицензия CC BY 4.0"),
                             this);
   credit->setAlignment(Qt::AlignCenter);
-  auto* site = new QPushButton(QStringLiteral("Сайт: ") + Text(SiteAddress()), this);
+  // A hand-edited address of any length leaves the box narrower than the screen; the whole
+  // address is still the one opened.
+  const int widest = AvailableScreenArea(*this).width() / 2;
+  const auto label = [this, widest](const QString& text) {
+    return fontMetrics().elidedText(text, Qt::ElideMiddle, widest);
+  };
+  auto* site = new QPushButton(label(QStringLiteral("Сайт: ") + Text(SiteAddress())), this);
   site->setObjectName(IdName(kSite));
-  auto* mail = new QPushButton(QStringLiteral("Почта: ") + Text(MailAddress()), this);
+  auto* mail = new QPushButton(label(QStringLiteral("Почта: ") + Text(MailAddress())), this);
   mail->setObjectName(IdName(kMail));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(IdName(kOk));

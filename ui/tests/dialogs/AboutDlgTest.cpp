@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "core/settings/Registry.h"
 #include "tests/support/RecordingShellOpener.h"
@@ -86,6 +90,24 @@ TEST(AboutDlgTest, TheSetAddressesShowAndOpenAndAFailedOpenNamesTheAddress) {
     QTest::mouseClick(Child<QPushButton>(dialog, 1), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
   }
+}
+
+TEST(AboutDlgTest, AnAddressOfAnyLengthKeepsTheBoxWithinTheScreen) {
+  startuptest::ResetUserFolders();
+  const std::u16string site = u"https://astro.example/" + std::u16string(20000, u'ж');
+  RegWriteString(u"Site Address", site);
+  RegWriteString(u"Mail Address", std::u16string(20000, u'm') + u"@astro.example");
+  testsupport::RecordingShellOpener opener(true);
+  CAboutDlg dialog;
+  dialog.show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+  EXPECT_GT(dialog.width(), 0);
+  const QString shown = Child<QPushButton>(dialog, 1040)->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Сайт: https://"))) << shown.size();
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));
+  QTest::mouseClick(Child<QPushButton>(dialog, 1040), Qt::LeftButton);
+  EXPECT_EQ(opener.Urls(), std::vector<std::u16string>{site});
 }
 
 TEST(BuildDateTest, TheCompilersDateBecomesDigits) {
