@@ -345,19 +345,27 @@ void CQFWnd::Draw(QPainter& painter, int width, int height) {
     }
   }
 
+  // What lies wholly outside the clip of a partial repaint is left out.
+  const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+  const auto outside = [&clip](const QRectF& rect, double reach) {
+    return !clip.isNull() && !clip.intersects(rect.adjusted(-reach, -reach, reach, reach));
+  };
   if (chart != nullptr) {
     painter.setPen(cyclePen);
     for (const FormulaBox& box : boxes_) {
       if (box.Width == 0) continue;
       const QRectF rect(box.X * s, box.Y * s, box.Width * s, box.Height * s);
+      if (outside(rect, cyclePen.widthF() + 2)) continue;
       const double diameter = std::min({rect.width(), rect.height(), kCornerDiameter * s});
       painter.drawPath(CycleBoxPath(rect, diameter));
     }
     for (int planet = 0; planet < kButtonCount; ++planet) {
       const FormulaPlace& place = places_[planet];
       if (!InUse(planet) || !place.HasLink()) continue;
-      DrawArrow(painter, arrowPen, QPointF(place.StartX * s, place.StartY * s),
-                QPointF(place.EndX * s, place.EndY * s), headLength, headWidth);
+      const QPointF from(place.StartX * s, place.StartY * s);
+      const QPointF to(place.EndX * s, place.EndY * s);
+      if (outside(QRectF(from, to).normalized(), headWidth + arrowPen.widthF() + 2)) continue;
+      DrawArrow(painter, arrowPen, from, to, headLength, headWidth);
     }
     for (int planet = 0; planet < kButtonCount; ++planet) {
       if (InUse(planet))
