@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -247,8 +248,8 @@ void CQFWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int dx, int dy)
   } else {
     // A drag step redraws only what moved: the buttons, links and boxes it changed.
     const double side = buttons_[planet].Side();
-    const QRect damage = FormulaDamage(placesBefore, boxesBefore, places_, boxes_, scale_, side,
-                                       side / 2 + kDamageMargin * scale_);
+    const QRegion damage = FormulaDamage(placesBefore, boxesBefore, places_, boxes_, scale_,
+                                         side, side / 2 + kDamageMargin * scale_);
     if (!damage.isEmpty()) repaint(damage);
   }
 }
@@ -408,18 +409,19 @@ void CQFWnd::OnPaint() {
   COstrelDC& surface = Surface();
   if (surface.HasSurface()) {
     const QRect whole(0, 0, surface.Width(), surface.Height());
-    const QRect area = PaintArea() & whole;
-    if (area == whole) {
+    const QRegion area = PaintRegion() & whole;
+    const bool all = area == QRegion(whole);
+    if (all) {
       surface.Fill(kWhite);
     } else if (!area.isEmpty()) {
       QPainter painter(&surface.Image());
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(area, ColourFromArgb(kWhite));
+      for (const QRect& rect : area) painter.fillRect(rect, ColourFromArgb(kWhite));
     }
     if (formulaShown_ && !area.isEmpty()) {
       QPainter painter(&surface.Image());
       // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
-      if (area != whole) painter.setClipRect(area);
+      if (!all) painter.setClipRegion(area);
       Draw(painter, width(), height());
     }
   }
