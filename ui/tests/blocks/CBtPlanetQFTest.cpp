@@ -395,12 +395,17 @@ QImage DrawnOver(CBtPlanetQF& button, const FaceScene& scene) {
   return image;
 }
 
+// Makes `button` a button of `owner` of the size and face of `like`, that never drew.
+void MakeLike(CBtPlanetQF& button, const CBtPlanetQF& like, RecordingOwner& owner) {
+  button.Create(&owner, &owner);
+  button.SetSize(like.Side());
+  button.Face() = like.Face();
+}
+
 // The same drawing by a button that never drew before.
 QImage FreshlyDrawnOver(const CBtPlanetQF& like, RecordingOwner& owner, const FaceScene& scene) {
   CBtPlanetQF fresh;
-  fresh.Create(&owner, &owner);
-  fresh.SetSize(like.Side());
-  fresh.Face() = like.Face();
+  MakeLike(fresh, like, owner);
   return DrawnOver(fresh, scene);
 }
 
@@ -437,9 +442,7 @@ TEST_F(FaceCacheTest, AKeptFaceIsTheDrawingToTheBit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CBtPlanetQF drawn;
-    drawn.Create(&owner, &owner);
-    drawn.SetSize(button.Side());
-    drawn.Face() = button.Face();
+    MakeLike(drawn, button, owner);
     FaceScene where = scene;
     c.change(drawn, where);
     const QImage first = DrawnOver(drawn, where);
@@ -487,9 +490,7 @@ TEST_F(FaceCacheTest, AChangeOfWhatTheFaceDependsOnRedrawsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CBtPlanetQF drawn;
-    drawn.Create(&owner, &owner);
-    drawn.SetSize(button.Side());
-    drawn.Face() = button.Face();
+    MakeLike(drawn, button, owner);
     FaceScene where = scene;
     const QImage before = DrawnOver(drawn, where);
     c.change(drawn, where);
