@@ -19,6 +19,7 @@
 #include "ui/blocks/FormulaDamage.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/drawing/SerialPaint.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/drawing/SymbolFonts.h"
 
@@ -411,18 +412,29 @@ void CQFWnd::OnPaint() {
     const QRect whole(0, 0, surface.Width(), surface.Height());
     const QRegion area = PaintRegion() & whole;
     const bool all = area == QRegion(whole);
+    const int width = this->width();
+    const int height = this->height();
+    const auto paint = [&] {
+      if (all) {
+        surface.Fill(kWhite);
+      } else if (!area.isEmpty()) {
+        QPainter painter(&surface.Image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : area) painter.fillRect(rect, ColourFromArgb(kWhite));
+      }
+      if (formulaShown_ && !area.isEmpty()) {
+        QPainter painter(&surface.Image());
+        // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
+        if (!all) painter.setClipRegion(area);
+        Draw(painter, width, height);
+      }
+    };
+    // A whole redraw on the paint thread, as the other blocks do; a drag step's few pieces
+    // cost less than the hand-over.
     if (all) {
-      surface.Fill(kWhite);
-    } else if (!area.isEmpty()) {
-      QPainter painter(&surface.Image());
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      for (const QRect& rect : area) painter.fillRect(rect, ColourFromArgb(kWhite));
-    }
-    if (formulaShown_ && !area.isEmpty()) {
-      QPainter painter(&surface.Image());
-      // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
-      if (!all) painter.setClipRegion(area);
-      Draw(painter, width(), height());
+      PaintSerially(paint);
+    } else {
+      paint();
     }
   }
   CBlockWindow::OnPaint();
