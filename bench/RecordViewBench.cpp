@@ -1,8 +1,8 @@
 // Speed of the record view (targets: LayoutBlocks in every mode under 1 ms; a refresh that
 // computes the chart under 30 ms inside the century tables and, with "Full Calc", under
 // 300 ms outside them; a date step with Up in the day field of a record window maximised in a
-// 1600 x 1000 main frame, to the last repaint, under 6 ms, beside the floor of one repaint of a
-// bare window of that size).
+// 1600 x 1000 main frame, to the last repaint, under 6 ms, beside the floor of the same regions
+// repainted in a bare window of that size).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QRegion>
 #include <QTabBar>
 #include <QWidget>
 #include <algorithm>
@@ -45,15 +46,16 @@ class BlitWindow : public QWidget {
   QImage picture_;
 };
 
-// Seconds of one repaint of a bare shown window of `size`, the median of `runs`.
-double BareRepaintSeconds(QSize size, int runs) {
+// Seconds of repainting `regions` of a bare shown window of `size`, one repaint a region, as a
+// step that paints them does: the median of `runs`.
+double BareRepaintSeconds(QSize size, const std::vector<QRegion>& regions, int runs) {
   BlitWindow window(size);
   window.show();
   QApplication::processEvents();
   std::vector<double> seconds;
   for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    window.repaint();
+    for (const QRegion& region : regions) window.repaint(region);
     QApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
     seconds.push_back(std::chrono::duration<double>(end - start).count());
@@ -145,9 +147,10 @@ void BM_DateStepPainted(benchmark::State& state) {
         QLineEdit* day = view->DateControl().FieldEdit(CCalendar::kDay);
         day->setFocus();
         QApplication::processEvents();
-        const testsupport::PaintedPixels counter(frame);
+        testsupport::PaintedPixels counter(frame, true);
         double seconds = 0;
         for (auto _ : state) {
+          counter.regions.clear();  // the floor repaints the last step's
           const auto start = std::chrono::steady_clock::now();
           QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
           QApplication::sendEvent(day, &up);
@@ -157,7 +160,8 @@ void BM_DateStepPainted(benchmark::State& state) {
           state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
         const double steps = double(std::max<int64_t>(state.iterations(), 1));
-        const double floor = BareRepaintSeconds(frame.size(), 21);
+        // The floor paints the last step's regions of the frame with plain Qt.
+        const double floor = BareRepaintSeconds(frame.size(), counter.regions, 21);
         state.counters["redraws"] = double(counter.paints) / steps;
         state.counters["painted_px"] = double(counter.pixels) / steps;
         state.counters["floor_ms"] = floor * 1000;

@@ -42,8 +42,10 @@ void CBlockWindow::OnMouseLeave() { router_.Leave(); }
 
 void CBlockWindow::paintEvent(QPaintEvent* event) {
   paintArea_ = event->rect();
+  paintRegion_ = event->region();
   OnPaint();
   paintArea_ = QRect();
+  paintRegion_ = QRegion();
 }
 
 void CBlockWindow::resizeEvent(QResizeEvent* event) {

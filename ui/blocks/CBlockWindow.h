@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include "ui/blocks/BlockMouseRouter.h"
@@ -50,6 +51,8 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   virtual void OnMouseLeave();
   // Window pixels that the paint event being handled asks for; the whole window outside one.
   QRect PaintArea() const { return paintArea_.isNull() ? rect() : paintArea_; }
+  // The same as a region, window pixels.
+  QRegion PaintRegion() const { return paintArea_.isNull() ? QRegion(rect()) : paintRegion_; }
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -63,5 +66,6 @@ class CBlockWindow : public QWidget, public CSizingFrame {
  private:
   BlockMouseRouter router_;
   bool printMode_ = false;
-  QRect paintArea_;  // of the paint event being handled; null outside one
+  QRect paintArea_;      // of the paint event being handled; null outside one
+  QRegion paintRegion_;  // of the same event
 };

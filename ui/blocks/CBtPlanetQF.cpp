@@ -1,5 +1,6 @@
 #include "ui/blocks/CBtPlanetQF.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintDevice>
@@ -24,7 +25,10 @@ constexpr uint32_t kCreatedColour = 0xFFFFFFFFu;
 
 }  // namespace
 
-CBtPlanetQF::CBtPlanetQF() : QWidget(nullptr) {}
+CBtPlanetQF::CBtPlanetQF() : QWidget(nullptr) {
+  // Faces kept from before the embedded fonts came may show other glyphs.
+  connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] { faceCache_.Clear(); });
+}
 
 CBtPlanetQF::~CBtPlanetQF() = default;
 
@@ -65,8 +69,24 @@ void CBtPlanetQF::Draw(QPainter& painter, double x, double y) {
   scene.ClassicFormat = Settings().formatQF != kOrbitalFormat;
   const CChart* chart = owner_ != nullptr ? owner_->ButtonChart() : nullptr;
   scene.MarkAllowed = chart == nullptr || chart->Type == kFormulaOwnership;
-  const PlanetButtonLabel label = LayoutPlanetButton(face_, scene, FontsFor(size * 96 / dpi));
-  PaintPlanetButton(painter, label, HaloDiscFor(painter, label));
+  const double units = size * 96 / dpi;
+  const PlanetButtonLabel label = LayoutPlanetButton(face_, scene, FontsFor(units));
+  if (!label.Visible) return;
+  const QRectF bounds = PlanetButtonBounds(label);
+  if (painter.hasClipping() && !painter.clipBoundingRect().intersects(bounds)) return;
+  PlanetFaceCache::Key key;
+  key.Face = face_;
+  key.Size = scene.Size;
+  key.Dpi = scene.Dpi;
+  key.Left = scene.TopLeft.x();
+  key.Top = scene.TopLeft.y();
+  key.FontUnits = units;
+  key.PrintMode = scene.PrintMode;
+  key.MonochromeJob = scene.MonochromeJob;
+  key.ClassicFormat = scene.ClassicFormat;
+  key.MarkAllowed = scene.MarkAllowed;
+  faceCache_.Draw(painter, key, bounds,
+                  [&] { PaintPlanetButton(painter, label, HaloDiscFor(painter, label)); });
 }
 
 const QImage* CBtPlanetQF::HaloDiscFor(QPainter& painter, const PlanetButtonLabel& label) {

@@ -9,6 +9,7 @@
 
 #include "ui/blocks/PlanetButtonFace.h"
 #include "ui/blocks/PlanetButtonFonts.h"
+#include "ui/blocks/PlanetFaceCache.h"
 
 class CPlanetButtonOwner;
 class QPainter;
@@ -69,6 +70,9 @@ class CBtPlanetQF : public QWidget {
   double StoredX() const { return x_; }
   double StoredY() const { return y_; }
 
+  // Drawings answered by a copy of the face drawn before, so far.
+  int64_t FaceCopies() const { return faceCache_.Copies(); }
+
   // Index the owner may keep; -1 at construction.
   int Index() const { return index_; }
   void SetIndex(int index) { index_ = index; }
@@ -106,4 +110,5 @@ class CBtPlanetQF : public QWidget {
   QImage haloDisc_;                         // the last halo ring drawn, as a picture
   QRectF haloKey_;                          // its ring: square size and pen width
   QRgb haloColour_ = 0;
+  PlanetFaceCache faceCache_;  // the last face drawn on a raster image
 };

@@ -4,6 +4,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -132,8 +133,18 @@ void CCosmoWnd::PaintBackBuffer(const QRect& area) {
   const QRect clip = area.isNull() ? whole : area & whole;
   if (clip.isEmpty()) return;
   PaintSerially([&] {
-    if (clip == whole) back.Fill(0xFFFFFFFFu);
+    const bool wheel = side_ > 0 && wheel_.HasSurface();
+    if (clip == whole && !wheel) back.Fill(0xFFFFFFFFu);
     QPainter painter(&back.Image());
+    if (clip == whole && wheel) {
+      // White only beside and below the wheel, which is copied over the rest.
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      const QRect wheelArea(0, 0, wheel_.Width(), wheel_.Height());
+      for (const QRect& rect : QRegion(whole).subtracted(wheelArea)) {
+        painter.fillRect(rect, Qt::white);
+      }
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (clip != whole) {
       // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
       painter.setClipRect(clip);
@@ -141,7 +152,7 @@ void CCosmoWnd::PaintBackBuffer(const QRect& area) {
       painter.fillRect(clip, Qt::white);
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    if (side_ > 0 && wheel_.HasSurface()) wheel_.BlitTo(painter, 0, 0);
+    if (wheel) wheel_.BlitTo(painter, 0, 0);
     Draw(painter, side_, back.Height());
   });
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "ui/blocks/FormulaDamage.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/drawing/SerialPaint.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/drawing/SymbolFonts.h"
 
@@ -247,8 +249,8 @@ void CQFWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int dx, int dy)
   } else {
     // A drag step redraws only what moved: the buttons, links and boxes it changed.
     const double side = buttons_[planet].Side();
-    const QRect damage = FormulaDamage(placesBefore, boxesBefore, places_, boxes_, scale_, side,
-                                       side / 2 + kDamageMargin * scale_);
+    const QRegion damage = FormulaDamage(placesBefore, boxesBefore, places_, boxes_, scale_,
+                                         side, side / 2 + kDamageMargin * scale_);
     if (!damage.isEmpty()) repaint(damage);
   }
 }
@@ -345,19 +347,27 @@ void CQFWnd::Draw(QPainter& painter, int width, int height) {
     }
   }
 
+  // What lies wholly outside the clip of a partial repaint is left out.
+  const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+  const auto outside = [&clip](const QRectF& rect, double reach) {
+    return !clip.isNull() && !clip.intersects(rect.adjusted(-reach, -reach, reach, reach));
+  };
   if (chart != nullptr) {
     painter.setPen(cyclePen);
     for (const FormulaBox& box : boxes_) {
       if (box.Width == 0) continue;
       const QRectF rect(box.X * s, box.Y * s, box.Width * s, box.Height * s);
+      if (outside(rect, cyclePen.widthF() + 2)) continue;
       const double diameter = std::min({rect.width(), rect.height(), kCornerDiameter * s});
       painter.drawPath(CycleBoxPath(rect, diameter));
     }
     for (int planet = 0; planet < kButtonCount; ++planet) {
       const FormulaPlace& place = places_[planet];
       if (!InUse(planet) || !place.HasLink()) continue;
-      DrawArrow(painter, arrowPen, QPointF(place.StartX * s, place.StartY * s),
-                QPointF(place.EndX * s, place.EndY * s), headLength, headWidth);
+      const QPointF from(place.StartX * s, place.StartY * s);
+      const QPointF to(place.EndX * s, place.EndY * s);
+      if (outside(QRectF(from, to).normalized(), headWidth + arrowPen.widthF() + 2)) continue;
+      DrawArrow(painter, arrowPen, from, to, headLength, headWidth);
     }
     for (int planet = 0; planet < kButtonCount; ++planet) {
       if (InUse(planet))
@@ -400,19 +410,31 @@ void CQFWnd::OnPaint() {
   COstrelDC& surface = Surface();
   if (surface.HasSurface()) {
     const QRect whole(0, 0, surface.Width(), surface.Height());
-    const QRect area = PaintArea() & whole;
-    if (area == whole) {
-      surface.Fill(kWhite);
-    } else if (!area.isEmpty()) {
-      QPainter painter(&surface.Image());
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(area, ColourFromArgb(kWhite));
-    }
-    if (formulaShown_ && !area.isEmpty()) {
-      QPainter painter(&surface.Image());
-      // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
-      if (area != whole) painter.setClipRect(area);
-      Draw(painter, width(), height());
+    const QRegion area = PaintRegion() & whole;
+    const bool all = area == QRegion(whole);
+    const int width = this->width();
+    const int height = this->height();
+    const auto paint = [&] {
+      if (all) {
+        surface.Fill(kWhite);
+      } else if (!area.isEmpty()) {
+        QPainter painter(&surface.Image());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : area) painter.fillRect(rect, ColourFromArgb(kWhite));
+      }
+      if (formulaShown_ && !area.isEmpty()) {
+        QPainter painter(&surface.Image());
+        // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
+        if (!all) painter.setClipRegion(area);
+        Draw(painter, width, height);
+      }
+    };
+    // A whole redraw on the paint thread, as the other blocks do; a drag step's few pieces
+    // cost less than the hand-over.
+    if (all) {
+      PaintSerially(paint);
+    } else {
+      paint();
     }
   }
   CBlockWindow::OnPaint();

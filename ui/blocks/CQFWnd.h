@@ -99,7 +99,7 @@ class CQFWnd : public CBlockWindow, public CParentWnd {
   void OnCreate() override;
   // Rescales, then makes the back buffer the new size.
   void OnSize(int width, int height) override;
-  // Fills the back buffer white and draws the formula when shown, within the rectangle of the
+  // Fills the back buffer white and draws the formula when shown, within the region of the
   // paint event being handled (the whole window outside one), and copies it to the screen.
   void OnPaint() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

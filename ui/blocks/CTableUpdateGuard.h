@@ -14,10 +14,8 @@ class CTableUpdateGuard {
   }
   // Begins an update of `table` alone.
   explicit CTableUpdateGuard(CTableWindow& table) : CTableUpdateGuard(std::span(&table, 1)) {}
-  // Ends the updates; a table whose redraw was held back is drawn now.
-  ~CTableUpdateGuard() {
-    for (CTableWindow& table : tables_) table.EndUpdate();
-  }
+  // Ends the updates; the tables whose redraws were held back are drawn now, together.
+  ~CTableUpdateGuard() { CTableWindow::EndUpdates(tables_); }
   CTableUpdateGuard(const CTableUpdateGuard&) = delete;
   CTableUpdateGuard& operator=(const CTableUpdateGuard&) = delete;
 

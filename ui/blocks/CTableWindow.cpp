@@ -480,18 +480,35 @@ void CTableWindow::Redraw() {
     redrawPending_ = true;
     return;
   }
-  ++redrawCount_;
-  PaintSerially([this] {
-    backBuffer_.Fill(ArgbFromColorref(background_));
-    Draw(backBuffer_, -1, -1, -1, -1);
-  });
-  update();
+  CTableWindow* const self = this;
+  RedrawTogether(std::span(&self, 1));
 }
 
-void CTableWindow::EndUpdate() {
-  if (updateDepth_ == 0 || --updateDepth_ > 0 || !redrawPending_) return;
-  redrawPending_ = false;
-  Redraw();
+void CTableWindow::EndUpdate() { EndUpdates(std::span(this, 1)); }
+
+void CTableWindow::EndUpdates(std::span<CTableWindow> tables) {
+  std::vector<CTableWindow*> due;
+  for (CTableWindow& table : tables) {
+    if (table.updateDepth_ == 0 || --table.updateDepth_ > 0 || !table.redrawPending_) continue;
+    table.redrawPending_ = false;
+    due.push_back(&table);
+  }
+  RedrawTogether(due);
+}
+
+void CTableWindow::RedrawTogether(std::span<CTableWindow* const> tables) {
+  if (tables.empty()) return;
+  // One hand-over to the paint thread for all of them.
+  PaintSerially([tables] {
+    for (CTableWindow* table : tables) {
+      table->backBuffer_.Fill(ArgbFromColorref(table->background_));
+      table->Draw(table->backBuffer_, -1, -1, -1, -1);
+    }
+  });
+  for (CTableWindow* table : tables) {
+    ++table->redrawCount_;
+    table->update();
+  }
 }
 
 void CTableWindow::Draw(COstrelDC& surface, int width, int height, int first, int last) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -271,6 +272,8 @@ class CTableWindow : public CBlockWindow {
   void BeginUpdate() { ++updateDepth_; }
   // Ends one BeginUpdate; the outermost redraws once when a redraw was held back meanwhile.
   void EndUpdate();
+  // EndUpdate of every table of `tables`; the ones it redraws are drawn in one paint.
+  static void EndUpdates(std::span<CTableWindow> tables);
   // Redraws of the back buffer done since the window was made.
   int64_t RedrawCount() const { return redrawCount_; }
   // Draws rows `first` .. `last` (-1: all) into a device of `width` × `height` pixels (-1: the
@@ -366,6 +369,9 @@ class CTableWindow : public CBlockWindow {
   std::vector<Font> fonts_;
   std::vector<MeasuringFontEntry> measuringFonts_;  // fonts_ at scale 1, made when first measured
   DrawingFonts drawingFonts_;
+  // Draws the back buffers of `tables` in one paint and schedules their repaints.
+  static void RedrawTogether(std::span<CTableWindow* const> tables);
+
   int updateDepth_ = 0;
   bool redrawPending_ = false;
   int64_t redrawCount_ = 0;

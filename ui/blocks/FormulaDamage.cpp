@@ -1,6 +1,7 @@
 #include "ui/blocks/FormulaDamage.h"
 
 #include <QRectF>
+#include <QRegion>
 
 namespace {
 
@@ -31,20 +32,23 @@ QRectF BoxBounds(const FormulaBox& box, double scale) {
 
 }  // namespace
 
-QRect FormulaDamage(const FormulaPlaces& placesBefore, const FormulaBoxes& boxesBefore,
-                    const FormulaPlaces& placesAfter, const FormulaBoxes& boxesAfter,
-                    double scale, double side, double margin) {
-  QRectF area;
+QRegion FormulaDamage(const FormulaPlaces& placesBefore, const FormulaBoxes& boxesBefore,
+                      const FormulaPlaces& placesAfter, const FormulaBoxes& boxesAfter,
+                      double scale, double side, double margin) {
+  QRegion area;
+  const auto add = [&area, margin](const QRectF& bounds) {
+    if (bounds.isNull()) return;
+    area += bounds.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+  };
   for (size_t body = 0; body < placesAfter.size(); ++body) {
     if (SamePlace(placesBefore[body], placesAfter[body])) continue;
-    area |= PlaceBounds(placesBefore[body], scale, side);
-    area |= PlaceBounds(placesAfter[body], scale, side);
+    add(PlaceBounds(placesBefore[body], scale, side));
+    add(PlaceBounds(placesAfter[body], scale, side));
   }
   for (size_t box = 0; box < boxesAfter.size(); ++box) {
     if (SameBox(boxesBefore[box], boxesAfter[box])) continue;
-    area |= BoxBounds(boxesBefore[box], scale);
-    area |= BoxBounds(boxesAfter[box], scale);
+    add(BoxBounds(boxesBefore[box], scale));
+    add(BoxBounds(boxesAfter[box], scale));
   }
-  if (area.isNull()) return {};
-  return area.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+  return area;
 }

@@ -20,4 +20,5 @@ struct PlanetButtonFace {
   bool OrbitDigit = false;        // the orbit number beside the glyph in the classic format
   bool HaloRing = false;          // a wide translucent white ring behind the circle
   int ExtraMark = 0;              // mark glyph 0x7A + mark at the upper left; 0 none
+  bool operator==(const PlanetButtonFace&) const = default;
 };

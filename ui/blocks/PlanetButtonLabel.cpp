@@ -175,6 +175,21 @@ QRectF HaloDiscRect(const PlanetButtonLabel& label) {
 
 }  // namespace
 
+QRectF PlanetButtonBounds(const PlanetButtonLabel& label) {
+  if (!label.Visible) return {};
+  // Pen halves, smoothed edges and the blitted ring's rounding.
+  const double ring = std::max(label.HaloRing ? label.HaloWidth / 2 : 0.0, label.OutlineWidth) + 2;
+  QRectF bounds = label.Square.adjusted(-ring, -ring, ring, ring);
+  const auto addText = [&bounds](const PlanetLabelText& text) {
+    // Ink may stand out of the layout box; the white halo adds a pixel either way.
+    const double reach = text.Box.height() / 4 + 2;
+    bounds |= text.Box.adjusted(-reach, -reach, reach, reach);
+  };
+  addText(label.Glyph);
+  for (const PlanetLabelText& text : label.Texts) addText(text);
+  return bounds;
+}
+
 QImage MakeHaloDisc(const PlanetButtonLabel& label) {
   const QRectF disc = HaloDiscRect(label);
   const int side = int(std::ceil(disc.width())) + 2;

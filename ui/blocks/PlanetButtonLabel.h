@@ -58,6 +58,10 @@ struct PlanetButtonLabel {
 PlanetButtonLabel LayoutPlanetButton(const PlanetButtonFace& face, const PlanetButtonScene& scene,
                                      const PlanetButtonFonts& fonts);
 
+// A rectangle holding every pixel PaintPlanetButton may change for `label`, device pixels; null
+// for a label that is not visible.
+QRectF PlanetButtonBounds(const PlanetButtonLabel& label);
+
 // The halo ring of a label as a picture: a translucent disc of the ring's outer size drawn
 // with anti-aliasing one pixel inside a transparent image.
 QImage MakeHaloDisc(const PlanetButtonLabel& label);

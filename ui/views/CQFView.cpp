@@ -248,7 +248,7 @@ void CQFView::UpdateCaption() {
     texts_[kNameText].SetText(chart.Name);
   }
   for (CTextWindow& text : texts_) {
-    if (text.isVisible()) text.repaint();
+    if (text.isVisible()) text.update();
   }
   if (QWidget* frame = parentWidget()) frame->setWindowTitle(QString::fromStdU16String(caption));
   if (infoWnd_) infoWnd_->setWindowTitle(QString::fromStdU16String(caption + u" - Информация"));
@@ -792,11 +792,12 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
     SetManualPositions(true);
   }
   cosmo_.LayoutPlanets(-1);
-  cosmo_.repaint();
   qfWnd_.LayoutPlanets(true);
   qfWnd_.Rescale(-1, -1, true);
-  qfWnd_.repaint();
-  for (CTableWindow& table : tables_) table.repaint();
+  // Painted once each where the layout leaves them, with the rest of the step.
+  cosmo_.update();
+  qfWnd_.update();
+  for (CTableWindow& table : tables_) table.update();
   LayoutBlocks();
   UpdateCaption();
   busy_ = false;

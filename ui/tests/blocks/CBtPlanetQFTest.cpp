@@ -357,4 +357,170 @@ TEST_F(ButtonTest, OrbitDigitFollowsTheFormulaFormat) {
   Settings().formatQF = saved;
 }
 
+
+// Where and over what a face is drawn.
+struct FaceScene {
+  QImage background;
+  QPointF centre{100.37, 75.5};
+  bool smooth = true;
+  QRect clip;  // none when null
+};
+
+// A background of the owner's size that no fill matches: grey rows of changing level with a
+// diagonal line through the button's place.
+QImage PatternedBackground() {
+  QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int level = 120 + (x * 3 + y * 5) % 120;
+      image.setPixel(x, y, qRgb(level, 255 - level / 2, 200));
+    }
+  }
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::darkRed, 1.5));
+  painter.drawLine(QPointF(60, 20), QPointF(150, 130));
+  return image;
+}
+
+QImage DrawnOver(CBtPlanetQF& button, const FaceScene& scene) {
+  QImage image = scene.background.copy();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, scene.smooth);
+  painter.setRenderHint(QPainter::TextAntialiasing, scene.smooth);
+  if (!scene.clip.isNull()) painter.setClipRect(scene.clip);
+  button.Draw(painter, scene.centre.x(), scene.centre.y());
+  return image;
+}
+
+// Makes `button` a button of `owner` of the size and face of `like`, that never drew.
+void MakeLike(CBtPlanetQF& button, const CBtPlanetQF& like, RecordingOwner& owner) {
+  button.Create(&owner, &owner);
+  button.SetSize(like.Side());
+  button.Face() = like.Face();
+}
+
+// The same drawing by a button that never drew before.
+QImage FreshlyDrawnOver(const CBtPlanetQF& like, RecordingOwner& owner, const FaceScene& scene) {
+  CBtPlanetQF fresh;
+  MakeLike(fresh, like, owner);
+  return DrawnOver(fresh, scene);
+}
+
+class FaceCacheTest : public ButtonTest {
+ protected:
+  void SetUp() override {
+    ButtonTest::SetUp();
+    button.SetSize(60);
+    button.Face().Glyph = 165;
+    button.Face().Angle = 17;
+    button.Face().Retrograde = true;
+    button.Face().Colour = 0xFF3070A0u;
+    scene.background = PatternedBackground();
+  }
+  FaceScene scene;
+};
+
+TEST_F(FaceCacheTest, AKeptFaceIsTheDrawingToTheBit) {
+  struct Case {
+    const char* name;
+    void (*change)(CBtPlanetQF&, FaceScene&);
+  };
+  const Case cases[] = {
+      {"plain", [](CBtPlanetQF&, FaceScene&) {}},
+      {"halo ring", [](CBtPlanetQF& b, FaceScene&) { b.Face().HaloRing = true; }},
+      {"dashed", [](CBtPlanetQF& b, FaceScene&) { b.Face().DashedBorder = true; }},
+      {"extra mark", [](CBtPlanetQF& b, FaceScene&) { b.Face().ExtraMark = 2; }},
+      {"moon", [](CBtPlanetQF& b, FaceScene&) { b.SetBody(kMoon); }},
+      {"small", [](CBtPlanetQF& b, FaceScene&) { b.SetSize(16); }},
+      {"whole pixels", [](CBtPlanetQF&, FaceScene& s) { s.centre = QPointF(90, 70); }},
+      {"rough", [](CBtPlanetQF&, FaceScene& s) { s.smooth = false; }},
+      {"inside a clip", [](CBtPlanetQF&, FaceScene& s) { s.clip = QRect(20, 10, 170, 130); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBtPlanetQF drawn;
+    MakeLike(drawn, button, owner);
+    FaceScene where = scene;
+    c.change(drawn, where);
+    const QImage first = DrawnOver(drawn, where);
+    const QImage second = DrawnOver(drawn, where);
+    EXPECT_EQ(drawn.FaceCopies(), 1);
+    EXPECT_NE(first, where.background);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second, FreshlyDrawnOver(drawn, owner, where));
+  }
+}
+
+TEST_F(FaceCacheTest, AClipThroughTheFaceDrawsIt) {
+  DrawnOver(button, scene);
+  scene.clip = QRect(0, 0, 100, 150);  // through the middle of the button
+  const QImage clipped = DrawnOver(button, scene);
+  EXPECT_EQ(button.FaceCopies(), 0);
+  EXPECT_EQ(clipped, FreshlyDrawnOver(button, owner, scene));
+  EXPECT_EQ(clipped.copy(100, 0, 100, 150), scene.background.copy(100, 0, 100, 150));
+}
+
+TEST_F(FaceCacheTest, AChangeOfWhatTheFaceDependsOnRedrawsIt) {
+  struct Case {
+    const char* name;
+    void (*change)(CBtPlanetQF&, FaceScene&);
+  };
+  const Case cases[] = {
+      {"angle", [](CBtPlanetQF& b, FaceScene&) { b.Face().Angle = 18; }},
+      {"colour", [](CBtPlanetQF& b, FaceScene&) { b.Face().Colour = 0xFFA07030u; }},
+      {"retrograde", [](CBtPlanetQF& b, FaceScene&) { b.Face().Retrograde = false; }},
+      {"label", [](CBtPlanetQF& b, FaceScene&) { b.Face().Label = PlanetButtonFace::kAge; }},
+      {"glyph", [](CBtPlanetQF& b, FaceScene&) { b.Face().Glyph = 166; }},
+      {"size", [](CBtPlanetQF& b, FaceScene&) { b.SetSize(58); }},
+      {"place", [](CBtPlanetQF&, FaceScene& s) { s.centre += QPointF(0.25, 0); }},
+      {"under",
+       [](CBtPlanetQF&, FaceScene& s) {
+         QPainter(&s.background).fillRect(QRect(70, 46, 4, 4), Qt::black);  // a square's corner
+       }},
+      {"dots per inch",  // fonts of a quarter of the side: the glyph alone
+       [](CBtPlanetQF&, FaceScene& s) {
+         s.background.setDotsPerMeterX(4 * 3780);
+         s.background.setDotsPerMeterY(4 * 3780);
+       }},
+      {"smoothing", [](CBtPlanetQF&, FaceScene& s) { s.smooth = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBtPlanetQF drawn;
+    MakeLike(drawn, button, owner);
+    FaceScene where = scene;
+    const QImage before = DrawnOver(drawn, where);
+    c.change(drawn, where);
+    const QImage after = DrawnOver(drawn, where);
+    EXPECT_EQ(drawn.FaceCopies(), 0);
+    EXPECT_EQ(after, FreshlyDrawnOver(drawn, owner, where));
+    EXPECT_NE(after, before);
+  }
+}
+
+TEST_F(FaceCacheTest, TheFormulaFormatAndAFontChangeRedrawTheFace) {
+  button.Face().OrbitDigit = true;
+  button.Face().OrbitValue = 3;
+  const int saved = Settings().formatQF;
+  Settings().formatQF = 2;
+  const QImage orbital = DrawnOver(button, scene);
+  Settings().formatQF = 4;
+  const QImage classic = DrawnOver(button, scene);
+  Settings().formatQF = saved;
+  EXPECT_EQ(button.FaceCopies(), 0);
+  EXPECT_NE(classic, orbital);
+
+  DrawnOver(button, scene);
+  DrawnOver(button, scene);
+  const int64_t copies = button.FaceCopies();
+  EXPECT_GT(copies, 0);
+  emit qApp->fontDatabaseChanged();
+  QApplication::processEvents();
+  DrawnOver(button, scene);
+  EXPECT_EQ(button.FaceCopies(), copies);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <sstream>
 
@@ -251,6 +252,50 @@ TEST_F(QFViewRefresh, ARefreshDrawsEachTableOnceAndShowsItsLastState) {
       table.Redraw();
       EXPECT_EQ(table.BackBuffer().ArgbImage(), shown);
     }
+  }
+  SetDrawingReady(false);
+}
+
+// Counts the paint events that reach one widget itself.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
+  ~PaintCount() override { widget_.removeEventFilter(this); }
+  PaintCount(const PaintCount&) = delete;
+  PaintCount& operator=(const PaintCount&) = delete;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &widget_ && event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget& widget_;
+};
+
+TEST_F(QFViewRefresh, ARefreshPaintsEachBlockOnceWhereTheLayoutLeavesIt) {
+  SetDrawingReady(true);
+  host.show();
+  view->resize(800, 600);
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  QApplication::processEvents();
+  std::vector<std::unique_ptr<PaintCount>> counts;
+  counts.push_back(std::make_unique<PaintCount>(view->Cosmogram()));
+  counts.push_back(std::make_unique<PaintCount>(view->FormulaWindow()));
+  for (int i = 0; i < CQFView::kTableCount; ++i) {
+    counts.push_back(std::make_unique<PaintCount>(view->Table(i)));
+  }
+  // Formulas of other shapes, so that the blocks move and change size.
+  for (const CDateTime& moment :
+       {Moment(1999, 8, 11, 11, 3), Moment(2024, 12, 31, 23, 59), Moment(1961, 4, 12, 9, 7)}) {
+    const QRect formulaBefore = view->FormulaWindow().geometry();
+    for (auto& count : counts) count->paints = 0;
+    ShowMoment(moment);
+    QApplication::processEvents();
+    SCOPED_TRACE(formulaBefore == view->FormulaWindow().geometry() ? "unmoved" : "moved");
+    for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i]->paints, 1) << i;
   }
   SetDrawingReady(false);
 }
