@@ -9,6 +9,7 @@
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/FrameUpdateHooks.h"
 #include "ui/app/QtDialogSeams.h"
+#include "ui/app/RecordPaintMark.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/common/DialogPresenter.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   // Read beside the application's own start: the first window measures with it.
   StartLoadingFontConfig();
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  // Asked for by a start-up benchmark only.
+  const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   platform::HttpGlobalInit();
