@@ -129,12 +129,13 @@ int Run(const StartupContext& context) {
                              platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
     return 0;
   }
+  // Read while the rest starts and the windows are built; the first chart and the first wheel
+  // wait for them.
+  StartLoadingCenturyTables();
+  StartDecodingCosmogramPicture();
 
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();
-  // Read while the windows are built; the first chart and the first wheel wait for them.
-  StartLoadingCenturyTables();
-  StartDecodingCosmogramPicture();
 
   ScopedHistory history;
   ScopedChartFields chartFields;
