@@ -15,6 +15,7 @@
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
 #include "ui/drawing/FontConfigLoad.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   // Read beside the application's own start: the first window measures with it.
   StartLoadingFontConfig();
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  // Added while the rest starts; the frame waits for them.
+  StartLoadingSymbolFonts();
   // Asked for by a start-up benchmark only.
   const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
