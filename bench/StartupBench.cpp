@@ -1,9 +1,14 @@
 // Start-up of the program from the shipped archive appended to this program: a cold start (a new
 // process each repetition) to the first shown window beside a bare window with an MDI area
-// started the same way (target: at most 1.2 times the bare window, counter floor_ratio), the
-// whole run in this process, and the main frame's construction and creation with the full atlas
-// and a record history of 5,000 records.
+// started the same way (target: at most 1.2 times the bare window, counter floor_ratio); the
+// velmora program itself started to its first record window painted, beside a Qt window with
+// menus, an MDI area and a child of text in two faces started to its first paint (target: at
+// most twice that floor, counter floor_ratio); the whole run in this process; and the main
+// frame's construction and creation with the full atlas and a record history of 5,000 records.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,6 +38,7 @@
 #include "tests/support/TempHome.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrinterProvider.h"
+#include "ui/app/RecordPaintMark.h"
 #include "ui/app/Run.h"
 #include "ui/drawing/FontConfigLoad.h"
 
@@ -122,27 +128,51 @@ int RunColdChild(bool bare, int fd) {
   return Run(context) == 1 ? 0 : 2;
 }
 
+// Milliseconds from the spawn of `argv` (with `extraEnv` added to the environment) until it
+// writes its one byte to the descriptor whose number stands for "{fd}" in an argument or in
+// `extraEnv`; negative when it ended or fell silent for half a minute first. The child is
+// killed then.
+double MillisecondsToMark(std::vector<std::string> argv, std::string extraEnv) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  // The write end alone goes to the child.
+  ::fcntl(pipeFds[1], F_SETFD, 0);
+  const std::string fd = std::to_string(pipeFds[1]);
+  auto substitute = [&fd](std::string& text) {
+    if (const size_t at = text.find("{fd}"); at != std::string::npos) text.replace(at, 4, fd);
+  };
+  for (std::string& arg : argv) substitute(arg);
+  substitute(extraEnv);
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** variable = environ; *variable != nullptr; ++variable) env.push_back(*variable);
+  if (!extraEnv.empty()) env.push_back(extraEnv.data());
+  env.push_back(nullptr);
+  const auto started = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, args[0], nullptr, nullptr, args.data(), env.data());
+  ::close(pipeFds[1]);
+  pollfd wait{pipeFds[0], POLLIN, 0};
+  char byte = 0;
+  const bool painted =
+      spawned == 0 && ::poll(&wait, 1, 30000) == 1 && ::read(pipeFds[0], &byte, 1) == 1;
+  const auto seen = std::chrono::steady_clock::now();
+  ::close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!painted) return -1;
+  return std::chrono::duration<double, std::milli>(seen - started).count();
+}
+
 // Seconds from the start of a new process of this program (`mode` "bare" or "program") until
 // its first window is shown; negative when it failed.
 double ColdStart(const char* mode) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return -1;
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string fd = std::to_string(pipeFds[1]);
-  std::vector<char*> args = {const_cast<char*>(self.c_str()), const_cast<char*>("--cold-child"),
-                             const_cast<char*>(mode), const_cast<char*>(fd.c_str()), nullptr};
-  const auto started = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), environ);
-  ::close(pipeFds[1]);
-  char byte = 0;
-  const bool shown = spawned == 0 && ::read(pipeFds[0], &byte, 1) == 1;
-  const auto seen = std::chrono::steady_clock::now();
-  ::close(pipeFds[0]);
-  int status = 0;
-  if (spawned == 0) ::waitpid(child, &status, 0);
-  if (!shown || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(seen - started).count();
+  return MillisecondsToMark({self, "--cold-child", mode, "{fd}"}, {}) / 1000;
 }
 
 // Each repetition starts the bare window and then the program, each in a new process.
@@ -191,6 +221,42 @@ void BM_FrameWithTheFullAtlasAndHistory(benchmark::State& state) {
   if (records != count) state.SkipWithError("the history was not read");
 }
 BENCHMARK(BM_FrameWithTheFullAtlasAndHistory)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+double FloorToFirstPaint() { return MillisecondsToMark({VELMORA_PAINT_FLOOR, "{fd}"}, {}); }
+
+double ProgramToFirstRecordPaint() {
+  return MillisecondsToMark({VELMORA_PROGRAM},
+                                  std::string(kFirstPaintFdVariable) + "={fd}");
+}
+
+// Each repetition starts the floor and the program, each in a new process, after one start of
+// each that is not counted (the page cache filled, the program's first-run files written).
+void BM_ColdStartToTheFirstRecordWindowPainted(benchmark::State& state) {
+  if (FloorToFirstPaint() < 0 || ProgramToFirstRecordPaint() < 0) {
+    state.SkipWithError("the floor or the program did not paint: is velmora built?");
+    return;
+  }
+  double program = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    const double floorMs = FloorToFirstPaint();
+    const double programMs = ProgramToFirstRecordPaint();
+    if (floorMs < 0 || programMs < 0) {
+      state.SkipWithError("a start did not reach its first paint");
+      return;
+    }
+    floor += floorMs;
+    program += programMs;
+    state.SetIterationTime(programMs / 1000);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floor / runs;
+  state.counters["floor_ratio"] = program / floor;
+}
+BENCHMARK(BM_ColdStartToTheFirstRecordWindowPainted)
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

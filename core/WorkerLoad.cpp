@@ -1,19 +1,33 @@
 #include "core/WorkerLoad.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
 
 thread_local const WorkerLoad* t_ownLoad = nullptr;  // the load this thread is the worker of
 
+// Raises the calling thread's niceness (which it took from the thread that made it) by 10.
+void LowerThisThreadsPriority() {
+  const auto thread = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int niceness = ::getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(niceness + 10, 19));
+}
+
 }  // namespace
 
-void WorkerLoad::Start(std::function<void()> work) {
+void WorkerLoad::Start(std::function<void()> work, Priority priority) {
   std::lock_guard guard(lock_);
   if (running_.load()) return;
   running_.store(true, std::memory_order_release);
-  worker_ = std::jthread([this, work = std::move(work)] {
+  worker_ = std::jthread([this, priority, work = std::move(work)] {
     t_ownLoad = this;
+    if (priority == Priority::kBackground) LowerThisThreadsPriority();
     work();
   });
 }

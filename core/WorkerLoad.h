@@ -10,8 +10,13 @@
 // load may call code that waits for it.
 class WorkerLoad {
  public:
+  // How the worker competes for the processor with the program's other threads.
+  enum class Priority {
+    kNormal,
+    kBackground,  // a niceness 10 above the caller's: it runs on what the others leave
+  };
   // Starts `work` on a worker thread; nothing when a load already runs.
-  void Start(std::function<void()> work);
+  void Start(std::function<void()> work, Priority priority = Priority::kNormal);
   // Waits until a started load has ended; returns at once when none runs and on the worker.
   void Wait();
 

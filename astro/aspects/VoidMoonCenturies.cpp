@@ -40,7 +40,7 @@ int VoidMoonCenturies::FindCentury(int code) const {
 }
 
 VoidMoonCenturies& LoadedVoidMoonCenturies() {
-  WaitForCenturyTables();
+  WaitForVoidMoonCenturies();
   static VoidMoonCenturies tables;
   return tables;
 }
@@ -56,7 +56,7 @@ int LoadVoidMoonCenturies() {
     if (!file.Open(path)) {
       continue;
     }
-    auto block = std::make_unique<VoidMoonBlock>();
+    auto block = std::make_unique_for_overwrite<VoidMoonBlock>();
     if (file.Read(block->data(), block->size()) != block->size()) {
       continue;
     }

@@ -49,7 +49,8 @@ void StartLoadingAtlasFiles(CSxArr* archive) {
   AtlasTowns();
   WorkerLoad& load = Load();
   g_started.store(true, std::memory_order_release);
-  load.Start([archive] { LoadAtlasFiles(archive); });
+  // The first record window reads no atlas: the load runs on what its making leaves.
+  load.Start([archive] { LoadAtlasFiles(archive); }, WorkerLoad::Priority::kBackground);
 }
 
 void WaitForAtlasFiles() {

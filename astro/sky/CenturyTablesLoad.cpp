@@ -6,8 +6,13 @@
 
 namespace {
 
-// The one load of the process.
-WorkerLoad& Load() {
+// The one load of each table in the process.
+WorkerLoad& SkyLoad() {
+  static WorkerLoad load;
+  return load;
+}
+
+WorkerLoad& VoidMoonLoad() {
   static WorkerLoad load;
   return load;
 }
@@ -15,10 +20,16 @@ WorkerLoad& Load() {
 }  // namespace
 
 void StartLoadingCenturyTables() {
-  Load().Start([] {
-    LoadSkyCenturies();
-    LoadVoidMoonCenturies();
-  });
+  // The two loads share no table: each worker reaches only its own.
+  VoidMoonLoad().Start([] { LoadVoidMoonCenturies(); });
+  SkyLoad().Start([] { LoadSkyCenturies(); });
 }
 
-void WaitForCenturyTables() { Load().Wait(); }
+void WaitForCenturyTables() {
+  WaitForSkyCenturies();
+  WaitForVoidMoonCenturies();
+}
+
+void WaitForSkyCenturies() { SkyLoad().Wait(); }
+
+void WaitForVoidMoonCenturies() { VoidMoonLoad().Wait(); }

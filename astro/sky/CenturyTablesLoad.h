@@ -1,11 +1,16 @@
 #pragma once
 
 // The century tables of the sky (SkyCenturies) and of the void-of-course Moon
-// (LoadedVoidMoonCenturies), read on a worker thread while the program builds its windows. Every
-// other thread that reaches either table meanwhile waits until both are whole, so no reader ever
-// sees a half-loaded table.
+// (LoadedVoidMoonCenturies), each read on a worker thread of its own while the program builds its
+// windows. Every other thread that reaches a table meanwhile waits until that table is whole, so
+// no reader ever sees a half-loaded table.
 
-// Starts reading both tables on a worker thread; nothing when a load already runs.
+// Starts reading both tables, side by side; nothing for a table whose load already runs.
 void StartLoadingCenturyTables();
-// Waits until a started load has ended; returns at once when none runs and on the worker itself.
+// Waits until both started loads have ended; returns at once when none runs.
 void WaitForCenturyTables();
+// Waits until a started load of the sky's table has ended; returns at once when none runs and on
+// its worker.
+void WaitForSkyCenturies();
+// The same for the void-of-course Moon's table.
+void WaitForVoidMoonCenturies();

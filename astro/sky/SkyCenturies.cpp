@@ -91,7 +91,7 @@ bool ChangesAtYearStart(const CAstroYearOpen* previous, const CAstroYearOpen& ye
 }  // namespace
 
 SkyCenturyIndex& SkyCenturies() {
-  WaitForCenturyTables();
+  WaitForSkyCenturies();
   static SkyCenturyIndex index;
   return index;
 }

@@ -1,9 +1,13 @@
 // A load on a worker: one at a time, the first waiter joins it, and the worker's own waits return.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <algorithm>
 
 #include "core/WorkerLoad.h"
 
@@ -51,6 +55,26 @@ TEST(WorkerLoad, TheWorkersOwnWaitReturnsAtOnce) {
   });
   load.Wait();
   EXPECT_TRUE(waited);
+}
+
+// The niceness of the calling thread.
+int ThisThreadsNiceness() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }
+
+TEST(WorkerLoad, ABackgroundWorkerRunsTenStepsNicerThanItsStarterAndANormalOneAsIt) {
+  const int own = ThisThreadsNiceness();
+  struct Case {
+    WorkerLoad::Priority priority;
+    int expected;
+  };
+  for (const Case& entry : {Case{WorkerLoad::Priority::kNormal, own},
+                            Case{WorkerLoad::Priority::kBackground, std::min(own + 10, 19)}}) {
+    WorkerLoad load;
+    int seen = -100;
+    load.Start([&seen] { seen = ThisThreadsNiceness(); }, entry.priority);
+    load.Wait();
+    EXPECT_EQ(seen, entry.expected);
+  }
+  EXPECT_EQ(ThisThreadsNiceness(), own);  // the starter keeps its own
 }
 
 }  // namespace

@@ -127,14 +127,17 @@ int Run(const StartupContext& context) {
   if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) {
     platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
                              platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
+    // The fonts' worker ends before the application does.
+    if (!context.fonts) LoadSymbolFonts();
     return 0;
   }
+  // Read while the rest starts and the windows are built; the first chart and the first wheel
+  // wait for them.
+  StartLoadingCenturyTables();
+  StartDecodingCosmogramPicture();
 
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();
-  // Read while the windows are built; the first chart and the first wheel wait for them.
-  StartLoadingCenturyTables();
-  StartDecodingCosmogramPicture();
 
   ScopedHistory history;
   ScopedChartFields chartFields;

@@ -9,11 +9,13 @@
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/FrameUpdateHooks.h"
 #include "ui/app/QtDialogSeams.h"
+#include "ui/app/RecordPaintMark.h"
 #include "ui/app/Run.h"
 #include "ui/app/RuntimeMessagingHooks.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
 #include "ui/drawing/FontConfigLoad.h"
+#include "ui/drawing/SymbolFonts.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
   // Read beside the application's own start: the first window measures with it.
   StartLoadingFontConfig();
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  // Added while the rest starts; the frame waits for them.
+  StartLoadingSymbolFonts();
+  // Asked for by a start-up benchmark only.
+  const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   platform::HttpGlobalInit();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "astro/sky/CAstroYearClose.h"
@@ -13,6 +18,7 @@
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/sky/SkyCenturies.h"
 #include "astro/archive/CSxArr.h"
+#include "astro/ephemeris/DataFileLookup.h"
 #include "astro/tests/DataFileFixture.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -348,6 +354,51 @@ TEST_F(SkyCenturiesTest, ALoadOnTheWorkerIsWholeForTheFirstReader) {
   }
   WaitForCenturyTables();  // ended: at once
   EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 0);  // no void-of-course files here
+}
+
+// Holds the first try of a sky file until a void-of-course file has been tried (at most ten
+// seconds), noting the threads of both.
+class SideBySideTries : public DataFileObserver {
+ public:
+  void Tried(std::string_view path, DataFilePlace, bool) override {
+    std::unique_lock lock(mutex_);
+    if (path.starts_with("MDC") && !voidMoonThread_) {
+      voidMoonThread_ = std::this_thread::get_id();
+      tried_.notify_all();
+    } else if (path.starts_with("QFC") && !skyThread_) {
+      skyThread_ = std::this_thread::get_id();
+      overlapped_ = tried_.wait_for(lock, std::chrono::seconds(10),
+                                    [this] { return voidMoonThread_.has_value(); });
+    }
+  }
+  bool Overlapped() {
+    std::lock_guard lock(mutex_);
+    return overlapped_ && skyThread_ != voidMoonThread_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable tried_;
+  std::optional<std::thread::id> skyThread_;
+  std::optional<std::thread::id> voidMoonThread_;
+  bool overlapped_ = false;
+};
+
+TEST_F(SkyCenturiesTest, TheTwoTablesLoadSideBySideAndEachReaderWaitsForItsOwn) {
+  PutFixture();
+  Bytes voidMoon(kVoidMoonFileSize, 0);
+  voidMoon[0] = 10000 & 0xFF;
+  voidMoon[1] = 10000 >> 8;
+  PutOnDisk("MDC\\10000.mdc", voidMoon);
+  auto tries = std::make_shared<SideBySideTries>();
+  const std::shared_ptr<DataFileObserver> previous = SetDataFileObserver(tries);
+  StartLoadingCenturyTables();
+  EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 1);
+  EXPECT_EQ(SkyCenturies().centuries.size(), 2u);
+  WaitForCenturyTables();
+  SetDataFileObserver(previous);
+  EXPECT_TRUE(tries->Overlapped());
+  LoadedVoidMoonCenturies() = VoidMoonCenturies{};
 }
 
 TEST_F(SkyCenturiesTest, ASecondStartReplacesTheTables) {
