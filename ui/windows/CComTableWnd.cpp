@@ -81,14 +81,15 @@ int CComTableWnd::NotesLeastWidth() const {
 
 void CComTableWnd::OnSize(int width, int height) {
   const int tableWidth = table_.ContentWidth() + kScrollRoom;
-  if (width > tableWidth) {
-    // The notes keep room for their longest word, up to half the client; the table scrolls.
-    const int notesWidth = std::max(width - tableWidth, std::min(NotesLeastWidth(), width / 2));
-    table_.MoveTo(QRect(0, 0, width - notesWidth, height));
-    notes_.setGeometry(width - notesWidth, 0, notesWidth, height);
+  // The notes only where their longest word fits whole; else the table takes the client.
+  const bool notesShown = width - tableWidth >= NotesLeastWidth();
+  if (notesShown) {
+    table_.MoveTo(QRect(0, 0, tableWidth, height));
+    notes_.setGeometry(tableWidth, 0, width - tableWidth, height);
   } else {
     table_.MoveTo(QRect(0, 0, width, height));
   }
+  notes_.setVisible(notesShown);
 }
 
 void CComTableWnd::resizeEvent(QResizeEvent* event) {

@@ -29,9 +29,8 @@ class CComTableWnd : public QWidget {
   CSimpleEdit& Notes() { return notes_; }
 
   // The table takes its content width plus kScrollRoom at full height and the notes the rest
-  // of a client `width` × `height` pixels, the notes never narrower than NotesLeastWidth (nor
-  // than half the client) while the table scrolls; a client not wider than the table's width
-  // is all table.
+  // of a client `width` × `height` pixels; where that rest is narrower than NotesLeastWidth
+  // the notes are hidden and the client is all table.
   virtual void OnSize(int width, int height);
   // The notes field's width at which its longest word fits beside its scroll bar, pixels.
   int NotesLeastWidth() const;
