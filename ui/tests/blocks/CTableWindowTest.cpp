@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -509,6 +510,28 @@ TEST_F(Grid, TextsSitByTheirAlignment) {
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.left(), cell.left() + lefts[row], 1.5);
     EXPECT_NEAR(ink.right() + 1, cell.left() + lefts[row] + glyph, 1.5);
+  }
+}
+
+TEST_F(Grid, ATextCrossingTheRightEdgeEndsInAnEllipsisWhenAskedFor) {
+  for (bool elided : {false, true}) {
+    SCOPED_TRACE(elided);
+    Fixture f;
+    f.table.SetProportional(false);
+    f.table.SetGridLines(false);
+    f.table.SetElidedAtEdge(elided);
+    f.table.SetGridSize(1, 2);
+    f.table.SetCellText(0, 0, 0, u"Лунный день:", false, CTableWindow::kAlignLeft);
+    f.table.SetCellText(0, 1, 0, u"ШШШШШШШШШШШШШШШШШШШШ", false, CTableWindow::kAlignLeft);
+    f.table.AutoSize();
+    const int edge = f.ColumnX(1) + f.table.ColumnWidths()[1] / 2 + 3;  // within a letter
+    f.Show(edge, f.table.ContentHeight());
+    const QRect first(f.ColumnX(0), f.RowY(0), f.table.ColumnWidths()[0], f.table.RowHeights()[0]);
+    EXPECT_FALSE(InkBox(f.Image(), first).isEmpty());
+    // The last ellipsis width before the edge: only the dots low in the line, no cut letter.
+    const int dots = int(std::ceil(Measured(u"…").width()));
+    const QRect last(edge - dots + 1, f.RowY(0), dots - 2, f.table.RowHeights()[0] / 2);
+    EXPECT_EQ(InkBox(f.Image(), last).isEmpty(), elided);
   }
 }
 
