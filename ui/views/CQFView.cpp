@@ -219,8 +219,11 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
   x += atlasButton_->width() + ScaleDpiX(2);
   sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
   x += sexLabel->width();
+  const int sexRight = sexCombo_->geometry().right();
   sexCombo_->setGeometry(x, ScaleDpi(2), std::max(ScaleDpiX(36), sexCombo_->sizeHint().width()),
                          sexCombo_->height());
+  // The lunar day stands right of the sex box: in a view on screen it moves on with it.
+  if (isVisible() && sexCombo_->geometry().right() != sexRight) LayoutBlocks();
   setMinimumSize(MinimumViewSize());
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
     frame->setMinimumSize(frame->minimumSizeHint());

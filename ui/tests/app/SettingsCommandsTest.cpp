@@ -255,6 +255,28 @@ TEST_F(SettingsCommandsTest, TheOpenViewsFollowTheirSettings) {
   EXPECT_TRUE(frame.ToolBarShown());
 }
 
+TEST_F(SettingsCommandsTest, TheEraBoxMovesTheHeaderOnAndCoversNothing) {
+  CMainFrame& frame = MakeTwoViews();
+  for (bool era : {true, false}) {
+    frame.Dispatch(kCmdDateAD);
+    QApplication::processEvents();
+    for (CQFView* view : {named_, unnamed_}) {
+      SCOPED_TRACE(era);
+      ASSERT_EQ(view->DateControl().EraShown(), era);
+      const auto* atlas = view->findChild<QWidget*>(QString::number(CQFView::kAtlasButton));
+      const auto* label = view->findChild<QWidget*>(QString::number(CQFView::kSexLabel));
+      const auto* sex = view->findChild<QWidget*>(QString::number(CQFView::kSexCombo));
+      ASSERT_TRUE(atlas != nullptr && label != nullptr && sex != nullptr);
+      // Left to right, each after the one before: date, atlas, "Пол:", the sex box, lunar day.
+      EXPECT_LE(view->DateControl().geometry().right(), atlas->x());
+      EXPECT_LE(atlas->geometry().right(), label->x());
+      EXPECT_LE(label->geometry().right(), sex->x());
+      EXPECT_GT(sex->width(), 0);
+      EXPECT_LT(sex->geometry().right(), view->Table(CQFView::kLunarDay).x());
+    }
+  }
+}
+
 TEST_F(SettingsCommandsTest, HandMovedBodiesKeepTheirPlacesThroughRefreshes) {
   CMainFrame& frame = MakeTwoViews();
   CChart& chart = named_->Document().Chart;
