@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CBtPlanetQF.h"
+#include "ui/blocks/CTableWindow.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/views/CQFView.h"
@@ -275,6 +276,31 @@ TEST_F(SettingsCommandsTest, TheEraBoxMovesTheHeaderOnAndCoversNothing) {
       EXPECT_LT(sex->geometry().right(), view->Table(CQFView::kLunarDay).x());
     }
   }
+}
+
+TEST_F(SettingsCommandsTest, ACutHeaderGivesItsWholeLineInTheToolTip) {
+  MakeTwoViews();
+  CQFView& view = *named_;
+  CChart& chart = view.Document().Chart;
+  chart.LocalMoment.Set(2000, 1, 1, 0, 0, 0, true, false);  // a Saturday of a Saturn year
+  chart.ZoneMode = 0;
+  chart.ZoneOffset = 3.0 / 24;
+  view.DateControl().SetDate(chart.LocalMoment);
+  view.Refresh(true);
+  const CTableWindow& lunarDay = view.Table(CQFView::kLunarDay);
+  const std::u16string day = lunarDay.GetCellText(0, 5);
+  ASSERT_FALSE(day.empty());
+  auto* frame = qobject_cast<QMdiSubWindow*>(view.parentWidget());
+  ASSERT_NE(frame, nullptr);
+  frame->resize(1400, frame->height());
+  QApplication::processEvents();
+  ASSERT_EQ(lunarDay.width(), lunarDay.ContentWidth());
+  EXPECT_TRUE(lunarDay.toolTip().isEmpty());  // whole: no tip
+  frame->resize(frame->minimumSize());
+  QApplication::processEvents();
+  ASSERT_LT(lunarDay.width(), lunarDay.ContentWidth());
+  EXPECT_EQ(lunarDay.toolTip().toStdU16String(),
+            u"Год: Сатурн День: Сатурн Лунный день: " + day);
 }
 
 TEST_F(SettingsCommandsTest, HandMovedBodiesKeepTheirPlacesThroughRefreshes) {
