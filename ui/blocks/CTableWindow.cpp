@@ -703,9 +703,12 @@ void CTableWindow::DrawCellText(QPainter& painter, const QRectF& layout, const Q
   const double lineHeight = metrics.ascent() + metrics.descent();
   const double baseline = layout.top() + (layout.height() - lineHeight) / 2 + metrics.ascent();
   if (edge >= 0 && layout.left() < edge && layout.left() + metrics.horizontalAdvance(shown) > edge) {
-    // Crossing the window's edge: from the text's left, as much as fits, then an ellipsis.
-    painter.drawText(QPointF(layout.left(), baseline),
-                     metrics.elidedText(shown, Qt::ElideRight, edge - layout.left()));
+    // Crossing the window's edge: from the text's left, as much as fits, then an ellipsis;
+    // nothing where no character fits before it (an ellipsis alone may be no glyph of the font).
+    const QString fitted = metrics.elidedText(shown, Qt::ElideRight, edge - layout.left());
+    if (fitted.size() > 1 && metrics.horizontalAdvance(fitted) <= edge - layout.left()) {
+      painter.drawText(QPointF(layout.left(), baseline), fitted);
+    }
     return;
   }
   // One line: placed as the centred layout places it, without laying it out again. The box

@@ -533,6 +533,22 @@ TEST_F(Grid, ATextCrossingTheRightEdgeEndsInAnEllipsisWhenAskedFor) {
     const QRect last(edge - dots + 1, f.RowY(0), dots - 2, f.table.RowHeights()[0] / 2);
     EXPECT_EQ(InkBox(f.Image(), last).isEmpty(), elided);
   }
+  // A single letter crossing the edge: no room for it and its ellipsis, nothing drawn.
+  for (bool elided : {false, true}) {
+    SCOPED_TRACE(elided);
+    Fixture f;
+    f.table.SetProportional(false);
+    f.table.SetGridLines(false);
+    f.table.SetElidedAtEdge(elided);
+    f.table.SetGridSize(1, 2);
+    f.table.SetCellText(0, 0, 0, u"День:", false, CTableWindow::kAlignLeft);
+    f.table.SetCellText(0, 1, 0, u"Ш", false, CTableWindow::kAlignLeft);
+    f.table.AutoSize();
+    const int edge = f.ColumnX(1) + int(Measured(u"Ш").width()) / 2;
+    f.Show(edge, f.table.ContentHeight());
+    const QRect cut(f.ColumnX(1), f.RowY(0), edge - f.ColumnX(1), f.table.RowHeights()[0]);
+    EXPECT_EQ(InkBox(f.Image(), cut).isEmpty(), elided);
+  }
 }
 
 struct ScrollBarCase {
