@@ -673,7 +673,8 @@ void CTableWindow::Draw(QPainter& painter, int width, int height, int first, int
           inkInUse = ink;
           painter.setPen(ink);
         }
-        DrawCellText(painter, layout, fonts[size_t(fontInUse)], metrics[size_t(fontInUse)], cell);
+        DrawCellText(painter, layout, fonts[size_t(fontInUse)], metrics[size_t(fontInUse)], cell,
+                     elidedAtEdge_ && !printing ? double(width) : -1.0);
       }
       x += columnWidth;
     }
@@ -708,20 +709,29 @@ void CTableWindow::Draw(QPainter& painter, int width, int height, int first, int
 
 // The text centred both ways in its layout box; an empty box centres it on its point, unclipped.
 void CTableWindow::DrawCellText(QPainter& painter, const QRectF& layout, const QFont& font,
-                                const QFontMetricsF& metrics, const Cell& cell) const {
+                                const QFontMetricsF& metrics, const Cell& cell,
+                                double edge) const {
   const QString shown = ShownText(font, cell.Grid.Text);
   if (shown.contains(u'\n') || shown.contains(u'\r')) {
     const int flags = Qt::AlignCenter | (layout.isEmpty() ? Qt::TextDontClip : 0);
     painter.drawText(layout, flags, shown);
     return;
   }
+  const double lineHeight = metrics.ascent() + metrics.descent();
+  const double baseline = layout.top() + (layout.height() - lineHeight) / 2 + metrics.ascent();
+  if (edge >= 0 && layout.left() < edge && layout.left() + metrics.horizontalAdvance(shown) > edge) {
+    // Crossing the window's edge: from the text's left, as much as fits, then an ellipsis;
+    // nothing where no character fits before it (an ellipsis alone may be no glyph of the font).
+    const QString fitted = metrics.elidedText(shown, Qt::ElideRight, edge - layout.left());
+    if (fitted.size() > 1 && metrics.horizontalAdvance(fitted) <= edge - layout.left()) {
+      painter.drawText(QPointF(layout.left(), baseline), fitted);
+    }
+    return;
+  }
   // One line: placed as the centred layout places it, without laying it out again. The box
   // of a measured text is its own width; a stretched cell's box is the cell.
   const double advance = autoSize_ ? metrics.horizontalAdvance(shown) : layout.width();
-  const double lineHeight = metrics.ascent() + metrics.descent();
-  painter.drawText(QPointF(layout.left() + (layout.width() - advance) / 2,
-                           layout.top() + (layout.height() - lineHeight) / 2 + metrics.ascent()),
-                   shown);
+  painter.drawText(QPointF(layout.left() + (layout.width() - advance) / 2, baseline), shown);
 }
 
 CTableWindow::HitCell CTableWindow::HitTest(QPoint point) const {

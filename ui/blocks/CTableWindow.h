@@ -134,6 +134,10 @@ class CTableWindow : public CBlockWindow {
   void SetStretch(bool on) { autoSize_ = on; }
   // The same as SetStretch.
   void SetAutoSize(bool on) { autoSize_ = on; }
+  // On screen, a one-line text that crosses the window's right edge ends in an ellipsis at the
+  // edge instead of being cut (off at creation).
+  bool ElidedAtEdge() const { return elidedAtEdge_; }
+  void SetElidedAtEdge(bool on) { elidedAtEdge_ = on; }
   // The table scrolls with its scroll bar.
   bool ScrollBarOn() const { return scrollBarOn_; }
   void SetScrollBarOn(bool on) { scrollBarOn_ = on; }
@@ -339,8 +343,9 @@ class CTableWindow : public CBlockWindow {
   bool RowChecked(int row) const;
   const RowColor* FindRowColor(int row) const;
   bool IsHeaderCell(int row, int column) const;
+  // `edge`: where a text crossing it is elided, surface pixels; negative for none.
   void DrawCellText(QPainter& painter, const QRectF& layout, const QFont& font,
-                    const QFontMetricsF& metrics, const Cell& cell) const;
+                    const QFontMetricsF& metrics, const Cell& cell, double edge) const;
 
   CParentView* gridOwner_ = nullptr;
   int id_ = 0;
@@ -390,4 +395,5 @@ class CTableWindow : public CBlockWindow {
   uint32_t headerFill_ = 0xF5F5F5;
   uint32_t lineColor_ = 0xC8C8C8;
   bool autoSize_ = false;
+  bool elidedAtEdge_ = false;
 };

@@ -13,6 +13,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "astro/chart/AstroIds.h"
+#include "astro/chart/AstroNames.h"
+#include "astro/chart/AstroTables.h"
 #include "astro/chart/BodyMarks.h"
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
@@ -54,6 +57,28 @@ constexpr int kFormulaStepMinutes = 2;
 constexpr int kMarkCount = kCmdMarkMinusPlus - kCmdMarkNone + 1;
 
 QString IdName(int id) { return QString::number(id); }
+
+// A ruler's glyph as the planet's name, for texts outside the symbol font.
+std::u16string RulerName(const std::u16string& glyph) {
+  for (int planet = 0; planet < kFortune; ++planet) {
+    if (glyph.size() == 1 && glyph[0] == PlanetGlyphCode(planet)) {
+      return std::u16string(PlanetName(planet, false));
+    }
+  }
+  return glyph;
+}
+
+// The whole header line of the lunar-day table, the rulers named.
+QString LunarDayLine(const CTableWindow& lunarDay) {
+  std::u16string line;
+  for (int column = 0; column < lunarDay.Columns(); ++column) {
+    const std::u16string cell = lunarDay.GetCellText(0, column);
+    if (cell.empty()) continue;
+    if (!line.empty()) line += u' ';
+    line += column % 2 == 1 && column < 4 ? RulerName(cell) : cell;
+  }
+  return QString::fromStdU16String(line);
+}
 
 QLabel* MakeLabel(QWidget* parent, int id, const char16_t* text, QRect place) {
   auto* label = new QLabel(QString::fromStdU16String(text), parent);
@@ -219,8 +244,11 @@ void CQFView::PlaceDateControl(const CDateTime& moment) {
   x += atlasButton_->width() + ScaleDpiX(2);
   sexLabel->setGeometry(x, ScaleDpi(4), ScaleDpiX(28), ScaleDpi(16));
   x += sexLabel->width();
+  const int sexRight = sexCombo_->geometry().right();
   sexCombo_->setGeometry(x, ScaleDpi(2), std::max(ScaleDpiX(36), sexCombo_->sizeHint().width()),
                          sexCombo_->height());
+  // The lunar day stands right of the sex box: in a view on screen it moves on with it.
+  if (isVisible() && sexCombo_->geometry().right() != sexRight) LayoutBlocks();
   setMinimumSize(MinimumViewSize());
   if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
     frame->setMinimumSize(frame->minimumSizeHint());
@@ -371,11 +399,8 @@ void CQFView::LayoutBlocks(int width, int height) {
     const int x = sex.x() + sex.width() + 2;
     const int room = std::max(0, headerRight - x);
     lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), room), sexBottom));
-    // Cut at the window's edge: the whole lunar day in the tool tip.
-    lunarDay.setToolTip(lunarDay.ContentWidth() > room
-                            ? QString::fromStdU16String(lunarDay.GetCellText(0, 4) + u" " +
-                                                        lunarDay.GetCellText(0, 5))
-                            : QString());
+    // Cut at the window's edge: the whole line in the tool tip.
+    lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }
 }
 

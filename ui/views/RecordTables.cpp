@@ -147,6 +147,8 @@ void SetUpRecordTables(const RecordTables& tables, uint32_t lunarDayBackground) 
   SetFlags(lunarDay, false, false, false);
   lunarDay.SetProportional(false);
   lunarDay.SetBackground(lunarDayBackground);
+  // Cut by the header's right end: the text ends in an ellipsis, whole in the view's tool tip.
+  lunarDay.SetElidedAtEdge(true);
   SetText(lunarDay, 0, 0, kTextFont, u"Год:");
   SetText(lunarDay, 0, 2, kTextFont, u"День:");
   SetText(lunarDay, 0, 4, kTextFont, u"Лунный день:");

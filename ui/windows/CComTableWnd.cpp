@@ -1,8 +1,15 @@
 #include "ui/windows/CComTableWnd.h"
 
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 #include "ui/app/CMainFrame.h"
 #include "ui/drawing/SymbolFonts.h"
@@ -59,14 +66,30 @@ void CComTableWnd::OnCreate() {
   table_.AddFont(12, kSymbolFace, false, SymbolFontIsPrivate());
 }
 
+int CComTableWnd::NotesLeastWidth() const {
+  constexpr int kSlack = 4;  // the text layout's own rounding and caret room
+  const QFontMetrics metrics(notes_.font());
+  int word = 0;
+  const QStringList words =
+      notes_.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  for (const QString& each : words) word = std::max(word, metrics.horizontalAdvance(each));
+  const int bar =
+      notes_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, notes_.verticalScrollBar());
+  return word + 2 * int(notes_.document()->documentMargin()) + 2 * notes_.frameWidth() + bar +
+         kSlack;
+}
+
 void CComTableWnd::OnSize(int width, int height) {
   const int tableWidth = table_.ContentWidth() + kScrollRoom;
-  if (width > tableWidth) {
+  // The notes only where their longest word fits whole; else the table takes the client.
+  const bool notesShown = width - tableWidth >= NotesLeastWidth();
+  if (notesShown) {
     table_.MoveTo(QRect(0, 0, tableWidth, height));
     notes_.setGeometry(tableWidth, 0, width - tableWidth, height);
   } else {
     table_.MoveTo(QRect(0, 0, width, height));
   }
+  notes_.setVisible(notesShown);
 }
 
 void CComTableWnd::resizeEvent(QResizeEvent* event) {

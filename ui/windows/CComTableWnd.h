@@ -29,8 +29,11 @@ class CComTableWnd : public QWidget {
   CSimpleEdit& Notes() { return notes_; }
 
   // The table takes its content width plus kScrollRoom at full height and the notes the rest
-  // of a client `width` × `height` pixels; a narrower client is all table.
+  // of a client `width` × `height` pixels; where that rest is narrower than NotesLeastWidth
+  // the notes are hidden and the client is all table.
   virtual void OnSize(int width, int height);
+  // The notes field's width at which its longest word fits beside its scroll bar, pixels.
+  int NotesLeastWidth() const;
 
  protected:
   // Creates the table and the notes field and sets the grid up.

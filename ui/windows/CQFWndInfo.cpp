@@ -1,5 +1,7 @@
 #include "ui/windows/CQFWndInfo.h"
 
+#include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QRect>
 #include <QResizeEvent>
@@ -108,6 +110,7 @@ void CQFWndInfo::PaintStrip() {
     backBuffer_.CreateSurface(clientWidth, clientHeight);
   }
   backBuffer_.Fill(ArgbFromColorref(ColorrefFromColour(background_)));
+  tips_.Clear();
   if (records_.empty() || !backBuffer_.HasSurface()) return;
   const int header = ScaleDpi(kStripHeader);
   const int formulaHeight = clientHeight - ScaleDpi(kStripMargins);
@@ -141,11 +144,12 @@ void CQFWndInfo::PaintStrip() {
                                       DateLineText(record.Chart), PlaceLineText(record.Chart)};
       const int room = std::max(column - 5, 0);
       for (int line = 0; line < 3; ++line) {
-        // Elided where the column is too narrow, never cut in a letter.
-        const QString text = painter.fontMetrics().elidedText(
-            QString::fromStdU16String(lines[line]), Qt::ElideRight, room);
-        painter.drawText(QRect(x + 5, 15 * line, room, 15),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        // Elided where the column is too narrow, never cut in a letter; the whole line in a tip.
+        const QString whole = QString::fromStdU16String(lines[line]);
+        const QString text = painter.fontMetrics().elidedText(whole, Qt::ElideRight, room);
+        const QRect place(x + 5, 15 * line, room, 15);
+        painter.drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        if (text != whole) tips_.AddTool(int(index) * 3 + line, place, whole);
       }
     }
     x += column;
@@ -157,6 +161,14 @@ void CQFWndInfo::OnPaint() {
   PaintStrip();
   QPainter painter(this);
   backBuffer_.BlitTo(painter, 0, 0);
+}
+
+bool CQFWndInfo::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    tips_.Show(*static_cast<QHelpEvent*>(event), *this);
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void CQFWndInfo::paintEvent(QPaintEvent*) { OnPaint(); }

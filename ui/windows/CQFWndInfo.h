@@ -9,6 +9,7 @@
 #include "astro/formula/CChartDoc.h"
 #include "astro/records/CPersonRecord.h"
 #include "ui/blocks/CQFWnd.h"
+#include "ui/blocks/ToolTipRegions.h"
 #include "ui/drawing/COstrelDC.h"
 
 class CRecordBase;
@@ -68,8 +69,12 @@ class CQFWndInfo : public QWidget {
   // Draws the strip into the back buffer from the scroll position: each record's column (its
   // formula below the 50-pixel caption band, or blank outside the century tables) with its
   // name, date line and place line at x + 5, y 0, 15 and 30, the separator between neighbours
-  // at x + 3 to x + 7 of their 10-pixel gap; only the background without records.
+  // at x + 3 to x + 7 of their 10-pixel gap; only the background without records. A caption
+  // line too long for its column is elided and gets its whole text as a tool tip.
   void PaintStrip();
+
+  // The tool tips of the elided caption lines of the last PaintStrip, window pixels.
+  const ToolTipRegions& CaptionTips() const { return tips_; }
 
   // Follows a scroll request (StripScrollRequest; `thumb` is the thumb requests' position):
   // the position moves, the scroll bar follows and the window is redrawn at once.
@@ -83,6 +88,7 @@ class CQFWndInfo : public QWidget {
   // Draws the strip and copies it to the screen.
   virtual void OnPaint();
 
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -101,4 +107,5 @@ class CQFWndInfo : public QWidget {
   QColor background_;
   QFont font_;
   QScrollBar* scrollBar_ = nullptr;  // a Qt child of the window
+  ToolTipRegions tips_;              // the elided caption lines
 };

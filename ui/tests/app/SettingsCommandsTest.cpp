@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/blocks/CBtPlanetQF.h"
+#include "ui/blocks/CTableWindow.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/views/CQFView.h"
@@ -254,6 +255,53 @@ TEST_F(SettingsCommandsTest, TheOpenViewsFollowTheirSettings) {
   frame.Dispatch(kCmdToolBar);
   EXPECT_FALSE(frame.ToolBar()->isHidden());
   EXPECT_TRUE(frame.ToolBarShown());
+}
+
+TEST_F(SettingsCommandsTest, TheEraBoxMovesTheHeaderOnAndCoversNothing) {
+  CMainFrame& frame = MakeTwoViews();
+  for (bool era : {true, false}) {
+    frame.Dispatch(kCmdDateAD);
+    QApplication::processEvents();
+    for (CQFView* view : {named_, unnamed_}) {
+      SCOPED_TRACE(era);
+      ASSERT_EQ(view->DateControl().EraShown(), era);
+      const auto* atlas = view->findChild<QWidget*>(QString::number(CQFView::kAtlasButton));
+      const auto* label = view->findChild<QWidget*>(QString::number(CQFView::kSexLabel));
+      const auto* sex = view->findChild<QWidget*>(QString::number(CQFView::kSexCombo));
+      ASSERT_TRUE(atlas != nullptr && label != nullptr && sex != nullptr);
+      // Left to right, each after the one before: date, atlas, "Пол:", the sex box, lunar day.
+      EXPECT_LE(view->DateControl().geometry().right(), atlas->x());
+      EXPECT_LE(atlas->geometry().right(), label->x());
+      EXPECT_LE(label->geometry().right(), sex->x());
+      EXPECT_GT(sex->width(), 0);
+      EXPECT_LT(sex->geometry().right(), view->Table(CQFView::kLunarDay).x());
+    }
+  }
+}
+
+TEST_F(SettingsCommandsTest, ACutHeaderGivesItsWholeLineInTheToolTip) {
+  MakeTwoViews();
+  CQFView& view = *named_;
+  CChart& chart = view.Document().Chart;
+  chart.LocalMoment.Set(2000, 1, 1, 0, 0, 0, true, false);  // a Saturday of a Saturn year
+  chart.ZoneMode = 0;
+  chart.ZoneOffset = 3.0 / 24;
+  view.DateControl().SetDate(chart.LocalMoment);
+  view.Refresh(true);
+  const CTableWindow& lunarDay = view.Table(CQFView::kLunarDay);
+  const std::u16string day = lunarDay.GetCellText(0, 5);
+  ASSERT_FALSE(day.empty());
+  auto* frame = qobject_cast<QMdiSubWindow*>(view.parentWidget());
+  ASSERT_NE(frame, nullptr);
+  frame->resize(1400, frame->height());
+  QApplication::processEvents();
+  ASSERT_EQ(lunarDay.width(), lunarDay.ContentWidth());
+  EXPECT_TRUE(lunarDay.toolTip().isEmpty());  // whole: no tip
+  frame->resize(frame->minimumSize());
+  QApplication::processEvents();
+  ASSERT_LT(lunarDay.width(), lunarDay.ContentWidth());
+  EXPECT_EQ(lunarDay.toolTip().toStdU16String(),
+            u"Год: Сатурн День: Сатурн Лунный день: " + day);
 }
 
 TEST_F(SettingsCommandsTest, HandMovedBodiesKeepTheirPlacesThroughRefreshes) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -509,6 +510,48 @@ TEST_F(Grid, TextsSitByTheirAlignment) {
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.left(), cell.left() + lefts[row], 1.5);
     EXPECT_NEAR(ink.right() + 1, cell.left() + lefts[row] + glyph, 1.5);
+  }
+}
+
+// A label and a text after it, left aligned without grid lines, the window's right edge
+// `cut(f)` pixels from its left.
+void ShowCutRow(Fixture& f, bool elided, std::u16string_view label, std::u16string_view text,
+                const std::function<int(Fixture&)>& cut) {
+  f.table.SetProportional(false);
+  f.table.SetGridLines(false);
+  f.table.SetElidedAtEdge(elided);
+  f.table.SetGridSize(1, 2);
+  f.table.SetCellText(0, 0, 0, label, false, CTableWindow::kAlignLeft);
+  f.table.SetCellText(0, 1, 0, text, false, CTableWindow::kAlignLeft);
+  f.table.AutoSize();
+  f.Show(cut(f), f.table.ContentHeight());
+}
+
+TEST_F(Grid, ATextCrossingTheRightEdgeEndsInAnEllipsisWhenAskedFor) {
+  for (bool elided : {false, true}) {
+    SCOPED_TRACE(elided);
+    Fixture f;
+    ShowCutRow(f, elided, u"Лунный день:", u"ШШШШШШШШШШШШШШШШШШШШ", [](Fixture& g) {
+      return g.ColumnX(1) + g.table.ColumnWidths()[1] / 2 + 3;  // within a letter
+    });
+    const int edge = f.table.width();
+    const QRect first(f.ColumnX(0), f.RowY(0), f.table.ColumnWidths()[0], f.table.RowHeights()[0]);
+    EXPECT_FALSE(InkBox(f.Image(), first).isEmpty());
+    // The last ellipsis width before the edge: only the dots low in the line, no cut letter.
+    const int dots = int(std::ceil(Measured(u"…").width()));
+    const QRect last(edge - dots + 1, f.RowY(0), dots - 2, f.table.RowHeights()[0] / 2);
+    EXPECT_EQ(InkBox(f.Image(), last).isEmpty(), elided);
+  }
+  // A single letter crossing the edge: no room for it and its ellipsis, nothing drawn.
+  for (bool elided : {false, true}) {
+    SCOPED_TRACE(elided);
+    Fixture f;
+    ShowCutRow(f, elided, u"День:", u"Ш", [](Fixture& g) {
+      return g.ColumnX(1) + int(Measured(u"Ш").width()) / 2;
+    });
+    const QRect cut(f.ColumnX(1), f.RowY(0), f.table.width() - f.ColumnX(1),
+                    f.table.RowHeights()[0]);
+    EXPECT_EQ(InkBox(f.Image(), cut).isEmpty(), elided);
   }
 }
 

@@ -113,9 +113,10 @@ TEST_F(ComTableWndTest, TheGridIsSetUpForTheGroup) {
 TEST_F(ComTableWndTest, TheTableTakesItsContentWidthAndTheNotesTheRest) {
   CTableWindow& table = window_.Table();
   table.SetContentSize(400, 200);
-  window_.OnSize(417, 300);  // wider than 400 + 16
+  const int least = window_.NotesLeastWidth();
+  window_.OnSize(416 + least, 300);  // room for the notes' longest word beside 400 + 16
   EXPECT_EQ(table.geometry(), QRect(0, 0, 416, 300));
-  EXPECT_EQ(window_.Notes().geometry(), QRect(416, 0, 1, 300));
+  EXPECT_EQ(window_.Notes().geometry(), QRect(416, 0, least, 300));
 
   window_.OnSize(900, 350);
   table.SetContentSize(400, 200);
@@ -128,6 +129,26 @@ TEST_F(ComTableWndTest, TheTableTakesItsContentWidthAndTheNotesTheRest) {
   window_.OnSize(416, 250);  // not wider: all table, the notes stay
   EXPECT_EQ(table.geometry(), QRect(0, 0, 416, 250));
   EXPECT_EQ(window_.Notes().geometry(), notes);
+  EXPECT_TRUE(window_.Notes().isHidden());
+}
+
+TEST_F(ComTableWndTest, TheNotesShowOnlyWhereEveryWordIsWhole) {
+  CTableWindow& table = window_.Table();
+  CSimpleEdit& notes = window_.Notes();
+  const int least = window_.NotesLeastWidth();
+  ASSERT_GT(least, 2 * CSimpleEdit::kMargin);
+  for (int width : {417, 416 + least - 1, 416 + least, 500, 560, 900}) {
+    SCOPED_TRACE(width);
+    table.SetContentSize(400, 200);
+    window_.resize(width, 300);
+    window_.OnSize(width, 300);
+    QApplication::processEvents();
+    const bool shown = width - 416 >= least;
+    EXPECT_EQ(notes.isVisible(), shown);
+    // Hidden notes leave the client to the table; shown ones break between words only.
+    EXPECT_EQ(table.width(), shown ? 416 : width);
+    if (shown) EXPECT_EQ(notes.horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 
 #include "astro/records/CPersonRecord.h"
 #include "astro/sky/SkyCenturies.h"
+#include "ui/views/RecordCaption.h"
 #include "ui/windows/CQFWndInfo.h"
 #include "ui/windows/FormulaStrip.h"
 
@@ -100,6 +103,33 @@ TEST_F(FormulaStripPaintTest, ScrolledColumnsMoveExactlyByTheScroll) {
       EXPECT_EQ(Pixel(x + 1, 150), info_.Background()) << position;
     }
   }
+}
+
+TEST_F(FormulaStripPaintTest, ACaptionTooLongForItsColumnIsElidedWithTheWholeLineInATip) {
+  // Outside the tables a column is 80 pixels wide: the long name and place do not fit.
+  CPersonRecord record = RecordOf(1700, 5);
+  record.Chart.Name = u"Александра Константиновна Преображенская";
+  record.Chart.Place = u"Петропавловск-Камчатский";
+  info_.Records() = {RecordOf(1990, 7), record};
+  const int first = info_.AttachColumn(info_.Records()[0], 300);
+  info_.DetachColumn();
+  info_.PaintStrip();
+  const ToolTipRegions& tips = info_.CaptionTips();
+  const int left = first + kStripGap + 5;
+  for (int line : {0, 2}) {
+    const QPoint inside(left + 10, 15 * line + 7);
+    ASSERT_TRUE(tips.TextAt(inside).has_value()) << line;
+    EXPECT_EQ(tips.TextAt(inside)->toStdU16String(),
+              line == 0 ? record.Chart.Name : PlaceLineText(record.Chart)) << line;
+  }
+  // The short name of the first column is whole: no tip.
+  EXPECT_FALSE(tips.TextAt(QPoint(10, 7)).has_value());
+  // Through the window's tool tip event.
+  const QPoint inside(left + 10, 7);
+  QHelpEvent help(QEvent::ToolTip, inside, info_.mapToGlobal(inside));
+  QApplication::sendEvent(&info_, &help);
+  EXPECT_EQ(QToolTip::text().toStdU16String(), record.Chart.Name);
+  QToolTip::hideText();
 }
 
 TEST_F(FormulaStripPaintTest, WithoutRecordsOnlyTheBackground) {
