@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -120,12 +121,24 @@ void FreshRecordMemory(const std::u16string& file) {
 
 using Clock = std::chrono::steady_clock;
 
+double Milliseconds(Clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// The middle of `values` (not empty).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // The load of 50,000 records (target: 100 ms), and beside it in every iteration its floor:
-// floor_ratio is the load's time over the floor's.
+// floor_ms is the floor's median and floor_ratio the load's median over it, medians as the
+// host's memory makes single iterations of either slow now and then.
 void BM_LoadReference50000(benchmark::State& state) {
   const std::u16string path = NameOf(ReferenceFile());
-  Clock::duration loads{};
-  Clock::duration floors{};
+  std::vector<double> loads;
+  std::vector<double> floors;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     {
@@ -135,17 +148,17 @@ void BM_LoadReference50000(benchmark::State& state) {
       }
       benchmark::DoNotOptimize(base.Count());
     }
-    loads += Clock::now() - start;
+    loads.push_back(Milliseconds(Clock::now() - start));
     state.PauseTiming();
     const Clock::time_point floorStart = Clock::now();
     FreshRecordMemory(path);
-    floors += Clock::now() - floorStart;
+    floors.push_back(Milliseconds(Clock::now() - floorStart));
     state.ResumeTiming();
   }
-  if (floors.count() > 0) {
-    state.counters["floor_ms"] =
-        std::chrono::duration<double, std::milli>(floors).count() / double(state.iterations());
-    state.counters["floor_ratio"] = double(loads.count()) / double(floors.count());
+  if (!floors.empty()) {
+    state.counters["load_ms"] = Median(loads);
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["floor_ratio"] = Median(loads) / Median(floors);
   }
 }
 BENCHMARK(BM_LoadReference50000)->Unit(benchmark::kMillisecond);
