@@ -2,12 +2,16 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "astro/records/CRecordBase.h"
+#include "core/files/CBinaryFile.h"
 #include "core/memory/ChunkedVector.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
@@ -96,28 +100,72 @@ void BM_SaveText10000(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveText10000)->Unit(benchmark::kMillisecond);
 
+// The floor under a load of `file`: its bytes read as the load reads them, and fresh memory for
+// as many records, written once and given back. On a virtual machine whose host takes freed
+// memory back this alone can vary severalfold.
+void FreshRecordMemory(const std::u16string& file) {
+  using RecordBytes = std::array<unsigned char, sizeof(CPersonRecord)>;
+  std::vector<uint8_t> bytes;
+  if (!file.empty()) {
+    CBinaryFile in;
+    size_t size = 0;
+    if (!in.Open(file, true, false)) std::abort();
+    bytes = in.ReadAll(size);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  ChunkedVector<RecordBytes> records;
+  records.reserve(kReferenceRecords);
+  for (int i = 0; i < kReferenceRecords; ++i) records.emplace_back();
+  benchmark::DoNotOptimize(records[kReferenceRecords - 1][0]);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// The middle of `values` (not empty).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The load of 50,000 records (target: 100 ms), and beside it in every iteration its floor:
+// floor_ms is the floor's median and floor_ratio the load's median over it, medians as the
+// host's memory makes single iterations of either slow now and then.
 void BM_LoadReference50000(benchmark::State& state) {
   const std::u16string path = NameOf(ReferenceFile());
+  std::vector<double> loads;
+  std::vector<double> floors;
   for (auto _ : state) {
-    CRecordBase base;
-    if (!base.LoadReference(path) || base.Count() != kReferenceRecords) {
-      state.SkipWithError("load failed");
+    const Clock::time_point start = Clock::now();
+    {
+      CRecordBase base;
+      if (!base.LoadReference(path) || base.Count() != kReferenceRecords) {
+        state.SkipWithError("load failed");
+      }
+      benchmark::DoNotOptimize(base.Count());
     }
-    benchmark::DoNotOptimize(base.Count());
+    loads.push_back(Milliseconds(Clock::now() - start));
+    state.PauseTiming();
+    const Clock::time_point floorStart = Clock::now();
+    FreshRecordMemory(path);
+    floors.push_back(Milliseconds(Clock::now() - floorStart));
+    state.ResumeTiming();
+  }
+  if (!floors.empty()) {
+    state.counters["load_ms"] = Median(loads);
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["floor_ratio"] = Median(loads) / Median(floors);
   }
 }
 BENCHMARK(BM_LoadReference50000)->Unit(benchmark::kMillisecond);
 
-// The floor under the load: fresh memory for as many records, written once and given back. On
-// a virtual machine whose host takes freed memory back this alone can vary severalfold.
+// The fresh memory of the floor alone.
 void BM_FreshRecordMemory50000(benchmark::State& state) {
-  using RecordBytes = std::array<unsigned char, sizeof(CPersonRecord)>;
-  for (auto _ : state) {
-    ChunkedVector<RecordBytes> records;
-    records.reserve(kReferenceRecords);
-    for (int i = 0; i < kReferenceRecords; ++i) records.emplace_back();
-    benchmark::DoNotOptimize(records[kReferenceRecords - 1][0]);
-  }
+  for (auto _ : state) FreshRecordMemory(std::u16string());
 }
 BENCHMARK(BM_FreshRecordMemory50000)->Unit(benchmark::kMillisecond);
 

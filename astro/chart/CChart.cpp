@@ -1,12 +1,24 @@
 #include "astro/chart/CChart.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "astro/chart/AstroIds.h"
 #include "astro/chart/AstroNames.h"
 
+namespace {
+
+// The bodies of a new chart, each with its English name from the start.
+template <size_t... Body>
+std::array<PlanetRec, kPlanetCount> NamedPlanets(std::index_sequence<Body...>) {
+  return {PlanetRec(PlanetName(int(Body), true))...};
+}
+
+}  // namespace
+
 CChart::CChart()
     : Work{},
+      Planets(NamedPlanets(std::make_index_sequence<kPlanetCount>())),
       LocalMoment(DefaultMoment()),
       JulianDayUT(0.0),
       ZoneOffset(0.0),
@@ -28,9 +40,7 @@ CChart::CChart()
       FortuneSign(0),
       FortunePos(0.0),
       TailFlag(false),
-      Type(kFormulaOwnership) {
-  for (int i = 0; i < kPlanetCount; ++i) Planets[i].EnglishName = PlanetName(i, true);
-}
+      Type(kFormulaOwnership) {}
 
 CChart CChart::CopyConstruct(const CChart& source) { return CChart(source); }
 

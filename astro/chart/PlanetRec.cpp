@@ -4,6 +4,11 @@
 
 PlanetRec::PlanetRec() : Digit(0), PosDeg(0.0), CentreGroup(0), Spare{} { Reset(); }
 
+PlanetRec::PlanetRec(std::u16string_view englishName)
+    : Digit(0), PosDeg(0.0), EnglishName(englishName), CentreGroup(0), Spare{} {
+  Reset();
+}
+
 void PlanetRec::Reset() {
   Dignity = 0;
   Retrograde = false;

@@ -3,12 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // One body of a chart: its place, its dignity and its part in the formula.
 class PlanetRec {
  public:
   // Empty English name, centre group 0, reset values, digit 0.
   PlanetRec();
+  // The same with the English name `englishName`.
+  explicit PlanetRec(std::u16string_view englishName);
 
   // Sets the computed and formula fields to their empty values; `Digit`, `PosDeg`,
   // `EnglishName`, `CentreGroup` and `Spare` stay as they are.

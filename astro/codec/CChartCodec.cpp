@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,7 +8,7 @@
 #include "astro/codec/ChartLineCodec.h"
 #include "astro/chart/CodeAlphabet.h"
 #include "astro/atlas/ZoneRules.h"
-#include "core/text/CTextSplitter.h"
+#include "core/text/BasicTextSplitter.h"
 #include "core/time/CoordinateTexts.h"
 #include "core/time/DateReaders.h"
 #include "core/text/NumberReaders.h"
@@ -164,26 +165,47 @@ bool IsCoordinateItem(std::u16string_view text) {
   });
 }
 
-// Items of the place text by position; a leading ";" stands for an empty place name. Quotes
-// group items; where they break up the place name of another writer (посёлок "Красный
-// Октябрь") so that no coordinate follows it, the text is split again without them.
+// Items 0..5 of the place text by position, views into it; a leading ";" stands for an empty
+// place name. Quotes group items; where they break up the place name of another writer
+// (посёлок "Красный Октябрь") so that no coordinate follows it, the text is split again
+// without them.
 class PlaceItems {
  public:
   explicit PlaceItems(std::u16string_view text)
-      : split_(text, u';', true, true), shift_(!text.empty() && text.front() == u';' ? 1 : 0) {
+      : text_(text), shift_(!text.empty() && text.front() == u';' ? 1 : 0) {
+    Split(true);
     if (text.find(u'"') == std::u16string_view::npos || IsCoordinateItem(At(1))) return;
-    CTextSplitter plain(text, u';', true, false);
-    std::swap(split_, plain);
-    if (!IsCoordinateItem(At(1))) std::swap(split_, plain);
+    Split(false);
+    if (!IsCoordinateItem(At(1))) Split(true);
   }
-  bool Has(int index) const { return index < shift_ || split_.HasValue(index - shift_); }
+  // Whether item `index` is there and is not the lone "#" of an absent value.
+  bool Has(int index) const {
+    if (index < shift_) return true;
+    const int item = index - shift_;
+    return item < Kept() && items_[size_t(item)] != u"#";
+  }
+  // Item `index`; empty for one not there.
   std::u16string_view At(int index) const {
-    return index < shift_ ? std::u16string_view() : split_.ItemView(index - shift_);
+    const int item = index - shift_;
+    return item >= 0 && item < Kept() ? items_[size_t(item)] : std::u16string_view();
   }
 
  private:
-  CTextSplitter split_;
+  static constexpr int kKept = 6;  // items the reader looks at
+
+  void Split(bool quotes) {
+    count_ = 0;
+    SplitTextItems(text_, 0, u';', true, quotes, [this](size_t offset, size_t length) {
+      if (count_ < kKept) items_[size_t(count_)] = text_.substr(offset, length);
+      ++count_;
+    });
+  }
+  int Kept() const { return std::min(count_, kKept); }
+
+  std::u16string_view text_;
   int shift_;
+  std::array<std::u16string_view, kKept> items_{};
+  int count_ = 0;
 };
 
 // Reads the place text into the chart; the moment of section C is already set.

@@ -15,11 +15,6 @@ namespace {
 // The chart as a chart line in the base form (no prefix, no name).
 std::string ChartLineBytes(const CChart& chart) { return ToCp1251(chart.EncodeText(true)); }
 
-// Fills `chart` from a base-form chart line.
-void ReadChartLine(CChart& chart, std::string_view bytes) {
-  chart.DecodeText(FromCp1251(bytes), true);
-}
-
 }  // namespace
 
 bool CPersonRecord::Write(CByteWriter& out) const {
@@ -44,9 +39,11 @@ bool CPersonRecord::Read(CByteReader& in) {
   uint32_t length = 0;
   if (!ReadU32(in, length) || length > kMaxChartLine) return false;
   if (length == 0) return true;
+  // The line is read and widened on the stack: a record costs no allocation of its own here.
   char line[kMaxChartLine];
   if (!ReadBytes(in, line, length)) return false;
-  ReadChartLine(Chart, std::string_view(line, length));
+  char16_t units[kMaxChartLine];
+  Chart.DecodeText(WideFromCp1251Into(std::string_view(line, length), units), true);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/bits/CPoolBits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -27,11 +28,17 @@ CPoolBits::CPoolBits(uint32_t width, uint32_t nominalWidth, bool zeroFlag)
 
 uint32_t CPoolBits::Load(uint64_t i) const {
   const uint64_t bit = i * width_;
-  const uint8_t* p = Data().data() + bit / 8;
+  const std::vector<uint8_t>& data = Data();
+  const uint8_t* p = data.data() + bit / 8;
   const uint32_t shift = uint32_t(bit % 8);
-  const uint32_t bytes = (shift + width_ + 7) / 8;
   uint64_t bits = 0;
-  for (uint32_t k = 0; k < bytes; ++k) bits |= uint64_t(p[k]) << (8 * k);
+  if (std::endian::native == std::endian::little && bit / 8 + sizeof bits <= data.size()) {
+    // One load: a field spans at most five bytes (a shift of 7 and 32 bits).
+    std::memcpy(&bits, p, sizeof bits);
+  } else {
+    const uint32_t bytes = (shift + width_ + 7) / 8;
+    for (uint32_t k = 0; k < bytes; ++k) bits |= uint64_t(p[k]) << (8 * k);
+  }
   return uint32_t(bits >> shift) & mask_;
 }
 

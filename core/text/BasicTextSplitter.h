@@ -16,6 +16,56 @@ struct TextItem {
   int32_t length;  // characters
 };
 
+// Calls `add(offset, length)` for each item of `text` cut at `separator`, the scan starting at
+// character `begin`, as BasicTextSplitter::Split cuts its held text; nothing is allocated.
+template <class Char, class Add>
+void SplitTextItems(std::basic_string_view<Char> text, std::size_t begin, Char separator,
+                    bool keepEmpty, bool quotes, Add&& add) {
+  constexpr Char kCr = Char('\r');
+  constexpr Char kLf = Char('\n');
+  constexpr Char kQuote = Char('"');
+  if (separator == kLf) separator = kCr;
+  std::size_t n = text.size();
+  if (quotes && n > 0 && text[n - 1] == kQuote) --n;
+  if (begin >= n) return;
+  const Char* t = text.data();
+  // The characters that count as the separator, and the quote (each the separator itself
+  // when it does not apply); anything above all of them is skipped at once.
+  const Char tabAlias = separator == Char(' ') ? Char('\t') : separator;
+  const Char lfAlias = separator == kCr ? kLf : separator;
+  const Char quote = quotes ? kQuote : separator;
+  using Unit = std::make_unsigned_t<Char>;
+  const Unit highest = std::max({Unit(separator), Unit(tabAlias), Unit(lfAlias), Unit(quote)});
+  std::size_t start = begin;
+  bool inQuotes = false;
+  for (std::size_t i = begin; i < n; ++i) {
+    Char c = t[i];
+    if (Unit(c) > highest) continue;
+    if (c == tabAlias || c == lfAlias) c = separator;
+    if (quotes && c == kQuote) {
+      if (i > start) add(start, i - start);
+      start = i + 1;
+      inQuotes = !inQuotes;
+      continue;
+    }
+    if (inQuotes || c != separator) continue;
+    if (separator == kCr && i + 1 < n && t[i + 1] == kLf) {
+      if (i > start) {
+        add(start, i - start);
+      } else if (keepEmpty && i >= 2 && t[i - 2] == kCr) {
+        add(start, 0);
+      }
+      ++i;
+    } else if (i > start) {
+      add(start, i - start);
+    } else if (keepEmpty && i >= 1 && t[i - 1] == separator) {
+      add(start, 0);
+    }
+    start = i + 1;
+  }
+  if (n > start) add(start, n - start);
+}
+
 // A held copy of a text cut into items at one separator character, for UTF-16 units or bytes.
 // The items are (offset, length) pairs into the held text; nothing is copied until asked for.
 template <class Char>
@@ -41,55 +91,17 @@ class BasicTextSplitter {
   // one); with `quotes` a double quote ends the current item, separators between quotes do
   // not split and a double quote as the very last character is left out.
   void Split(std::size_t begin, Char separator, bool keepEmpty, bool quotes) {
-    constexpr Char kCr = Char('\r');
-    constexpr Char kLf = Char('\n');
-    constexpr Char kQuote = Char('"');
-    if (separator == kLf) separator = kCr;
+    if (separator == Char('\n')) separator = Char('\r');
     separator_ = separator;
     items_.clear();
-    std::size_t n = text_.size();
-    if (quotes && n > 0 && text_[n - 1] == kQuote) --n;
-    if (begin >= n) {
+    const bool quoteLast = quotes && !text_.empty() && text_.back() == Char('"');
+    if (begin + (quoteLast ? 1 : 0) >= text_.size()) {
       items_.shrink_to_fit();
       return;
     }
     items_.reserve(kKeptRoom);
-    const Char* t = text_.data();
-    // The characters that count as the separator, and the quote (each the separator itself
-    // when it does not apply); anything above all of them is skipped at once.
-    const Char tabAlias = separator == Char(' ') ? Char('\t') : separator;
-    const Char lfAlias = separator == kCr ? kLf : separator;
-    const Char quote = quotes ? kQuote : separator;
-    using Unit = std::make_unsigned_t<Char>;
-    const Unit highest = std::max({Unit(separator), Unit(tabAlias), Unit(lfAlias), Unit(quote)});
-    std::size_t start = begin;
-    bool inQuotes = false;
-    for (std::size_t i = begin; i < n; ++i) {
-      Char c = t[i];
-      if (Unit(c) > highest) continue;
-      if (c == tabAlias || c == lfAlias) c = separator;
-      if (quotes && c == kQuote) {
-        if (i > start) Add(start, i - start);
-        start = i + 1;
-        inQuotes = !inQuotes;
-        continue;
-      }
-      if (inQuotes || c != separator) continue;
-      if (separator == kCr && i + 1 < n && t[i + 1] == kLf) {
-        if (i > start) {
-          Add(start, i - start);
-        } else if (keepEmpty && i >= 2 && t[i - 2] == kCr) {
-          Add(start, 0);
-        }
-        ++i;
-      } else if (i > start) {
-        Add(start, i - start);
-      } else if (keepEmpty && i >= 1 && t[i - 1] == separator) {
-        Add(start, 0);
-      }
-      start = i + 1;
-    }
-    if (n > start) Add(start, n - start);
+    SplitTextItems(View(text_), begin, separator, keepEmpty, quotes,
+                   [this](std::size_t offset, std::size_t length) { Add(offset, length); });
     // Room left by the growth is given back only where it is worth an allocation and a copy.
     if (items_.capacity() > 2 * items_.size() + kKeptRoom) items_.shrink_to_fit();
   }

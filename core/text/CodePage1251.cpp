@@ -92,6 +92,12 @@ std::u16string FromCp1251(std::string_view text) {
   return out;
 }
 
+std::u16string_view WideFromCp1251Into(std::string_view text, std::span<char16_t> room) {
+  const std::size_t n = std::min(text.size(), room.size());
+  for (std::size_t i = 0; i < n; ++i) room[i] = DecodeByte(text[i]);
+  return {room.data(), n};
+}
+
 std::u16string WideFromCp1251Text(const char* bytes, std::ptrdiff_t length) {
   std::u16string out;
   WideFromCp1251(bytes, length, out);

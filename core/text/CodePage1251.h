@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ void WideFromCp1251String(std::string_view text, std::u16string& out);
 
 // The UTF-16 form of `text`.
 std::u16string FromCp1251(std::string_view text);
+
+// Writes the UTF-16 form of `text` into `room`, as far as it goes, and returns that part of
+// `room`; nothing is allocated.
+std::u16string_view WideFromCp1251Into(std::string_view text, std::span<char16_t> room);
 
 // The UTF-16 form of `length` bytes (-1: up to the NUL); a null `bytes` gives an empty text.
 std::u16string WideFromCp1251Text(const char* bytes, std::ptrdiff_t length);

@@ -304,20 +304,20 @@ bool ParseDateFieldsA(std::string_view text, int& day, int& month, int& year, bo
 }
 
 bool ParseTimeText(std::u16string_view text, int& hours, int& minutes, int& seconds) {
-  std::u16string work = UpperCaseText(TrimmedView(text));
-  work += u' ';
-  const std::u16string_view typed(work);
-  if (typed.size() <= 3) {
+  // Read where it lies: the trimmed text with one closing blank, letters taken in upper case.
+  const std::u16string_view typed = TrimmedView(text);
+  const std::size_t size = typed.size() + 1;
+  if (size <= 3) {
     hours = LeadingInt(typed);
     minutes = 0;
     return true;
   }
-  if (typed.size() == 5) {
+  if (size == 5) {
     hours = LeadingInt(typed.substr(0, 2));
     minutes = LeadingInt(typed.substr(2, 2));
     return true;
   }
-  if (typed.size() == 6) {
+  if (size == 6) {
     hours = LeadingInt(typed.substr(0, 2));
     minutes = LeadingInt(typed.substr(3, 2));
     return true;
@@ -328,7 +328,8 @@ bool ParseTimeText(std::u16string_view text, int& hours, int& minutes, int& seco
   std::int64_t number = 0;
   int stored = 0;
   bool afterSeparator = false;
-  for (const char16_t unit : typed) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t unit = i < typed.size() ? UpperCaseChar(typed[i]) : u' ';
     if (IsTimeSeparator(unit)) {
       if (!afterSeparator) {
         const int value = static_cast<int>(number);

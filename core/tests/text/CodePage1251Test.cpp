@@ -125,4 +125,16 @@ TEST(CodePage1251, LengthFormsAndNullTexts) {
   EXPECT_EQ(WideToCp1251Text(nullptr, 3), "");
 }
 
+// Into caller's room: every byte as FromCp1251 gives it, cut where the room ends.
+TEST(CodePage1251, WidensIntoGivenRoom) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  char16_t room[256];
+  EXPECT_EQ(WideFromCp1251Into(all, room), FromCp1251(all));
+  char16_t small[3] = {u'x', u'x', u'x'};
+  EXPECT_EQ(WideFromCp1251Into("\xCC\xE8\xF0\xFF", std::span(small, 2)), u"Ми");
+  EXPECT_EQ(small[2], u'x');
+  EXPECT_EQ(WideFromCp1251Into("", room), u"");
+}
+
 }  // namespace
