@@ -21,13 +21,9 @@ QRect FitStoredPlacement(const std::array<int, 4>& place, const QRect& screen) {
                            std::max<int64_t>(least[0], screen.width()));
   const int height = Within(int64_t(place[3]) - place[1], least[1],
                             std::max<int64_t>(least[1], screen.height()));
-  // A corner that leaves the least window on the screen stays; another is moved so that the
-  // whole window lies on the screen.
+  // The corner moves as little as it must for the whole window to lie on the screen.
   const int64_t right = int64_t(screen.left()) + screen.width();
   const int64_t bottom = int64_t(screen.top()) + screen.height();
-  const bool shows = place[0] >= screen.left() && place[0] <= right - least[0] &&
-                     place[1] >= screen.top() && place[1] <= bottom - least[1];
-  if (shows) return QRect(place[0], place[1], width, height);
   return QRect(Within(place[0], screen.left(), right - width),
                Within(place[1], screen.top(), bottom - height), width, height);
 }

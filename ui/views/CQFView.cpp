@@ -1,6 +1,7 @@
 #include "ui/views/CQFView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +10,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "astro/chart/AstroIds.h"
@@ -53,6 +57,7 @@ constexpr int kLifePointAspects = 4;
 constexpr qsizetype kNameLength = 100;
 // Minutes from a formula's bound to the moment the formula step goes to.
 constexpr int kFormulaStepMinutes = 2;
+constexpr int kColumnScrollStep = 20;  // pixels a wheel notch or an arrow moves the column
 // The planet menu's marks 0..7.
 constexpr int kMarkCount = kCmdMarkMinusPlus - kCmdMarkNone + 1;
 
@@ -342,7 +347,7 @@ int CQFView::SelectedRecordIndex() const {
 void CQFView::LayoutBlocks(int width, int height) {
   if (width < 0) width = this->width();
   if (height < 0) height = this->height();
-  if (tabBar_ == nullptr) return;
+  if (tabBar_ == nullptr || columnScroll_ == nullptr) return;
   const QRect sex = sexCombo_->geometry();
   const int sexBottom = sex.y() + sex.height();
   const int tabHeight = tabBar_->height();
@@ -367,6 +372,8 @@ void CQFView::LayoutBlocks(int width, int height) {
     headerRight = formulaStep_->x() - 2;
   }
   if (mode_ == kPageLayoutMode) {
+    columnScroll_->hide();
+    for (CTableWindow& table : tables_) table.clearMask();
     LayoutPage(width, height);
     return;
   }
@@ -384,23 +391,54 @@ void CQFView::LayoutBlocks(int width, int height) {
     const CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
     in.tables[static_cast<size_t>(i)] = {table.ContentWidth(), table.ContentHeight()};
   }
-  const ModeLayout out = LayoutModes(in);
+  ModeLayout out = LayoutModes(in);
+  // A column taller than the room scrolls; the blocks give way to its scroll bar.
+  const int columnOverflow = ColumnBottom(out) - (contentTop_ + available);
+  const bool scrolls = in.showTables && columnOverflow > 0;
+  const QSignalBlocker quiet(columnScroll_);  // a range that clamps the value lays out nothing
+  if (scrolls) {
+    in.clientWidth = width - columnScroll_->sizeHint().width();
+    out = LayoutModes(in);
+    columnScroll_->setGeometry(width - columnScroll_->sizeHint().width(), contentTop_,
+                               columnScroll_->sizeHint().width(), std::max(available, 0));
+    columnScroll_->setRange(0, columnOverflow);
+    columnScroll_->setPageStep(std::max(available, 1));
+    columnScroll_->setSingleStep(kColumnScrollStep);
+  } else {
+    columnScroll_->setRange(0, 0);
+  }
+  columnScroll_->setVisible(scrolls);
+  columnScroll_->raise();
   if (out.formulaShown) qfWnd_.MoveTo(ToQRect(out.formula));
   qfWnd_.setVisible(out.formulaShown);
   if (out.cosmogramShown) cosmo_.MoveTo(ToQRect(out.cosmogram));
   cosmo_.setVisible(out.cosmogramShown);
-  for (int i = 0; i < kColumnTableCount; ++i) {
-    CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
-    if (out.tableShown[static_cast<size_t>(i)])
-      table.MoveTo(ToQRect(out.tables[static_cast<size_t>(i)]));
-    table.setVisible(out.tableShown[static_cast<size_t>(i)]);
-  }
+  PlaceColumnTables(out, contentTop_);
   if (controlsShown_) {
     const int x = sex.x() + sex.width() + 2;
     const int room = std::max(0, headerRight - x);
     lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), room), sexBottom));
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
+  }
+}
+
+void CQFView::PlaceColumnTables(const ModeLayout& layout, int top) {
+  const int columnTables[kColumnTableCount] = {kScores, kAngles, kYears, kPeriod};
+  const int offset = columnScroll_->isHidden() ? 0 : columnScroll_->value();
+  for (int i = 0; i < kColumnTableCount; ++i) {
+    CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    QRect place = ToQRect(layout.tables[static_cast<size_t>(i)]).translated(0, -offset);
+    const bool shown = layout.tableShown[static_cast<size_t>(i)] && place.bottom() >= top;
+    if (shown) {
+      table.MoveTo(place);
+      if (place.top() < top) {
+        table.setMask(QRegion(0, top - place.top(), place.width(), place.bottom() + 1 - top));
+      } else {
+        table.clearMask();
+      }
+    }
+    table.setVisible(shown);
   }
 }
 
@@ -490,6 +528,10 @@ void CQFView::BuildTemplate() {
 }
 
 void CQFView::OnInitDialog() {
+  columnScroll_ = new QScrollBar(Qt::Vertical, this);
+  columnScroll_->setObjectName(QStringLiteral("columnScroll"));
+  columnScroll_->hide();
+  connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { LayoutBlocks(); });
   calendar_.Create(this);
   PlaceDateControl();
   UpdateAtlasPicture();
@@ -1067,6 +1109,15 @@ void CQFView::paintEvent(QPaintEvent*) {
       if (self) self->RefreshIfPending();
     }, Qt::QueuedConnection);
   }
+}
+
+void CQFView::wheelEvent(QWheelEvent* event) {
+  // The wheel anywhere in the view scrolls a column that scrolls.
+  if (columnScroll_ != nullptr && columnScroll_->isVisible()) {
+    QCoreApplication::sendEvent(columnScroll_, event);
+    return;
+  }
+  QWidget::wheelEvent(event);
 }
 
 void CQFView::resizeEvent(QResizeEvent* event) {

@@ -22,6 +22,7 @@ class CPersonRecord;
 class CRecordBase;
 class QComboBox;
 class QLabel;
+class QScrollBar;
 class QTabBar;
 class QToolButton;
 class UpDownControl;
@@ -230,12 +231,16 @@ class CQFView : public QWidget, public CParentView {
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // Puts `name` into the name box at its place in the Russian order, with record `index` as
   // its item data.
   void InsertRecordName(const QString& name, int index);
   void BuildTemplate();
+  // Places the tables of `layout`'s column, scrolled by the column's scroll bar; a table's part
+  // above `top` (pixels) is masked off so the header stays clear.
+  void PlaceColumnTables(const ModeLayout& layout, int top);
   // The keyboard's way through the header: name, sex, the date fields, the place button, the
   // tabs; Ctrl+Tab switches the tabs.
   void SetTabChain();
@@ -289,5 +294,7 @@ class CQFView : public QWidget, public CParentView {
   QToolButton* atlasButton_ = nullptr;
   QTabBar* tabBar_ = nullptr;
   UpDownControl* formulaStep_ = nullptr;
+  // Scrolls the tables column where it is taller than the room below the header.
+  QScrollBar* columnScroll_ = nullptr;
   std::unique_ptr<IInfoWnd> infoWnd_;
 };

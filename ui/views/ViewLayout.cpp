@@ -88,6 +88,14 @@ ModeLayout LayoutModes(const ModeLayoutInput& in) {
   return out;
 }
 
+int ColumnBottom(const ModeLayout& layout) {
+  int bottom = 0;
+  for (int table = 0; table < kColumnTableCount; ++table) {
+    if (layout.tableShown[size_t(table)]) bottom = std::max(bottom, layout.tables[size_t(table)].Bottom);
+  }
+  return bottom;
+}
+
 CPageScale PageGeometry::PageScale() const {
   CPageScale pageScale;
   pageScale.OffsetX = printable.Left;

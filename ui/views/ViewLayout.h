@@ -53,6 +53,9 @@ struct ModeLayout {
 
 ModeLayout LayoutModes(const ModeLayoutInput& input);
 
+// The bottom of the column's lowest shown table, pixels; 0 with none shown.
+int ColumnBottom(const ModeLayout& layout);
+
 // The printer's paper as the page picture uses it.
 struct PagePaper {
   bool printer = false;  // a printer is set up

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -751,6 +753,40 @@ TEST_F(WindowArrangementTest, TheFirstWindowOpensWithEveryBlockWhole) {
   EXPECT_EQ(angles.width(), angles.ContentWidth());
   EXPECT_LE(view.Table(CQFView::kYears).geometry().bottom(), view.height());
   EXPECT_TRUE(view.Table(CQFView::kYears).isVisible());
+  EXPECT_FALSE(view.findChild<QScrollBar*>("columnScroll")->isVisible());
+}
+
+// On a small screen the tables column scrolls down to its last table, the header kept clear.
+TEST_F(WindowArrangementTest, AColumnTallerThanTheRoomScrollsToItsLastTable) {
+  MakeFrame(800, 600);
+  CQFView& view = *OpenViewAt(0);
+  QScrollBar* scroll = view.findChild<QScrollBar*>("columnScroll");
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(scroll->isVisible());
+  const CTableWindow& scores = view.Table(CQFView::kScores);
+  const CTableWindow& years = view.Table(CQFView::kYears);
+  const int top = scores.y();
+  EXPECT_GT(years.geometry().bottom(), view.height());
+  EXPECT_LE(scroll->geometry().right(), view.width());
+  EXPECT_LE(view.Table(CQFView::kAngles).geometry().right(), scroll->x());
+
+  QWheelEvent down(QPointF(10, 300), view.mapToGlobal(QPointF(10, 300)), QPoint(), QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&view, &down);
+  EXPECT_GT(scroll->value(), 0);
+  scroll->setValue(scroll->maximum());
+  EXPECT_LE(years.geometry().bottom(), view.height() - 2);
+  EXPECT_TRUE(years.isVisible());
+  // What scrolled above the column's top is masked off or hidden.
+  const CTableWindow& angles = view.Table(CQFView::kAngles);
+  for (const CTableWindow* table : {&scores, &angles}) {
+    if (!table->isVisible()) continue;
+    const QRegion shown = table->mask().isEmpty() ? QRegion(table->rect()) : table->mask();
+    EXPECT_GE(shown.boundingRect().translated(table->pos()).top(), top);
+  }
+  scroll->setValue(0);
+  EXPECT_EQ(scores.y(), top);
+  EXPECT_TRUE(scores.mask().isEmpty());
 }
 
 TEST_F(WindowArrangementTest, CascadeStepsTheWindowsDownAndRight) {

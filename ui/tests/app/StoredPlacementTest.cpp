@@ -32,6 +32,9 @@ TEST(StoredPlacement, AWindowAlwaysShowsOnTheScreen) {
             QRect(1600, 0, 500, 400));
   EXPECT_EQ(FitStoredPlacement({10, 10, 500, 400}, QRect(0, 0, 100, 100)),
             QRect(0, 0, 200, 150));
+  // The usual placement on an 800 x 600 screen moves left rather than hang over its edge.
+  EXPECT_EQ(FitStoredPlacement({110, 25, 900, 600}, QRect(0, 0, 800, 600)),
+            QRect(10, 25, 790, 575));
 }
 
 }  // namespace

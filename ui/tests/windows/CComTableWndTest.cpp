@@ -147,7 +147,9 @@ TEST_F(ComTableWndTest, TheNotesShowOnlyWhereEveryWordIsWhole) {
     EXPECT_EQ(notes.isVisible(), shown);
     // Hidden notes leave the client to the table; shown ones break between words only.
     EXPECT_EQ(table.width(), shown ? 416 : width);
-    if (shown) EXPECT_EQ(notes.horizontalScrollBar()->maximum(), 0);
+    if (shown) {
+      EXPECT_EQ(notes.horizontalScrollBar()->maximum(), 0);
+    }
   }
 }
 

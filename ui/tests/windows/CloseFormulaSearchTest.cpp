@@ -379,7 +379,8 @@ TEST_F(CloseFormulaSearchTest, TheBestHundredAreListedBestFirstInAReusedWindow) 
   EXPECT_EQ(window->Button(32819)->text(), QStringLiteral("Проверить обновление"));
   EXPECT_EQ(window->Button(1)->text(), QStringLiteral("Импорт"));
   EXPECT_EQ(window->Button(2)->text(), QStringLiteral("Закрыть"));
-  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(110, 25));
+  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 25));
   EXPECT_EQ(window->size(), QSize(790, 575)) << RegReadString(u"SearchView", u"-").size();
   const ReportList& list = window->List();
   const QStringList headers = {"Цнт", "Орб", "Фкт", "Имя", "Дата"};

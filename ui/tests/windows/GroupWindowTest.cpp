@@ -77,7 +77,8 @@ TEST_F(GroupWindowTest, TheGroupCommandMakesTheWindowOnceAndFollowsTheOpenRecord
   QApplication::processEvents();
   ICommonWnd* window = frame.GroupWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->pos(), QPoint(110, 25));
+  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
+  EXPECT_EQ(window->pos(), QPoint(10, 25));
   EXPECT_EQ(window->size(), QSize(790, 575));
   EXPECT_TRUE(window->Shown());
   EXPECT_TRUE(window->isVisible());

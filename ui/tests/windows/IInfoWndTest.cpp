@@ -116,7 +116,8 @@ TEST_F(InfoWindowTest, OnlyTheOwnershipFormulaHasAWindow) {
 
 TEST_F(InfoWindowTest, TheFirstWindowIsPlacedCaptionedAndHasAFontMenu) {
   IInfoWnd& window = Open();
-  EXPECT_EQ(window.geometry(), QRect(110, 25, 790, 575));
+  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
+  EXPECT_EQ(window.geometry(), QRect(10, 25, 790, 575));
   QWidget* child = View().parentWidget();
   EXPECT_EQ(window.windowTitle(), child->windowTitle() + QStringLiteral(" - Информация"));
   EXPECT_TRUE(window.isVisible());
@@ -135,9 +136,9 @@ TEST_F(InfoWindowTest, TheFirstWindowIsPlacedCaptionedAndHasAFontMenu) {
 TEST_F(InfoWindowTest, AMenuPointPlacesTheWindowWithTheStoredSize) {
   RegWriteString(kRegInfoView, u"10|20|610|420");
   CQFView& view = View();
-  view.OnItemMenu(QPoint(300, 200), CQFView::kNoMenuPlanet);
+  view.OnItemMenu(QPoint(150, 150), CQFView::kNoMenuPlanet);
   ASSERT_NE(view.InfoWindow(), nullptr);
-  EXPECT_EQ(view.InfoWindow()->geometry(), QRect(300, 200, 600, 400));
+  EXPECT_EQ(view.InfoWindow()->geometry(), QRect(150, 150, 600, 400));
 }
 
 TEST_F(InfoWindowTest, AbsurdPlacementsAreFittedOntoTheScreen) {
@@ -360,7 +361,7 @@ TEST_F(InfoWindowTest, ThePlanetMenusInfoItemOpensTheWindowOnce) {
   EXPECT_TRUE(enabled);
   ASSERT_NE(view.InfoWindow(), nullptr);
   EXPECT_TRUE(view.InfoWindow()->isVisible());
-  EXPECT_EQ(view.InfoWindow()->geometry().topLeft(), QPoint(40, 50));
+  EXPECT_EQ(view.InfoWindow()->geometry().topLeft(), QPoint(10, 50));  // whole on the screen
   EXPECT_EQ(view.InfoWindow()->Planet(), kSaturn);
   EXPECT_LE(dispatched, 1);
 }
