@@ -161,7 +161,11 @@ TEST_F(SettingsCommandsTest, AViewOutOfSightTakesANewFormulaTypeWhenItIsShownOrL
   EXPECT_FALSE(named_->RefreshPending());
   EXPECT_TRUE(uranusBelow.isHidden());
 
-  // Shown again after another change, it refreshes after its first paint.
+  // Shown again after other changes, it refreshes once, for the last type, before its first
+  // paint.
+  frame.Dispatch(kCmdTypeExile);
+  frame.Dispatch(kCmdTypeSeptener);
+  EXPECT_TRUE(uranusBelow.isHidden());  // never refreshed for the type in between
   frame.Dispatch(kCmdTypeOwnership);
   EXPECT_TRUE(named_->RefreshPending());
   top->showNormal();
