@@ -1,6 +1,8 @@
 // Speed of the settings commands (target: a formula-type command over 10 open record views
-// under 300 ms, one refresh per view).
+// within 50 ms, the painting of the windows included).
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include "support/BenchApplication.h"
 #include "ui/app/CMainFrame.h"
@@ -15,6 +17,7 @@ void BM_FormulaTypeOverOpenViews(benchmark::State& state) {
     for (auto _ : state) {
       fall = !fall;
       frame.Dispatch(fall ? kCmdTypeFall : kCmdTypeOwnership);
+      QApplication::processEvents();
     }
     state.counters["views"] = OpenViewCount();
   });

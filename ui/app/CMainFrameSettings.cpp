@@ -85,11 +85,13 @@ void CMainFrame::OnFormulaFormat(int id) {
 void CMainFrame::OnFormulaType(int id) {
   const int type = ValueOf(kFormulaTypes, id);
   CheckChoice(*this, kFormulaTypes, id);
-  // Views out of sight are refreshed when they are next shown or looked up.
-  ForEachView([type](CQFView& view) {
+  // Views out of sight are refreshed when they are next shown or looked up, once for the
+  // last type however many were chosen meanwhile.
+  for (int index = 0; index < OpenViewCount(); ++index) {
+    CQFView& view = *OpenViewAsItStands(index);
     view.Document().Chart.Type = type;
     view.RefreshForNewType();
-  });
+  }
 }
 
 void CMainFrame::OnShowControls() {

@@ -23,7 +23,6 @@
 #include "astro/chart/BodyMarks.h"
 #include "astro/records/CPersonRecord.h"
 #include "astro/records/CRecordBase.h"
-#include "astro/ephemeris/ChartRefresh.h"
 #include "core/settings/DisplayScale.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -539,6 +538,7 @@ void CQFView::OnInitDialog() {
   qfWnd_.Create(this);
   for (CTableWindow& table : tables_) table.Create(this);
   for (CTextWindow& text : texts_) text.Create(this);
+  for (CBlockWindow* block : Blocks()) block->installEventFilter(this);
   cosmo_.SetDocument(&doc_);
   qfWnd_.SetDocument(&doc_);
   cosmo_.SetListener(this);
@@ -688,9 +688,28 @@ void CQFView::RefreshForNewType() {
 void CQFView::RefreshIfPending() {
   if (!refreshPending_ || busy_) return;
   refreshPending_ = false;
+  // Drawn once, only where it shows, when the window next paints.
+  const bool drawing = updatesEnabled();
+  if (drawing) setUpdatesEnabled(false);
   RefreshKeepingHandPlaces();
   cosmo_.Render(-1);
-  RedrawBlocks();
+  if (drawing) setUpdatesEnabled(true);
+  update();
+}
+
+void CQFView::RefreshBeforePaint() {
+  if (!refreshPending_ || busy_) return;
+  // A paint is under way: nothing else of the window may draw at once meanwhile.
+  QWidget* frame = window();
+  const bool drawing = frame->updatesEnabled();
+  if (drawing) frame->setUpdatesEnabled(false);
+  RefreshIfPending();
+  if (drawing) frame->setUpdatesEnabled(true);
+}
+
+bool CQFView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) RefreshBeforePaint();
+  return QWidget::eventFilter(watched, event);
 }
 
 bool CQFView::OnCommand(int id) {
@@ -844,7 +863,7 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
     }
     sexCombo_->setCurrentIndex(chart.Sex >= 0 && chart.Sex < sexCombo_->count() ? chart.Sex : 0);
     UpdateAtlasPicture();
-    ComputeChartAtMoment(chart, moment, Settings().moonRetro);
+    moment_.Compute(chart, moment, Settings().moonRetro);
   }
   doc_.BuildFormula();
   {
@@ -1102,13 +1121,9 @@ void CQFView::OnSexChanged(int index) {
 }
 
 void CQFView::paintEvent(QPaintEvent*) {
+  // Back in sight: the put-off refresh comes before what it draws.
+  RefreshBeforePaint();
   OnPaint();
-  // Back in sight: the put-off refresh follows this paint.
-  if (refreshPending_) {
-    QMetaObject::invokeMethod(this, [self = QPointer<CQFView>(this)] {
-      if (self) self->RefreshIfPending();
-    }, Qt::QueuedConnection);
-  }
 }
 
 void CQFView::wheelEvent(QWheelEvent* event) {

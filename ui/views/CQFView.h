@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "astro/ephemeris/ChartMomentCache.h"
 #include "astro/formula/CChartDoc.h"
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CCosmoWnd.h"
@@ -74,11 +75,13 @@ class CQFView : public QWidget, public CParentView {
   // Recomputes the chart and redraws; hand-moved bodies of an ownership formula stay where
   // they are.
   void RefreshKeepingHandPlaces();
-  // The formula type changed: the chart recomputed, the wheel rendered and every block
-  // redrawn, at once while the view is in sight, else when it is next painted or looked up
-  // among the open views (OpenViewAt, CurrentView).
+  // The formula type changed: the chart recomputed (the bodies of an unchanged moment kept),
+  // the wheel rendered and every block redrawn where it shows, at once while the view is in
+  // sight, else before it or any of its blocks is next painted or when it is looked up among
+  // the open views (OpenViewAt, CurrentView).
   void RefreshForNewType();
-  // Runs a refresh put off while the view was out of sight.
+  // Runs a refresh put off while the view was out of sight; the view is drawn again with the
+  // next paint of its window.
   void RefreshIfPending();
   // A refresh is put off.
   bool RefreshPending() const { return refreshPending_; }
@@ -232,6 +235,8 @@ class CQFView : public QWidget, public CParentView {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // A block about to paint brings a put-off refresh first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Puts `name` into the name box at its place in the Russian order, with record `index` as
@@ -246,6 +251,9 @@ class CQFView : public QWidget, public CParentView {
   void SetTabChain();
   RecordTables RecordTableSet();
   void TakePendingRecord();
+  // RefreshIfPending from a paint of the view or a block: the whole record window is drawn
+  // again afterwards, nothing of it during the refresh.
+  void RefreshBeforePaint();
   // The record of the view as SaveToBase stores it, named in `base`.
   CPersonRecord BuildRecord(CRecordBase& base) const;
   // Shows the planet menu of `item` at the remembered point, or the information window.
@@ -271,6 +279,7 @@ class CQFView : public QWidget, public CParentView {
   CCosmoWnd cosmo_;
   CQFWnd qfWnd_;
   CChartDoc doc_;
+  ChartMomentCache moment_;  // the chart's last computation, kept for the same moment
   std::array<CTableWindow, kTableCount> tables_;
   std::array<CTextWindow, kTextCount> texts_;
   bool printMode_ = false;

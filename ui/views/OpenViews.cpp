@@ -20,13 +20,18 @@ OpenViewList& List() {
 
 }  // namespace
 
-CQFView* OpenViewAt(int index) {
+CQFView* OpenViewAsItStands(int index) {
   const std::vector<CQFView*>& views = List().views;
   if (index < 0 || index >= int(views.size())) {
     throw std::invalid_argument("OpenViewAt: index out of range");
   }
-  views[index]->RefreshIfPending();
   return views[index];
+}
+
+CQFView* OpenViewAt(int index) {
+  CQFView* view = OpenViewAsItStands(index);
+  view->RefreshIfPending();
+  return view;
 }
 
 int OpenViewCount() { return int(List().views.size()); }

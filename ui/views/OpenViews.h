@@ -10,6 +10,8 @@ class CQFView;
 // The view at `index`, brought up to date (a refresh put off while it was out of sight runs);
 // throws std::invalid_argument for an index outside 0 .. count - 1.
 CQFView* OpenViewAt(int index);
+// The view at `index` as it stands, a put-off refresh left for later; throws as OpenViewAt.
+CQFView* OpenViewAsItStands(int index);
 // Number of open views.
 int OpenViewCount();
 // The active view: null (and the active index 0) when none is open, else the view at the

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <cmath>
@@ -162,7 +163,11 @@ TEST_F(SettingsCommandsTest, AViewOutOfSightTakesANewFormulaTypeWhenItIsShownOrL
   EXPECT_FALSE(named_->RefreshPending());
   EXPECT_TRUE(uranusBelow.isHidden());
 
-  // Shown again after another change, it refreshes after its first paint.
+  // Shown again after other changes, it refreshes once, for the last type, before its first
+  // paint.
+  frame.Dispatch(kCmdTypeExile);
+  frame.Dispatch(kCmdTypeSeptener);
+  EXPECT_TRUE(uranusBelow.isHidden());  // never refreshed for the type in between
   frame.Dispatch(kCmdTypeOwnership);
   EXPECT_TRUE(named_->RefreshPending());
   top->showNormal();
@@ -173,6 +178,33 @@ TEST_F(SettingsCommandsTest, AViewOutOfSightTakesANewFormulaTypeWhenItIsShownOrL
   }
   EXPECT_FALSE(named_->RefreshPending());
   EXPECT_FALSE(uranusBelow.isHidden());
+}
+
+TEST_F(SettingsCommandsTest, ACoveredViewTakesTheNewTypeBeforeAnyOfItsBlocksPaints) {
+  CMainFrame& frame = MakeTwoViews();
+  auto* top = qobject_cast<QMdiSubWindow*>(unnamed_->parentWidget());
+  ASSERT_NE(top, nullptr);
+  top->showMaximized();
+  QApplication::processEvents();
+  const CBtPlanetQF& uranusBelow = named_->FormulaWindow().Button(kUranus);
+  bool septener = false;
+  // A block comes in sight alone: the view's own paint does not run.
+  for (const char16_t* name : {u"QF", u"CS", u"AN", u"FR", u"YR", u"RN", u"DT", u"TD", u"TN",
+                               u"TP"}) {
+    SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+    septener = !septener;
+    frame.Dispatch(septener ? kCmdTypeSeptener : kCmdTypeOwnership);
+    ASSERT_TRUE(named_->RefreshPending());
+    ASSERT_NE(uranusBelow.isHidden(), septener);
+    CBlockWindow* block = named_->Block(name);
+    ASSERT_NE(block, nullptr);
+    QImage painted(block->size(), QImage::Format_ARGB32);
+    block->render(&painted);
+    EXPECT_FALSE(named_->RefreshPending());
+    EXPECT_EQ(uranusBelow.isHidden(), septener);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(named_->RefreshPending());
 }
 
 TEST_F(SettingsCommandsTest, TheOpenViewsFollowTheirSettings) {

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "astro/viewdata/InfoTexts.h"
 #include "ui/blocks/CosmogramGeometry.h"
 #include "astro/aspects/VoidMoonQueries.h"
+#include "astro/tests/ChartExpect.h"
 #include "astro/tests/ChartFixture.h"
 #include "core/text/Format.h"
 #include "ui/views/CQFView.h"
@@ -64,6 +67,33 @@ class QFViewRefresh : public charttest::ChartTest {
   QWidget host;
   RefreshView* view = nullptr;
 };
+
+// What a view shows of its chart: the chart, every table cell and the text blocks.
+struct ViewShown {
+  CChart chart;
+  std::vector<std::u16string> cells;
+  std::vector<std::u16string> texts;
+};
+
+ViewShown Shown(CQFView& view) {
+  ViewShown shown{view.Document().Chart, {}, {}};
+  for (int i = 0; i < CQFView::kTableCount; ++i) {
+    const CTableWindow& table = view.Table(i);
+    for (int row = 0; row < table.Rows(); ++row) {
+      for (int column = 0; column < table.Columns(); ++column) {
+        shown.cells.push_back(table.GetCellText(row, column));
+      }
+    }
+  }
+  for (int i = 0; i < CQFView::kTextCount; ++i) shown.texts.push_back(view.TextBlock(i).Text());
+  return shown;
+}
+
+void ExpectSameShown(const ViewShown& want, const ViewShown& got) {
+  charttest::ExpectSameChart(want.chart, got.chart);
+  EXPECT_EQ(got.cells, want.cells);
+  EXPECT_EQ(got.texts, want.texts);
+}
 
 // Within `margin` degrees of a multiple of `step`, so a rounding may go either way.
 bool NearBoundary(double degrees, double step, double margin) {
@@ -298,6 +328,71 @@ TEST_F(QFViewRefresh, ARefreshPaintsEachBlockOnceWhereTheLayoutLeavesIt) {
     for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i]->paints, 1) << i;
   }
   SetDrawingReady(false);
+}
+
+TEST_F(QFViewRefresh, ANewFormulaTypeShowsWhatAFreshComputationShows) {
+  // A second view through the same types and changes, each of its refreshes computed from
+  // scratch: an empty period of its own puts the moment outside, so nothing kept serves it.
+  QWidget otherHost;
+  auto* other = new RefreshView;  // owned by otherHost
+  other->Create(&otherHost);
+  std::int64_t emptyPeriod = 0;
+  const auto fresh = [&] {
+    CChart& chart = other->Document().Chart;
+    chart.FormulaStart = chart.FormulaEnd = CDateTime(++emptyPeriod);
+  };
+  const auto switchTo = [&](int type) {
+    for (CQFView* each : {static_cast<CQFView*>(view), static_cast<CQFView*>(other)}) {
+      if (each == other) fresh();
+      each->Document().Chart.Type = type;
+      each->RefreshForNewType();
+      EXPECT_TRUE(each->RefreshPending());  // the views are out of sight
+      each->RefreshIfPending();
+    }
+  };
+  const CDateTime moment = Moment(1987, 3, 21, 6, 0);
+  ShowMoment(moment);
+  std::swap(view, other);
+  ShowMoment(moment);
+  std::swap(view, other);
+  const ViewShown first = Shown(*view);
+  for (int type : {kFormulaFall, kFormulaSeptener, kFormulaExaltation, kFormulaExile}) {
+    SCOPED_TRACE(type);
+    switchTo(type);
+    ExpectSameShown(Shown(*other), Shown(*view));
+  }
+  switchTo(kFormulaOwnership);
+  ExpectSameShown(first, Shown(*view));
+  ExpectSameShown(Shown(*other), Shown(*view));
+
+  // What changed behind the view's back is computed again with the next type (the zone and the
+  // engine's options, whose change keeps a span the moment has not left, in the engine's test).
+  struct Change {
+    const char* what;
+    std::function<void(CQFView&)> make;
+  };
+  const Change changes[] = {
+      {"moment",
+       [](CQFView& each) {
+         const QSignalBlocker quiet(each.DateControl());
+         each.DateControl().SetDate(Moment(1999, 8, 11, 11, 3));
+       }},
+      {"place", [](CQFView& each) { each.Document().Chart.Latitude = 59.95; }},
+      {"void Moon", [](CQFView&) { Settings().moonRetro = true; }},
+  };
+  int type = kFormulaOwnership;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const ViewShown before = Shown(*view);
+    change.make(*view);
+    change.make(*other);
+    type = type == kFormulaOwnership ? kFormulaFall : kFormulaOwnership;
+    switchTo(type);
+    ExpectSameShown(Shown(*other), Shown(*view));
+    if (std::string_view(change.what) != "void Moon") {
+      EXPECT_NE(Shown(*view).cells, before.cells);
+    }
+  }
 }
 
 TEST_F(QFViewRefresh, OnlyAPlaceWithBothCoordinatesZeroIsMovedToTheDefault) {
