@@ -52,21 +52,18 @@ std::string Md5Of(const fs::path& path) {
   return run.output.substr(0, 32);
 }
 
-// Watches the download dialog while it runs: `shown` once it appears, `progress` with every
-// value of its bar. Ends a dialog that is still open after 30 s.
-class DialogWatch {
+// Watches the download dialog while it runs: `dialogs` counts every one shown and `progress`
+// takes every value of its bar from the moment it shows (a dialog that closes within a poll
+// still counts), `shown` once it is up. Ends a dialog that is still open after 30 s.
+class DialogWatch : public QObject {
  public:
   DialogWatch(std::function<void(IDownloadDlg&)> shown, std::function<void(int)> progress = {})
       : shown_(std::move(shown)), progress_(std::move(progress)) {
+    qApp->installEventFilter(this);
     QObject::connect(&poll_, &QTimer::timeout, [this] {
       auto* dialog = dynamic_cast<IDownloadDlg*>(QApplication::activeModalWidget());
       if (dialog == nullptr || dialog == seen_) return;
       seen_ = dialog;
-      ++dialogs;
-      auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("1039"));
-      if (bar != nullptr && progress_) {
-        QObject::connect(bar, &QProgressBar::valueChanged, [this](int v) { progress_(v); });
-      }
       if (shown_) shown_(*dialog);
     });
     poll_.start(2);
@@ -77,6 +74,18 @@ class DialogWatch {
     watchdog_.start(30000);
   }
   int dialogs = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = dynamic_cast<IDownloadDlg*>(watched);
+    if (event->type() != QEvent::Show || dialog == nullptr) return false;
+    ++dialogs;
+    auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("1039"));
+    if (bar != nullptr && progress_) {
+      QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int v) { progress_(v); });
+    }
+    return false;
+  }
 
  private:
   std::function<void(IDownloadDlg&)> shown_;
