@@ -854,7 +854,13 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   CWaitCursor wait;
   busy_ = true;
   CChart& chart = doc_.Chart;
+  // Bodies kept keep their motion: the reset would clear every retrograde mark.
+  std::array<bool, kFormulaBodyCount> retrograde{};
+  for (int i = 0; i < kFormulaBodyCount; ++i) retrograde[size_t(i)] = chart.Planet(i).Retrograde;
   doc_.ResetFormula(recompute);
+  if (!recompute) {
+    for (int i = 0; i < kFormulaBodyCount; ++i) chart.Planet(i).Retrograde = retrograde[size_t(i)];
+  }
   if (recompute) {
     CDateTime moment = calendar_.Date();
     if (!calendar_.EraShown() && !moment.IsAD()) {

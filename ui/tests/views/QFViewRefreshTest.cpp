@@ -179,6 +179,23 @@ TEST_F(QFViewRefresh, AnglesTableAgreesWithSwetestAndEphem) {
   }
 }
 
+// A refresh that keeps the bodies (after a drop) keeps their retrograde marks too.
+TEST_F(QFViewRefresh, ARefreshWithoutRecomputeKeepsTheRetrogradeMarks) {
+  ShowMoment(Moment(2003, 11, 9, 18, 30));  // Saturn retrograde
+  const CChart& chart = view->Document().Chart;
+  ASSERT_TRUE(chart.Planet(kSaturn).Retrograde);
+  std::vector<bool> before;
+  for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+    before.push_back(chart.Planet(planet).Retrograde);
+  }
+  const std::u16string saturnRow = Cell(CQFView::kAngles, kSaturn, 3);
+  view->OnRefresh();
+  for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+    EXPECT_EQ(chart.Planet(planet).Retrograde, before[size_t(planet)]) << planet;
+  }
+  EXPECT_EQ(Cell(CQFView::kAngles, kSaturn, 3), saturnRow);
+}
+
 TEST_F(QFViewRefresh, DateInsideTheFormulaSpanKeepsItAndLeavingItFindsANewOne) {
   ShowMoment(Moment(2003, 11, 9, 18, 30));
   const CChart& chart = view->Document().Chart;
