@@ -16,6 +16,7 @@
 #include "core/tests/FileTestSupport.h"
 #include "platform/OsPath.h"
 #include "platform/Utf.h"
+#include "tests/support/ScopedGlobalBase.h"
 #include "tests/support/TempHome.h"
 
 namespace recordtest {
@@ -82,18 +83,6 @@ class ScopedFakeDecoder {
   PictureDecoder previous_;
 };
 
-// Installs `base` as the global base for its lifetime.
-class ScopedGlobalBase {
- public:
-  explicit ScopedGlobalBase(CRecordBase& base) : previous_(CRecordBase::Global()) {
-    CRecordBase::SetGlobal(&base);
-  }
-  ~ScopedGlobalBase() { CRecordBase::SetGlobal(previous_); }
-  ScopedGlobalBase(const ScopedGlobalBase&) = delete;
-  ScopedGlobalBase& operator=(const ScopedGlobalBase&) = delete;
-
- private:
-  CRecordBase* previous_;
-};
+using testsupport::ScopedGlobalBase;
 
 }  // namespace recordtest
