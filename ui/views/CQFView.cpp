@@ -385,9 +385,8 @@ void CQFView::LayoutBlocks(int width, int height) {
   in.showTables = Settings().showTables;
   in.tablesExtended = tablesExtended_;
   in.fullCalc = Settings().fullCalc;
-  const int columnTables[kColumnTableCount] = {kScores, kAngles, kYears, kPeriod};
   for (int i = 0; i < kColumnTableCount; ++i) {
-    const CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    const CTableWindow& table = tables_[static_cast<size_t>(kColumnTables[static_cast<size_t>(i)])];
     in.tables[static_cast<size_t>(i)] = {table.ContentWidth(), table.ContentHeight()};
   }
   ModeLayout out = LayoutModes(in);
@@ -423,10 +422,9 @@ void CQFView::LayoutBlocks(int width, int height) {
 }
 
 void CQFView::PlaceColumnTables(const ModeLayout& layout, int top) {
-  const int columnTables[kColumnTableCount] = {kScores, kAngles, kYears, kPeriod};
   const int offset = columnScroll_->isHidden() ? 0 : columnScroll_->value();
   for (int i = 0; i < kColumnTableCount; ++i) {
-    CTableWindow& table = tables_[static_cast<size_t>(columnTables[i])];
+    CTableWindow& table = tables_[static_cast<size_t>(kColumnTables[static_cast<size_t>(i)])];
     QRect place = ToQRect(layout.tables[static_cast<size_t>(i)]).translated(0, -offset);
     const bool shown = layout.tableShown[static_cast<size_t>(i)] && place.bottom() >= top;
     if (shown) {
@@ -941,7 +939,7 @@ QSize CQFView::WholeViewSize() const {
   const int header = lunarDay.x() + lunarDay.ContentWidth() + 4;
   int column = 0;
   int width = 0;
-  for (int table : {kScores, kAngles, kYears, kPeriod}) {
+  for (const int table : kColumnTables) {
     column += tables_[table].ContentHeight();
     width = std::max(width, tables_[table].ContentWidth());
   }

@@ -49,6 +49,9 @@ class CQFView : public QWidget, public CParentView {
   static constexpr int kTextCount = 3;
   // The tables: angles "AN", scores "FR", years "YR", formula time "RN", lunar day "DT".
   enum TableIndex : int { kAngles = 0, kScores = 1, kYears = 2, kPeriod = 3, kLunarDay = 4 };
+  // The tables of the tables column, top to bottom (in the order of ColumnTable).
+  static constexpr std::array<int, kColumnTableCount> kColumnTables = {kScores, kAngles, kYears,
+                                                                       kPeriod};
   // The text blocks: date "TD", name "TN", place "TP".
   enum TextIndex : int { kDateText = 0, kNameText = 1, kPlaceText = 2 };
   static constexpr int kBlockCount = 10;
