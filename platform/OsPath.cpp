@@ -14,4 +14,6 @@ std::string ToOsPath(std::u16string_view name) {
 
 std::u16string FromOsPath(std::string_view path) { return Utf8ToUtf16(path); }
 
+std::u16string ShownPath(std::u16string_view name) { return FromOsPath(ToOsPath(name)); }
+
 }  // namespace platform

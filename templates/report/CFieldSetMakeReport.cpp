@@ -44,6 +44,6 @@ void CFieldSet::MakeReport(bool list) {
   // Nothing took the document: its place is shown, so that the work is not lost from sight.
   ShowMessageOutsideStoreLock(
       FormatText(u"Документ сохранен в файле\n%s\nНи одна программа не открыла его.",
-                 platform::FromOsPath(platform::ToOsPath(document))),
+                 platform::ShownPath(document)),
       u"Velmora", platform::MB_ICONINFORMATION);
 }

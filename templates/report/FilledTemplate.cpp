@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr std::u16string_view kTooLarge =
-    u"\nдаёт документ больше 256 МБ: документ не записан.";
+constexpr std::u16string_view kTooLarge = u"\nдаёт документ больше 256 МБ: документ не записан.";
+static_assert(CTemplate::kMaxDocumentBytes == std::size_t(256) << 20,
+              "the message names the limit");
 
 }  // namespace
 

@@ -22,8 +22,7 @@ std::u16string DownloadFailureReason(const DownloadJob& job) {
     return u"Загрузка отменена.";
   }
   if (job.writeFailed) {
-    return FormatText(u"Не удалось записать файл\n%s",
-                      platform::FromOsPath(platform::ToOsPath(job.targetPath)));
+    return FormatText(u"Не удалось записать файл\n%s", platform::ShownPath(job.targetPath));
   }
   switch (job.result.status) {
     case HttpDownloadStatus::kRefused:

@@ -36,11 +36,6 @@ QTreeWidgetItem* RecordRow(const CRecordBase& base, int index) {
   return row;
 }
 
-// The path as the user reads it: the OS form, not the internal "\\" one.
-std::u16string Shown(std::u16string_view path) {
-  return platform::FromOsPath(platform::ToOsPath(path));
-}
-
 // Writes `base` as own lines to `path`, its folder made first; true when it was written.
 bool WriteBase(CRecordBase& base, const std::u16string& path) {
   std::error_code error;
@@ -150,8 +145,10 @@ void IRecordMatchDlg::OnClose() {
     return;
   }
   std::u16string written;
-  if (WriteBase(reference_, allPath)) written += u"\n" + Shown(allPath);
-  if (unused.Count() > 0 && WriteBase(unused, unusedPath)) written += u"\n" + Shown(unusedPath);
+  if (WriteBase(reference_, allPath)) written += u"\n" + platform::ShownPath(allPath);
+  if (unused.Count() > 0 && WriteBase(unused, unusedPath)) {
+    written += u"\n" + platform::ShownPath(unusedPath);
+  }
   // A failed write has shown its own box.
   if (!written.empty()) {
     platform::ShowMessageBox(u"Записи сохранены в файлы:" + written, kCaption,

@@ -35,8 +35,7 @@ bool EnsureReferenceBase(stReferenceBase& reference) {
     return false;
   }
   if (!Exists(path)) {
-    // The user sees the path as the OS writes it, not the internal "\" form.
-    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(path));
+    const std::u16string shown = platform::ShownPath(path);
     // Without a download address no download is offered: the box says how to get the base.
     if (!AddressIsSet(kRegDownloadBaseUrl)) {
       platform::ShowMessageBox(

@@ -179,7 +179,7 @@ void ISearchDlg::OnMatchRecords() {
   CRecordBase left;
   left.SetPath(*path);
   if (!LoadTreeBase(left)) {
-    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(*path));
+    const std::u16string shown = platform::ShownPath(*path);
     platform::ShowMessageBox(FormatText(u"Файл %s поврежден или не найден!", shown),
                              IRecordMatchDlg::kCaption, platform::MB_ICONSTOP);
     return;

@@ -223,7 +223,7 @@ TEST_F(CloseFormulaSearchTest, AMissingBaseIsOfferedAndDownloadedOnYes) {
   presenter_.Script({platform::IDNO});
   EXPECT_EQ(FindCloseFormulas(view), -1);
   ASSERT_EQ(presenter_.Asked().size(), 1u);
-  const std::u16string shown = platform::FromOsPath(platform::ToOsPath(ReferenceBasePath()));
+  const std::u16string shown = platform::ShownPath(ReferenceBasePath());
   EXPECT_EQ(shown.find(u'\\'), std::u16string::npos);
   EXPECT_NE(shown.find(u"/DBase/QF.qfb"), std::u16string::npos);
   EXPECT_EQ(presenter_.Asked()[0].text,
@@ -267,7 +267,7 @@ TEST_F(CloseFormulaSearchTest, WithoutADownloadAddressNoDownloadIsOfferedAndABox
     RegWriteString(kRegDownloadBaseUrl, address);
     EXPECT_EQ(FindCloseFormulas(view), -1);
     ASSERT_EQ(presenter_.Asked().size(), 1u);
-    const std::u16string shown = platform::FromOsPath(platform::ToOsPath(ReferenceBasePath()));
+    const std::u16string shown = platform::ShownPath(ReferenceBasePath());
     EXPECT_EQ(presenter_.Asked()[0].text,
               u"База данных " + shown + u" не найдена!\n" + missing +
                   u"\nБазу можно сделать из любой базы записей программой velmora-refbase.");
@@ -542,8 +542,8 @@ TEST_F(CloseFormulaSearchTest, TheMenuMatchesAChosenTextBaseWithTheReferenceBase
     ASSERT_EQ(presenter_.Asked().size(), 1u);
     EXPECT_EQ(presenter_.Asked()[0].caption, u"Сопоставление записей");
     EXPECT_EQ(presenter_.Asked()[0].text,
-              u"Записи сохранены в файлы:\n" + platform::FromOsPath(platform::ToOsPath(all)) +
-                  u"\n" + platform::FromOsPath(platform::ToOsPath(unused)));
+              u"Записи сохранены в файлы:\n" + platform::ShownPath(all) +
+                  u"\n" + platform::ShownPath(unused));
     // The written files are in the data folder, beside the reference base.
     EXPECT_EQ(Os(all).parent_path(), Os(ReferenceBasePath()).parent_path());
   }
