@@ -34,7 +34,7 @@ void CBlockWindow::OnSize(int width, int height) {
 
 void CBlockWindow::OnPaint() {
   QPainter painter(this);
-  Surface().BlitTo(painter, 0, 0);
+  Surface().BlitOpaqueTo(painter, 0, 0, PaintRegion());
   router_.PaintHandles(painter, HandlesOrigin());
 }
 

@@ -10,6 +10,7 @@
 #include "astro/chart/AstroIds.h"
 #include "core/text/Format.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/drawing/TextRun.h"
 
 namespace {
 
@@ -76,12 +77,14 @@ QRectF InkRect(const PlanetLabelText& text, double scale) {
 
 void DrawText(QPainter& painter, const PlanetLabelText& text) {
   const QPointF at = text.Box.topLeft() + QPointF(text.Margin, 0);
+  // Laid out once for the halo and the text.
+  const TextRun run(painter, text.Font, ShownText(text.Font, text.Text));
   if (text.Halo) {
     const QColor white = ColourFromArgb(kWhite);
-    DrawStringAt(painter, text.Font, white, at.x() - 1, at.y() - 1, text.Text);
-    DrawStringAt(painter, text.Font, white, at.x() + 1, at.y() + 1, text.Text);
+    run.Draw(painter, white, at.x() - 1, at.y() - 1);
+    run.Draw(painter, white, at.x() + 1, at.y() + 1);
   }
-  DrawStringAt(painter, text.Font, text.Colour, at.x(), at.y(), text.Text);
+  run.Draw(painter, text.Colour, at.x(), at.y());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QString>
 #include <algorithm>
@@ -100,6 +101,28 @@ void COstrelDC::BlitTo(QPainter& painter, int x, int y) const {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(x, y), image_);
   painter.setCompositionMode(mode);
+}
+
+void COstrelDC::BlitOpaqueTo(QPainter& painter, int x, int y, const QRegion& area) const {
+  if (!HasSurface()) return;
+  const QImage opaque(reinterpret_cast<const uchar*>(pixels_), width_, height_,
+                      qsizetype(width_) * 4, QImage::Format_RGB32);
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRect whole(x, y, width_, height_);
+  // A clip of one rectangle keeps the copy on the fast path.
+  const bool pieces = area.rectCount() > 1;
+  for (const QRect& rect : area) {
+    const QRect piece = rect & whole;
+    if (piece.isEmpty()) continue;
+    if (pieces) {
+      painter.save();
+      painter.setClipRect(piece, Qt::IntersectClip);
+    }
+    painter.drawImage(piece.topLeft(), opaque, piece.translated(-x, -y));
+    if (pieces) painter.restore();
+  }
+  painter.restore();
 }
 
 bool COstrelDC::SaveBmp(std::u16string_view path) const {
