@@ -36,6 +36,9 @@ void CBtPlanetQF::Create(QWidget* parent, CPlanetButtonOwner* owner) {
   setParent(parent);
   owner_ = owner;
   OnCreate();
+  // The owner draws the button: the widget takes no paints of its own, which its owner's
+  // repaints would otherwise bring it.
+  setUpdatesEnabled(false);
   show();
 }
 
@@ -128,7 +131,6 @@ void CBtPlanetQF::MoveCentreTo(int x, int y, bool clamp) {
     y = std::max(half, std::min(y, parent->height() - half));
   }
   setGeometry(x - side_ / 2, y - side_ / 2, side_, side_);
-  update();
 }
 
 QPoint CBtPlanetQF::Centre() const { return pos() + QPoint(side_ / 2, side_ / 2); }

@@ -409,6 +409,36 @@ QImage FreshlyDrawnOver(const CBtPlanetQF& like, RecordingOwner& owner, const Fa
   return DrawnOver(fresh, scene);
 }
 
+// Counts the paint events that reach one widget.
+class PaintEvents : public QObject {
+ public:
+  explicit PaintEvents(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+TEST_F(ButtonTest, TakesNoPaintsOfItsOwnButItsMouseStill) {
+  QApplication::processEvents();
+  PaintEvents paints(button);
+  PaintEvents ownerPaints(owner);
+  owner.update();
+  QApplication::processEvents();
+  owner.repaint();
+  button.MoveCentreTo(90, 70, false);
+  QApplication::processEvents();
+  EXPECT_GE(ownerPaints.count, 2);
+  EXPECT_EQ(paints.count, 0);
+  EXPECT_TRUE(button.isVisible());
+  EXPECT_TRUE(Send(button, QEvent::MouseButtonPress, Global(90, 70), Qt::LeftButton));
+  EXPECT_TRUE(button.Dragging());
+  EXPECT_FALSE(owner.parentPressed);
+}
+
 class FaceCacheTest : public ButtonTest {
  protected:
   void SetUp() override {
