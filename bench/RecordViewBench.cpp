@@ -158,17 +158,19 @@ void BM_DateStepPainted(benchmark::State& state) {
         day->setFocus();
         QApplication::processEvents();
         testsupport::PaintedPixels counter(frame, true);
-        const auto copies = [view] {
+        // Faces (else discs) of the planet buttons copied from their caches, so far.
+        const auto copies = [view](int64_t (CBtPlanetQF::*count)() const) {
           int64_t sum = 0;
           for (int i = 0; i < CQFWnd::kButtonCount; ++i) {
-            sum += view->FormulaWindow().Button(i).FaceCopies();
+            sum += (view->FormulaWindow().Button(i).*count)();
           }
           for (int i = 0; i < CCosmoWnd::kButtonCount; ++i) {
-            sum += view->Cosmogram().Button(i).FaceCopies();
+            sum += (view->Cosmogram().Button(i).*count)();
           }
           return sum;
         };
-        const int64_t copiesBefore = copies();
+        const int64_t facesBefore = copies(&CBtPlanetQF::FaceCopies);
+        const int64_t discsBefore = copies(&CBtPlanetQF::DiscCopies);
         const double cpuBefore = ProcessCpuSeconds();
         double seconds = 0;
         for (auto _ : state) {
@@ -189,7 +191,10 @@ void BM_DateStepPainted(benchmark::State& state) {
         const double floor = BareRepaintSeconds(frame.size(), counter.regions, 21);
         state.counters["redraws"] = double(counter.paints) / steps;
         state.counters["painted_px"] = double(counter.pixels) / steps;
-        state.counters["face_copies"] = double(copies() - copiesBefore) / steps;
+        state.counters["face_copies"] =
+            double(copies(&CBtPlanetQF::FaceCopies) - facesBefore) / steps;
+        state.counters["disc_copies"] =
+            double(copies(&CBtPlanetQF::DiscCopies) - discsBefore) / steps;
         state.counters["floor_ms"] = floor * 1000;
         state.counters["floor_ratio"] = seconds / steps / floor;
       },

@@ -23,6 +23,15 @@ constexpr int kCreatedSide = 16;
 constexpr int kCreatedAngle = 29;
 constexpr uint32_t kCreatedColour = 0xFFFFFFFFu;
 
+// What of a face its disc shows: the outline's colour and dashes and the halo ring.
+PlanetButtonFace DiscFace(const PlanetButtonFace& face) {
+  PlanetButtonFace disc;
+  disc.Colour = face.Colour;
+  disc.DashedBorder = face.DashedBorder;
+  disc.HaloRing = face.HaloRing;
+  return disc;
+}
+
 }  // namespace
 
 CBtPlanetQF::CBtPlanetQF() : QWidget(nullptr) {
@@ -88,8 +97,14 @@ void CBtPlanetQF::Draw(QPainter& painter, double x, double y) {
   key.MonochromeJob = scene.MonochromeJob;
   key.ClassicFormat = scene.ClassicFormat;
   key.MarkAllowed = scene.MarkAllowed;
-  faceCache_.Draw(painter, key, bounds,
-                  [&] { PaintPlanetButton(painter, label, HaloDiscFor(painter, label)); });
+  // A new number over the same disc keeps the disc's pixels.
+  PlanetFaceCache::Key discKey = key;
+  discKey.Face = DiscFace(face_);
+  faceCache_.Draw(painter, key, bounds, [&] {
+    discCache_.Draw(painter, discKey, PlanetDiscBounds(label),
+                    [&] { PaintPlanetDisc(painter, label, HaloDiscFor(painter, label)); });
+    PaintPlanetTexts(painter, label);
+  });
 }
 
 const QImage* CBtPlanetQF::HaloDiscFor(QPainter& painter, const PlanetButtonLabel& label) {

@@ -531,6 +531,42 @@ TEST_F(FaceCacheTest, AChangeOfWhatTheFaceDependsOnRedrawsIt) {
   }
 }
 
+TEST_F(FaceCacheTest, ANewNumberOverTheSameDiscKeepsTheDiscToTheBit) {
+  struct Case {
+    const char* name;
+    void (*change)(CBtPlanetQF&, FaceScene&);
+    bool discKept;
+  };
+  const Case cases[] = {
+      {"angle", [](CBtPlanetQF& b, FaceScene&) { b.Face().Angle = 3; }, true},
+      {"retrograde", [](CBtPlanetQF& b, FaceScene&) { b.Face().Retrograde = false; }, true},
+      {"glyph", [](CBtPlanetQF& b, FaceScene&) { b.Face().Glyph = 166; }, true},
+      {"extra mark", [](CBtPlanetQF& b, FaceScene&) { b.Face().ExtraMark = 3; }, true},
+      {"colour", [](CBtPlanetQF& b, FaceScene&) { b.Face().Colour = 0xFFA07030u; }, false},
+      {"dashed", [](CBtPlanetQF& b, FaceScene&) { b.Face().DashedBorder = true; }, false},
+      {"halo ring", [](CBtPlanetQF& b, FaceScene&) { b.Face().HaloRing = true; }, false},
+      {"size", [](CBtPlanetQF& b, FaceScene&) { b.SetSize(58); }, false},
+      {"place", [](CBtPlanetQF&, FaceScene& s) { s.centre += QPointF(0, 0.25); }, false},
+      {"under the outline",
+       [](CBtPlanetQF&, FaceScene& s) {
+         QPainter(&s.background).fillRect(QRect(99, 44, 2, 3), Qt::black);  // at the top of the circle
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBtPlanetQF drawn;
+    MakeLike(drawn, button, owner);
+    FaceScene where = scene;
+    DrawnOver(drawn, where);
+    c.change(drawn, where);
+    const QImage after = DrawnOver(drawn, where);
+    EXPECT_EQ(drawn.FaceCopies(), 0);
+    EXPECT_EQ(drawn.DiscCopies(), c.discKept ? 1 : 0);
+    EXPECT_EQ(after, FreshlyDrawnOver(drawn, owner, where));
+  }
+}
+
 TEST_F(FaceCacheTest, TheFormulaFormatAndAFontChangeRedrawTheFace) {
   button.Face().OrbitDigit = true;
   button.Face().OrbitValue = 3;
