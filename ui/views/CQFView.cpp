@@ -263,6 +263,9 @@ void CQFView::UpdateAtlasPicture() {
   const int id = chart.ZoneMode != 0     ? kAtlasIconZoneMode
                  : chart.ZoneOffset == 0 ? kAtlasIconOffsetZero
                                          : kAtlasIconOffset;
+  // The same picture is not set again: setting it repaints the button.
+  const QVariant shown = atlasButton_->property("pictureId");
+  if (shown.isValid() && shown.toInt() == id) return;
   atlasButton_->setIcon(AtlasButtonIcon(id));
   atlasButton_->setIconSize(QSize(kAtlasIconSide, kAtlasIconSide));
   atlasButton_->setProperty("pictureId", id);

@@ -2,6 +2,7 @@
 // and the placing of the date control.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
@@ -112,6 +113,41 @@ TEST_F(QFViewHandlers, AtlasCopiesTheChosenPlace) {
   view->OnAtlas();
   EXPECT_EQ(chart.ZoneMode, 5);
   EXPECT_EQ(AtlasPicture(), 32854);
+}
+
+// Counts the paint events that reach one widget.
+class Paints : public QObject {
+ public:
+  explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+TEST_F(QFViewHandlers, ARefreshInTheSameZoneLeavesTheAtlasPictureUnpainted) {
+  host.show();
+  CChart& chart = view->Document().Chart;
+  chart.ZoneMode = 0;
+  chart.ZoneOffset = 0;
+  view->Refresh(true);
+  QApplication::processEvents();
+  auto* atlas = view->findChild<QToolButton*>(QStringLiteral("32849"));
+  const int picture = AtlasPicture();
+  Paints paints(*atlas);
+  view->DateControl().SetDate(Moment(1990, 3, 5, 12));
+  view->Refresh(true);
+  QApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+  EXPECT_EQ(AtlasPicture(), picture);
+  chart.ZoneMode = 5;
+  view->Refresh(true);
+  QApplication::processEvents();
+  EXPECT_EQ(AtlasPicture(), 32854);
+  EXPECT_GE(paints.count, 1);
 }
 
 TEST_F(QFViewHandlers, DateControlAndItsNeighboursArePlacedFromTheLabel) {
