@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -92,7 +93,13 @@ bool COstrelDC::CreateSurface(int width, int height) {
 
 void COstrelDC::Fill(uint32_t argb) {
   if (!HasSurface()) return;
-  std::fill_n(pixels_, size_t(width_) * size_t(height_), argb);
+  const size_t count = size_t(width_) * size_t(height_);
+  const uint8_t byte = uint8_t(argb);
+  if (argb == byte * 0x01010101u) {
+    std::memset(pixels_, byte, count * sizeof(uint32_t));  // white and black
+  } else {
+    std::fill_n(pixels_, count, argb);
+  }
 }
 
 void COstrelDC::BlitTo(QPainter& painter, int x, int y) const {

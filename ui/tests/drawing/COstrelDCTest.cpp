@@ -108,6 +108,18 @@ TEST(COstrelDC, HeadersShareThePixels) {
   EXPECT_EQ(argb.pixel(2, 1), 0xFF112233u);
 }
 
+TEST(COstrelDC, FillSetsEveryPixelOfTheSurfaceOnly) {
+  COstrelDC dc;
+  ASSERT_TRUE(dc.CreateSurface(40, 30));
+  ASSERT_TRUE(dc.CreateSurface(7, 5));  // inside the larger memory
+  for (const uint32_t argb : {0xFFFFFFFFu, 0x00000000u, 0x7F7F7F7Fu, 0xFF7F7F7Fu, 0x01020304u}) {
+    dc.Bits()[35] = 0x12345678u;  // just past the surface
+    dc.Fill(argb);
+    for (int i = 0; i < 35; ++i) ASSERT_EQ(dc.Bits()[i], argb) << std::hex << argb << " " << i;
+    EXPECT_EQ(dc.Bits()[35], 0x12345678u);
+  }
+}
+
 TEST(COstrelDC, FillAndPixelLayout) {
   COstrelDC dc;
   ASSERT_TRUE(dc.CreateSurface(6, 4));
