@@ -142,7 +142,9 @@ void BM_RefreshOutsideTables(benchmark::State& state) { RefreshAtRandomMoments(s
 BENCHMARK(BM_RefreshOutsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The whole step the user waits for: Up in the day field of the maximised record window, the
-// chart computed and every window it changes painted.
+// chart computed and every window it changes painted. Beside the wall time: the paint events and
+// their pixels, the planet button faces and discs copied from their caches, and the CPU time of
+// every thread of the process.
 void BM_DateStepPainted(benchmark::State& state) {
   constexpr int kWidth = 1600;
   constexpr int kHeight = 1000;

@@ -13,6 +13,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/blocks/CPlanetButtonOwner.h"
 #include "ui/app/ProgramSettings.h"
+#include "tests/support/PaintedPixels.h"
 #include "ui/tests/support/UiHarness.h"
 
 namespace {
@@ -409,30 +410,17 @@ QImage FreshlyDrawnOver(const CBtPlanetQF& like, RecordingOwner& owner, const Fa
   return DrawnOver(fresh, scene);
 }
 
-// Counts the paint events that reach one widget.
-class PaintEvents : public QObject {
- public:
-  explicit PaintEvents(QWidget& widget) { widget.installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 TEST_F(ButtonTest, TakesNoPaintsOfItsOwnButItsMouseStill) {
   QApplication::processEvents();
-  PaintEvents paints(button);
-  PaintEvents ownerPaints(owner);
+  const testsupport::PaintedPixels paints(button);
+  const testsupport::PaintedPixels ownerPaints(owner);
   owner.update();
   QApplication::processEvents();
   owner.repaint();
   button.MoveCentreTo(90, 70, false);
   QApplication::processEvents();
-  EXPECT_GE(ownerPaints.count, 2);
-  EXPECT_EQ(paints.count, 0);
+  EXPECT_GE(ownerPaints.paints, 2);
+  EXPECT_EQ(paints.paints, 0);
   EXPECT_TRUE(button.isVisible());
   EXPECT_TRUE(Send(button, QEvent::MouseButtonPress, Global(90, 70), Qt::LeftButton));
   EXPECT_TRUE(button.Dragging());

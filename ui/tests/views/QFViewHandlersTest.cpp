@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "tests/support/PaintedPixels.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/views/CQFView.h"
 #include "ui/drawing/Drawing.h"
@@ -115,19 +116,6 @@ TEST_F(QFViewHandlers, AtlasCopiesTheChosenPlace) {
   EXPECT_EQ(AtlasPicture(), 32854);
 }
 
-// Counts the paint events that reach one widget.
-class Paints : public QObject {
- public:
-  explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return false;
-  }
-};
-
 TEST_F(QFViewHandlers, ARefreshInTheSameZoneLeavesTheAtlasPictureUnpainted) {
   host.show();
   CChart& chart = view->Document().Chart;
@@ -137,17 +125,17 @@ TEST_F(QFViewHandlers, ARefreshInTheSameZoneLeavesTheAtlasPictureUnpainted) {
   QApplication::processEvents();
   auto* atlas = view->findChild<QToolButton*>(QStringLiteral("32849"));
   const int picture = AtlasPicture();
-  Paints paints(*atlas);
+  const testsupport::PaintedPixels paints(*atlas);
   view->DateControl().SetDate(Moment(1990, 3, 5, 12));
   view->Refresh(true);
   QApplication::processEvents();
-  EXPECT_EQ(paints.count, 0);
+  EXPECT_EQ(paints.paints, 0);
   EXPECT_EQ(AtlasPicture(), picture);
   chart.ZoneMode = 5;
   view->Refresh(true);
   QApplication::processEvents();
   EXPECT_EQ(AtlasPicture(), 32854);
-  EXPECT_GE(paints.count, 1);
+  EXPECT_GE(paints.paints, 1);
 }
 
 TEST_F(QFViewHandlers, DateControlAndItsNeighboursArePlacedFromTheLabel) {
