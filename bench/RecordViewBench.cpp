@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "tests/support/PaintedPixels.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/blocks/CCalendar.h"
+#include "ui/blocks/CCosmoWnd.h"
+#include "ui/blocks/CQFWnd.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
@@ -62,6 +65,13 @@ double BareRepaintSeconds(QSize size, const std::vector<QRegion>& regions, int r
   }
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
+}
+
+// CPU seconds of the whole process so far.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // A record view filling `host`, shown at 1200 x 800 pixels.
@@ -132,7 +142,9 @@ void BM_RefreshOutsideTables(benchmark::State& state) { RefreshAtRandomMoments(s
 BENCHMARK(BM_RefreshOutsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The whole step the user waits for: Up in the day field of the maximised record window, the
-// chart computed and every window it changes painted.
+// chart computed and every window it changes painted. Beside the wall time: the paint events and
+// their pixels, the planet button faces and discs copied from their caches, and the CPU time of
+// every thread of the process.
 void BM_DateStepPainted(benchmark::State& state) {
   constexpr int kWidth = 1600;
   constexpr int kHeight = 1000;
@@ -148,6 +160,20 @@ void BM_DateStepPainted(benchmark::State& state) {
         day->setFocus();
         QApplication::processEvents();
         testsupport::PaintedPixels counter(frame, true);
+        // Faces (else discs) of the planet buttons copied from their caches, so far.
+        const auto copies = [view](int64_t (CBtPlanetQF::*count)() const) {
+          int64_t sum = 0;
+          for (int i = 0; i < CQFWnd::kButtonCount; ++i) {
+            sum += (view->FormulaWindow().Button(i).*count)();
+          }
+          for (int i = 0; i < CCosmoWnd::kButtonCount; ++i) {
+            sum += (view->Cosmogram().Button(i).*count)();
+          }
+          return sum;
+        };
+        const int64_t facesBefore = copies(&CBtPlanetQF::FaceCopies);
+        const int64_t discsBefore = copies(&CBtPlanetQF::DiscCopies);
+        const double cpuBefore = ProcessCpuSeconds();
         double seconds = 0;
         for (auto _ : state) {
           counter.regions.clear();  // the floor repaints the last step's
@@ -160,10 +186,17 @@ void BM_DateStepPainted(benchmark::State& state) {
           state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
         const double steps = double(std::max<int64_t>(state.iterations(), 1));
+        // Every thread's, the painting threads' included: steadier than the wall time on a
+        // busy machine.
+        state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) / steps * 1000;
         // The floor paints the last step's regions of the frame with plain Qt.
         const double floor = BareRepaintSeconds(frame.size(), counter.regions, 21);
         state.counters["redraws"] = double(counter.paints) / steps;
         state.counters["painted_px"] = double(counter.pixels) / steps;
+        state.counters["face_copies"] =
+            double(copies(&CBtPlanetQF::FaceCopies) - facesBefore) / steps;
+        state.counters["disc_copies"] =
+            double(copies(&CBtPlanetQF::DiscCopies) - discsBefore) / steps;
         state.counters["floor_ms"] = floor * 1000;
         state.counters["floor_ratio"] = seconds / steps / floor;
       },

@@ -4,7 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <utility>
 
+#include "ui/blocks/BlockPaintGroup.h"
 #include "ui/drawing/COstrelDC.h"
 
 CBlockWindow::CBlockWindow() : router_(*this, *this) {
@@ -13,12 +15,35 @@ CBlockWindow::CBlockWindow() : router_(*this, *this) {
   setCursor(Cursor());
 }
 
-CBlockWindow::~CBlockWindow() = default;
+CBlockWindow::~CBlockWindow() {
+  if (group_ != nullptr) group_->Remove(*this);
+}
 
 void CBlockWindow::Create(QWidget* parent) {
   setParent(parent);
   OnCreate();
   show();
+}
+
+void CBlockWindow::SetPaintGroup(BlockPaintGroup* group) {
+  if (group_ != nullptr) group_->Remove(*this);
+  group_ = group;
+  if (group_ != nullptr) group_->Add(*this);
+}
+
+void CBlockWindow::UpdateWhole() {
+  wholeScheduled_ = true;
+  drawnAhead_ = false;
+  update();
+}
+
+bool CBlockWindow::TakeDrawnAhead() { return std::exchange(drawnAhead_, false); }
+
+void CBlockWindow::MarkDrawnAhead() {
+  wholeScheduled_ = false;
+  drawnAhead_ = true;
+  // Only for a paint of the same pass: a block whose paint does not come forgets it.
+  QMetaObject::invokeMethod(this, [this] { drawnAhead_ = false; }, Qt::QueuedConnection);
 }
 
 void CBlockWindow::SetSizingEnabled(bool on) { router_.SetSizingEnabled(on); }
@@ -34,7 +59,7 @@ void CBlockWindow::OnSize(int width, int height) {
 
 void CBlockWindow::OnPaint() {
   QPainter painter(this);
-  Surface().BlitTo(painter, 0, 0);
+  Surface().BlitOpaqueTo(painter, 0, 0, PaintRegion());
   router_.PaintHandles(painter, HandlesOrigin());
 }
 
@@ -43,12 +68,15 @@ void CBlockWindow::OnMouseLeave() { router_.Leave(); }
 void CBlockWindow::paintEvent(QPaintEvent* event) {
   paintArea_ = event->rect();
   paintRegion_ = event->region();
+  if (wholeScheduled_ && group_ != nullptr) group_->DrawScheduled();
+  wholeScheduled_ = false;
   OnPaint();
   paintArea_ = QRect();
   paintRegion_ = QRegion();
 }
 
 void CBlockWindow::resizeEvent(QResizeEvent* event) {
+  drawnAhead_ = false;
   OnSize(event->size().width(), event->size().height());
 }
 

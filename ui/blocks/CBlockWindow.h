@@ -8,6 +8,7 @@
 #include "ui/blocks/BlockMouseRouter.h"
 #include "ui/blocks/CSizingFrame.h"
 
+class BlockPaintGroup;
 class COstrelDC;
 
 // The window part shared by the page blocks of a record view (formula window, cosmogram,
@@ -36,6 +37,14 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   // Qt's implicit grab takes the mouse on a press; nothing more to do.
   void Capture() override {}
 
+  // Joins `group` (null: none), which outlives the window's membership.
+  void SetPaintGroup(BlockPaintGroup* group);
+  // Schedules a repaint of the whole window: the first paint of the group's blocks so
+  // scheduled draws all of their buffers side by side.
+  void UpdateWhole();
+  // Forgets a buffer drawn ahead for the coming paint: what it shows changed.
+  void DropDrawnAhead() { drawnAhead_ = false; }
+
  protected:
   // The surface painted on the screen.
   virtual COstrelDC& Surface() = 0;
@@ -47,6 +56,12 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   virtual void OnSize(int width, int height);
   // Copies the back buffer to the screen, then the block's handles (WM_PAINT).
   virtual void OnPaint();
+  // Whether DrawWhole draws the back buffer; false for blocks that draw it otherwise.
+  virtual bool DrawsWhole() const { return false; }
+  // Draws the whole back buffer at the window's size, on a paint thread.
+  virtual void DrawWhole() {}
+  // True once for the paint that a group's drawing ahead served: the buffer is whole and new.
+  bool TakeDrawnAhead();
   // The pointer left the window (WM_MOUSELEAVE).
   virtual void OnMouseLeave();
   // Window pixels that the paint event being handled asks for; the whole window outside one.
@@ -64,8 +79,14 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   BlockMouseRouter& Router() { return router_; }
 
  private:
+  friend class BlockPaintGroup;
+  void MarkDrawnAhead();
+
   BlockMouseRouter router_;
   bool printMode_ = false;
+  BlockPaintGroup* group_ = nullptr;
+  bool wholeScheduled_ = false;  // UpdateWhole was called since the last paint
+  bool drawnAhead_ = false;      // the group drew the buffer for the coming paint
   QRect paintArea_;      // of the paint event being handled; null outside one
   QRegion paintRegion_;  // of the same event
 };

@@ -23,6 +23,15 @@ constexpr int kCreatedSide = 16;
 constexpr int kCreatedAngle = 29;
 constexpr uint32_t kCreatedColour = 0xFFFFFFFFu;
 
+// What of a face its disc shows: the outline's colour and dashes and the halo ring.
+PlanetButtonFace DiscFace(const PlanetButtonFace& face) {
+  PlanetButtonFace disc;
+  disc.Colour = face.Colour;
+  disc.DashedBorder = face.DashedBorder;
+  disc.HaloRing = face.HaloRing;
+  return disc;
+}
+
 }  // namespace
 
 CBtPlanetQF::CBtPlanetQF() : QWidget(nullptr) {
@@ -36,6 +45,9 @@ void CBtPlanetQF::Create(QWidget* parent, CPlanetButtonOwner* owner) {
   setParent(parent);
   owner_ = owner;
   OnCreate();
+  // The owner draws the button: the widget takes no paints of its own, which its owner's
+  // repaints would otherwise bring it.
+  setUpdatesEnabled(false);
   show();
 }
 
@@ -85,8 +97,14 @@ void CBtPlanetQF::Draw(QPainter& painter, double x, double y) {
   key.MonochromeJob = scene.MonochromeJob;
   key.ClassicFormat = scene.ClassicFormat;
   key.MarkAllowed = scene.MarkAllowed;
-  faceCache_.Draw(painter, key, bounds,
-                  [&] { PaintPlanetButton(painter, label, HaloDiscFor(painter, label)); });
+  // A new number over the same disc keeps the disc's pixels.
+  PlanetFaceCache::Key discKey = key;
+  discKey.Face = DiscFace(face_);
+  faceCache_.Draw(painter, key, bounds, [&] {
+    discCache_.Draw(painter, discKey, PlanetDiscBounds(label),
+                    [&] { PaintPlanetDisc(painter, label, HaloDiscFor(painter, label)); });
+    PaintPlanetTexts(painter, label);
+  });
 }
 
 const QImage* CBtPlanetQF::HaloDiscFor(QPainter& painter, const PlanetButtonLabel& label) {
@@ -128,7 +146,6 @@ void CBtPlanetQF::MoveCentreTo(int x, int y, bool clamp) {
     y = std::max(half, std::min(y, parent->height() - half));
   }
   setGeometry(x - side_ / 2, y - side_ / 2, side_, side_);
-  update();
 }
 
 QPoint CBtPlanetQF::Centre() const { return pos() + QPoint(side_ / 2, side_ / 2); }

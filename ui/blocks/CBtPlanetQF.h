@@ -72,6 +72,8 @@ class CBtPlanetQF : public QWidget {
 
   // Drawings answered by a copy of the face drawn before, so far.
   int64_t FaceCopies() const { return faceCache_.Copies(); }
+  // Faces drawn anew over a copy of the disc (ring, circle, outline) drawn before, so far.
+  int64_t DiscCopies() const { return discCache_.Copies(); }
 
   // Index the owner may keep; -1 at construction.
   int Index() const { return index_; }
@@ -111,4 +113,5 @@ class CBtPlanetQF : public QWidget {
   QRectF haloKey_;                          // its ring: square size and pen width
   QRgb haloColour_ = 0;
   PlanetFaceCache faceCache_;  // the last face drawn on a raster image
+  PlanetFaceCache discCache_;  // the disc under it
 };

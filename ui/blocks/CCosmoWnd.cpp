@@ -132,33 +132,44 @@ void CCosmoWnd::PaintBackBuffer(const QRect& area) {
   const QRect whole(0, 0, back.Width(), back.Height());
   const QRect clip = area.isNull() ? whole : area & whole;
   if (clip.isEmpty()) return;
+  if (clip == whole) {
+    PaintSerially([this] { DrawWhole(); });
+    return;
+  }
   PaintSerially([&] {
-    const bool wheel = side_ > 0 && wheel_.HasSurface();
-    if (clip == whole && !wheel) back.Fill(0xFFFFFFFFu);
     QPainter painter(&back.Image());
-    if (clip == whole && wheel) {
-      // White only beside and below the wheel, which is copied over the rest.
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      const QRect wheelArea(0, 0, wheel_.Width(), wheel_.Height());
-      for (const QRect& rect : QRegion(whole).subtracted(wheelArea)) {
-        painter.fillRect(rect, Qt::white);
-      }
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    if (clip != whole) {
-      // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
-      painter.setClipRect(clip);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(clip, Qt::white);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    if (wheel) wheel_.BlitTo(painter, 0, 0);
+    // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
+    painter.setClipRect(clip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(clip, Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (side_ > 0 && wheel_.HasSurface()) wheel_.BlitTo(painter, 0, 0);
     Draw(painter, side_, back.Height());
   });
 }
 
+void CCosmoWnd::DrawWhole() {
+  COstrelDC& back = BackBuffer();
+  if (!back.HasSurface()) return;
+  const QRect whole(0, 0, back.Width(), back.Height());
+  const bool wheel = side_ > 0 && wheel_.HasSurface();
+  if (!wheel) back.Fill(0xFFFFFFFFu);
+  QPainter painter(&back.Image());
+  if (wheel) {
+    // White only beside and below the wheel, which is copied over the rest.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect wheelArea(0, 0, wheel_.Width(), wheel_.Height());
+    for (const QRect& rect : QRegion(whole).subtracted(wheelArea)) {
+      painter.fillRect(rect, Qt::white);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    wheel_.BlitTo(painter, 0, 0);
+  }
+  Draw(painter, side_, back.Height());
+}
+
 void CCosmoWnd::OnPaint() {
-  PaintBackBuffer(PaintArea());
+  if (!TakeDrawnAhead()) PaintBackBuffer(PaintArea());
   CBlockWindow::OnPaint();
 }
 
@@ -170,7 +181,10 @@ bool CCosmoWnd::event(QEvent* event) {
   return CBlockWindow::event(event);
 }
 
-void CCosmoWnd::Redraw() { repaint(); }
+void CCosmoWnd::Redraw() {
+  DropDrawnAhead();
+  repaint();
+}
 
 const std::array<CCosmoWnd::LineRecord, CCosmoWnd::kButtonCount>& CCosmoWnd::Lines() const {
   return PrintMode() ? printLines_ : screenLines_;

@@ -122,6 +122,9 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   void OnSize(int width, int height) override;
   // Builds the back buffer and copies it to the screen.
   void OnPaint() override;
+  bool DrawsWhole() const override { return true; }
+  // White beside the wheel, the wheel surface, then the drawing.
+  void DrawWhole() override;
   bool event(QEvent* event) override;
 
  private:

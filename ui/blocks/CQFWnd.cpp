@@ -243,6 +243,7 @@ void CQFWnd::OnPlanetMoved(int planet, QPoint centre, bool drop, int dx, int dy)
   }
   --moveDepth_;
   MarkMoved();
+  DropDrawnAhead();
   if (!outermost) return;
   if (drop) {
     repaint();
@@ -393,6 +394,7 @@ bool CQFWnd::SavePicture(std::u16string_view path, int width, int height) {
   }
   COstrelDC& surface = BackBuffer();
   if (!surface.HasSurface() && !surface.CreateSurface(width, height)) return false;
+  DropDrawnAhead();
   surface.Fill(kWhite);
   {
     QPainter painter(&surface.Image());
@@ -406,40 +408,40 @@ void CQFWnd::OnSize(int width, int height) {
   Surface().CreateSurface(width, height);
 }
 
+void CQFWnd::DrawWhole() {
+  COstrelDC& surface = Surface();
+  if (!surface.HasSurface()) return;
+  surface.Fill(kWhite);
+  if (!formulaShown_) return;
+  QPainter painter(&surface.Image());
+  Draw(painter, width(), height());
+}
+
 void CQFWnd::OnPaint() {
   COstrelDC& surface = Surface();
-  if (surface.HasSurface()) {
+  if (surface.HasSurface() && !TakeDrawnAhead()) {
     const QRect whole(0, 0, surface.Width(), surface.Height());
     const QRegion area = PaintRegion() & whole;
-    const bool all = area == QRegion(whole);
-    const int width = this->width();
-    const int height = this->height();
-    const auto paint = [&] {
-      if (all) {
-        surface.Fill(kWhite);
-      } else if (!area.isEmpty()) {
+    if (area == QRegion(whole)) {
+      // A whole redraw on the paint thread, as the other blocks do.
+      PaintSerially([this] { DrawWhole(); });
+    } else if (!area.isEmpty()) {
+      // A drag step's few pieces cost less than the hand-over.
+      {
         QPainter painter(&surface.Image());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& rect : area) painter.fillRect(rect, ColourFromArgb(kWhite));
       }
-      if (formulaShown_ && !area.isEmpty()) {
+      if (formulaShown_) {
         QPainter painter(&surface.Image());
         // Smoothed edges drawn clipped may differ from the whole drawing's by a level or two.
-        if (!all) painter.setClipRegion(area);
-        Draw(painter, width, height);
+        painter.setClipRegion(area);
+        Draw(painter, width(), height());
       }
-    };
-    // A whole redraw on the paint thread, as the other blocks do; a drag step's few pieces
-    // cost less than the hand-over.
-    if (all) {
-      PaintSerially(paint);
-    } else {
-      paint();
     }
   }
   CBlockWindow::OnPaint();
 }
-
 
 bool CQFWnd::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

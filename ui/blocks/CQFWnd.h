@@ -102,6 +102,9 @@ class CQFWnd : public CBlockWindow, public CParentWnd {
   // Fills the back buffer white and draws the formula when shown, within the region of the
   // paint event being handled (the whole window outside one), and copies it to the screen.
   void OnPaint() override;
+  bool DrawsWhole() const override { return true; }
+  // White, then the formula when shown.
+  void DrawWhole() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -6,10 +6,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/settings/DisplayScale.h"
 #include "ui/blocks/ScrollRequests.h"
@@ -498,13 +502,33 @@ void CTableWindow::EndUpdates(std::span<CTableWindow> tables) {
 
 void CTableWindow::RedrawTogether(std::span<CTableWindow* const> tables) {
   if (tables.empty()) return;
-  // One hand-over to the paint thread for all of them.
-  PaintSerially([tables] {
-    for (CTableWindow* table : tables) {
-      table->backBuffer_.Fill(ArgbFromColorref(table->background_));
-      table->Draw(table->backBuffer_, -1, -1, -1, -1);
-    }
-  });
+  // One hand-over for all of them, in two halves of about as many cells drawn side by side.
+  std::vector<CTableWindow*> largestFirst(tables.begin(), tables.end());
+  const auto cells = [](const CTableWindow* table) {
+    return int64_t(table->rows_) * table->columns_;
+  };
+  std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                   [&cells](const CTableWindow* a, const CTableWindow* b) {
+                     return cells(a) > cells(b);
+                   });
+  std::array<std::vector<CTableWindow*>, 2> halves;
+  std::array<int64_t, 2> halfCells{};
+  for (CTableWindow* table : largestFirst) {
+    const size_t lighter = halfCells[0] <= halfCells[1] ? 0 : 1;
+    halves[lighter].push_back(table);
+    halfCells[lighter] += cells(table);
+  }
+  std::vector<std::function<void()>> paints;
+  for (const std::vector<CTableWindow*>& half : halves) {
+    if (half.empty()) continue;
+    paints.emplace_back([&half] {
+      for (CTableWindow* table : half) {
+        table->backBuffer_.Fill(ArgbFromColorref(table->background_));
+        table->Draw(table->backBuffer_, -1, -1, -1, -1);
+      }
+    });
+  }
+  PaintSideBySide(paints);
   for (CTableWindow* table : tables) {
     ++table->redrawCount_;
     table->update();

@@ -10,6 +10,7 @@
 #include "astro/chart/AstroIds.h"
 #include "core/text/Format.h"
 #include "ui/drawing/Drawing.h"
+#include "ui/drawing/TextRun.h"
 
 namespace {
 
@@ -76,12 +77,14 @@ QRectF InkRect(const PlanetLabelText& text, double scale) {
 
 void DrawText(QPainter& painter, const PlanetLabelText& text) {
   const QPointF at = text.Box.topLeft() + QPointF(text.Margin, 0);
+  // Laid out once for the halo and the text.
+  const TextRun run(painter, text.Font, ShownText(text.Font, text.Text));
   if (text.Halo) {
     const QColor white = ColourFromArgb(kWhite);
-    DrawStringAt(painter, text.Font, white, at.x() - 1, at.y() - 1, text.Text);
-    DrawStringAt(painter, text.Font, white, at.x() + 1, at.y() + 1, text.Text);
+    run.Draw(painter, white, at.x() - 1, at.y() - 1);
+    run.Draw(painter, white, at.x() + 1, at.y() + 1);
   }
-  DrawStringAt(painter, text.Font, text.Colour, at.x(), at.y(), text.Text);
+  run.Draw(painter, text.Colour, at.x(), at.y());
 }
 
 }  // namespace
@@ -175,11 +178,16 @@ QRectF HaloDiscRect(const PlanetButtonLabel& label) {
 
 }  // namespace
 
-QRectF PlanetButtonBounds(const PlanetButtonLabel& label) {
+QRectF PlanetDiscBounds(const PlanetButtonLabel& label) {
   if (!label.Visible) return {};
   // Pen halves, smoothed edges and the blitted ring's rounding.
   const double ring = std::max(label.HaloRing ? label.HaloWidth / 2 : 0.0, label.OutlineWidth) + 2;
-  QRectF bounds = label.Square.adjusted(-ring, -ring, ring, ring);
+  return label.Square.adjusted(-ring, -ring, ring, ring);
+}
+
+QRectF PlanetButtonBounds(const PlanetButtonLabel& label) {
+  if (!label.Visible) return {};
+  QRectF bounds = PlanetDiscBounds(label);
   const auto addText = [&bounds](const PlanetLabelText& text) {
     // Ink may stand out of the layout box; the white halo adds a pixel either way.
     const double reach = text.Box.height() / 4 + 2;
@@ -204,6 +212,11 @@ QImage MakeHaloDisc(const PlanetButtonLabel& label) {
 }
 
 void PaintPlanetButton(QPainter& painter, const PlanetButtonLabel& label, const QImage* haloDisc) {
+  PaintPlanetDisc(painter, label, haloDisc);
+  PaintPlanetTexts(painter, label);
+}
+
+void PaintPlanetDisc(QPainter& painter, const PlanetButtonLabel& label, const QImage* haloDisc) {
   if (!label.Visible) return;
   painter.save();
   painter.setBrush(Qt::NoBrush);
@@ -224,6 +237,14 @@ void PaintPlanetButton(QPainter& painter, const PlanetButtonLabel& label, const 
   painter.setPen(outline);
   painter.setBrush(Qt::NoBrush);
   painter.drawEllipse(label.Square);
+  painter.restore();
+}
+
+void PaintPlanetTexts(QPainter& painter, const PlanetButtonLabel& label) {
+  if (!label.Visible) return;
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(Qt::NoPen);
   for (const PlanetLabelText& text : label.Texts) DrawText(painter, text);
   DrawText(painter, label.Glyph);
   painter.restore();

@@ -61,6 +61,8 @@ PlanetButtonLabel LayoutPlanetButton(const PlanetButtonFace& face, const PlanetB
 // A rectangle holding every pixel PaintPlanetButton may change for `label`, device pixels; null
 // for a label that is not visible.
 QRectF PlanetButtonBounds(const PlanetButtonLabel& label);
+// The same for PaintPlanetDisc.
+QRectF PlanetDiscBounds(const PlanetButtonLabel& label);
 
 // The halo ring of a label as a picture: a translucent disc of the ring's outer size drawn
 // with anti-aliasing one pixel inside a transparent image.
@@ -72,3 +74,8 @@ QImage MakeHaloDisc(const PlanetButtonLabel& label);
 // threads, which costs far more than the fill.
 void PaintPlanetButton(QPainter& painter, const PlanetButtonLabel& label,
                        const QImage* haloDisc = nullptr);
+// Its first part: the halo ring, the white circle and its outline.
+void PaintPlanetDisc(QPainter& painter, const PlanetButtonLabel& label,
+                     const QImage* haloDisc = nullptr);
+// Its second part, over the disc: the texts, then the glyph.
+void PaintPlanetTexts(QPainter& painter, const PlanetButtonLabel& label);

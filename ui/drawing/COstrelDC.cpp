@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -91,7 +93,13 @@ bool COstrelDC::CreateSurface(int width, int height) {
 
 void COstrelDC::Fill(uint32_t argb) {
   if (!HasSurface()) return;
-  std::fill_n(pixels_, size_t(width_) * size_t(height_), argb);
+  const size_t count = size_t(width_) * size_t(height_);
+  const uint8_t byte = uint8_t(argb);
+  if (argb == byte * 0x01010101u) {
+    std::memset(pixels_, byte, count * sizeof(uint32_t));  // white and black
+  } else {
+    std::fill_n(pixels_, count, argb);
+  }
 }
 
 void COstrelDC::BlitTo(QPainter& painter, int x, int y) const {
@@ -100,6 +108,28 @@ void COstrelDC::BlitTo(QPainter& painter, int x, int y) const {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(x, y), image_);
   painter.setCompositionMode(mode);
+}
+
+void COstrelDC::BlitOpaqueTo(QPainter& painter, int x, int y, const QRegion& area) const {
+  if (!HasSurface()) return;
+  const QImage opaque(reinterpret_cast<const uchar*>(pixels_), width_, height_,
+                      qsizetype(width_) * 4, QImage::Format_RGB32);
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRect whole(x, y, width_, height_);
+  // A clip of one rectangle keeps the copy on the fast path.
+  const bool pieces = area.rectCount() > 1;
+  for (const QRect& rect : area) {
+    const QRect piece = rect & whole;
+    if (piece.isEmpty()) continue;
+    if (pieces) {
+      painter.save();
+      painter.setClipRect(piece, Qt::IntersectClip);
+    }
+    painter.drawImage(piece.topLeft(), opaque, piece.translated(-x, -y));
+    if (pieces) painter.restore();
+  }
+  painter.restore();
 }
 
 bool COstrelDC::SaveBmp(std::u16string_view path) const {

@@ -12,6 +12,7 @@
 #include "ui/drawing/PixelSource.h"
 
 class QPainter;
+class QRegion;
 struct C256Decode;
 
 // A memory drawing surface of 32-bit pixels (0xAARRGGBB, stored as the bytes B, G, R, A; row 0
@@ -39,6 +40,10 @@ class COstrelDC {
 
   // Copies the whole surface to (x, y) of the painter's device, replacing what is there.
   void BlitTo(QPainter& painter, int x, int y) const;
+  // The same within `area` (device pixels) for a surface filled opaque: read as opaque pixels,
+  // which raster painters copy row by row on the calling thread instead of handing spans to
+  // worker threads.
+  void BlitOpaqueTo(QPainter& painter, int x, int y, const QRegion& area) const;
 
   // Writes the surface as a 32-bit BMP file (rows bottom-up) to the system name `path`,
   // through a temporary file; on failure an existing file stays as it was. False without a

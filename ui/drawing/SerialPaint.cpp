@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,8 +24,14 @@ class PaintWorker {
 
   // Runs `paint` on the worker's thread and waits for it; one paint at a time.
   void Run(QThreadPool& pool, const std::function<void()>& paint) {
-    const std::lock_guard one(serial_);
-    std::unique_lock lock(mutex_);
+    std::unique_lock one = Start(pool, paint);
+    Finish(one);
+  }
+
+  // Hands `paint` to the worker's thread; the worker is the caller's until Finish.
+  std::unique_lock<std::mutex> Start(QThreadPool& pool, const std::function<void()>& paint) {
+    std::unique_lock one(serial_);
+    const std::lock_guard lock(mutex_);
     job_ = &paint;
     if (!running_) {
       running_ = true;
@@ -33,8 +40,20 @@ class PaintWorker {
     } else {
       wake_.notify_one();
     }
-    finished_.wait(lock, [this] { return job_ == nullptr; });
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    return one;
+  }
+
+  // Waits for the paint handed over by Start, then frees the worker; its exception reaches
+  // the caller.
+  void Finish(std::unique_lock<std::mutex>& one) {
+    std::exception_ptr failure;
+    {
+      std::unique_lock lock(mutex_);
+      finished_.wait(lock, [this] { return job_ == nullptr; });
+      failure = std::exchange(failure_, nullptr);
+    }
+    one.unlock();
+    if (failure) std::rethrow_exception(failure);
   }
 
   // Ends the worker's loop and waits until its thread is back in the pool; a later paint
@@ -85,17 +104,21 @@ class PaintWorker {
   bool registered_ = false;  // a stop is registered with the application
 };
 
-// Made after the pool, so that at the latest it stops its thread before the pool waits for its
-// threads among the static objects.
-PaintWorker& Worker() {
-  static PaintWorker worker;
-  return worker;
+// The workers: the first paints every serial paint, the second the second half of paints run
+// side by side. Made after the pool, so that at the latest they stop their threads before the
+// pool waits for its threads among the static objects.
+PaintWorker& Worker(int index = 0) {
+  static PaintWorker workers[2];
+  return workers[index];
 }
 
 void PaintWorker::StopWithTheApplication() {
   if (registered_ || QCoreApplication::instance() == nullptr) return;
   registered_ = true;
-  qAddPostRoutine([] { Worker().Stop(); });
+  qAddPostRoutine([] {
+    Worker(0).Stop();
+    Worker(1).Stop();
+  });
 }
 
 }  // namespace
@@ -107,4 +130,34 @@ void PaintSerially(const std::function<void()>& paint) {
     return;
   }
   Worker().Run(*pool, paint);
+}
+
+void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const size_t half = (paints.size() + 1) / 2;
+  const auto run = [&paints](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) paints[i]();
+  };
+  if (pool == nullptr || pool->contains(QThread::currentThread())) {
+    run(0, paints.size());
+    return;
+  }
+  if (paints.size() < 2) {
+    if (!paints.empty()) Worker(0).Run(*pool, paints.front());
+    return;
+  }
+  const std::function<void()> second = [&] { run(half, paints.size()); };
+  std::unique_lock other = Worker(1).Start(*pool, second);
+  std::exception_ptr failure;
+  try {
+    Worker(0).Run(*pool, [&] { run(0, half); });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    Worker(1).Finish(other);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 // Runs `paint` (drawing into images only, never into a widget) on a worker thread of the global
 // thread pool and waits for it. From the GUI thread the raster engine hands every batch of spans
@@ -12,3 +13,10 @@
 // Called on a pool thread already, `paint` runs in place. An exception thrown by `paint` reaches
 // the caller.
 void PaintSerially(const std::function<void()>& paint);
+
+// Runs `paints` (each drawing into images of its own, never into a widget) on two threads of the
+// pool side by side, the first half on PaintSerially's thread and the rest on a second one kept
+// the same way, and waits for all of them; a single paint runs as PaintSerially runs it. Called
+// on a pool thread already, they run in place one after another. An exception ends its half; the first
+// half's, else the second's, reaches the caller once both halves have ended.
+void PaintSideBySide(const std::vector<std::function<void()>>& paints);

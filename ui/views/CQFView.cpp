@@ -263,6 +263,9 @@ void CQFView::UpdateAtlasPicture() {
   const int id = chart.ZoneMode != 0     ? kAtlasIconZoneMode
                  : chart.ZoneOffset == 0 ? kAtlasIconOffsetZero
                                          : kAtlasIconOffset;
+  // The same picture is not set again: setting it repaints the button.
+  const QVariant shown = atlasButton_->property("pictureId");
+  if (shown.isValid() && shown.toInt() == id) return;
   atlasButton_->setIcon(AtlasButtonIcon(id));
   atlasButton_->setIconSize(QSize(kAtlasIconSide, kAtlasIconSide));
   atlasButton_->setProperty("pictureId", id);
@@ -534,6 +537,8 @@ void CQFView::OnInitDialog() {
   UpdateAtlasPicture();
   cosmo_.Create(this);
   qfWnd_.Create(this);
+  cosmo_.SetPaintGroup(&paintGroup_);
+  qfWnd_.SetPaintGroup(&paintGroup_);
   for (CTableWindow& table : tables_) table.Create(this);
   for (CTextWindow& text : texts_) text.Create(this);
   for (CBlockWindow* block : Blocks()) block->installEventFilter(this);
@@ -663,6 +668,8 @@ void CQFView::SetPrintMode(bool on) {
 }
 
 void CQFView::RedrawBlocks() {
+  cosmo_.DropDrawnAhead();
+  qfWnd_.DropDrawnAhead();
   cosmo_.repaint();
   qfWnd_.repaint();
   for (CTableWindow& table : tables_) table.repaint();
@@ -884,9 +891,10 @@ void CQFView::Refresh(bool recompute, std::u16string_view positionText) {
   cosmo_.LayoutPlanets(-1);
   qfWnd_.LayoutPlanets(true);
   qfWnd_.Rescale(-1, -1, true);
-  // Painted once each where the layout leaves them, with the rest of the step.
-  cosmo_.update();
-  qfWnd_.update();
+  // Painted once each where the layout leaves them, with the rest of the step; the
+  // formula and the cosmogram side by side.
+  cosmo_.UpdateWhole();
+  qfWnd_.UpdateWhole();
   for (CTableWindow& table : tables_) table.update();
   LayoutBlocks();
   UpdateCaption();
@@ -1096,6 +1104,8 @@ void CQFView::OnPlanetChoice(int id) {
   doc_.Chart.Planet(planet).Digit = mark;
   if (planet < CQFWnd::kButtonCount) qfWnd_.Button(planet).Face().ExtraMark = mark;
   if (planet < CCosmoWnd::kButtonCount) cosmo_.Button(planet).Face().ExtraMark = mark;
+  qfWnd_.DropDrawnAhead();
+  cosmo_.DropDrawnAhead();
   qfWnd_.repaint();
   cosmo_.repaint();
   SetModified(true);

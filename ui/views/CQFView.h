@@ -7,6 +7,7 @@
 
 #include "astro/ephemeris/ChartMomentCache.h"
 #include "astro/formula/CChartDoc.h"
+#include "ui/blocks/BlockPaintGroup.h"
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/views/CParentView.h"
@@ -279,6 +280,7 @@ class CQFView : public QWidget, public CParentView {
   std::array<const CBlockWindow*, kBlockCount> Blocks() const;
 
   CCalendar calendar_;
+  BlockPaintGroup paintGroup_;  // the formula and the cosmogram; outlives both
   CCosmoWnd cosmo_;
   CQFWnd qfWnd_;
   CChartDoc doc_;

@@ -13,6 +13,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/blocks/CPlanetButtonOwner.h"
 #include "ui/app/ProgramSettings.h"
+#include "tests/support/PaintedPixels.h"
 #include "ui/tests/support/UiHarness.h"
 
 namespace {
@@ -409,6 +410,23 @@ QImage FreshlyDrawnOver(const CBtPlanetQF& like, RecordingOwner& owner, const Fa
   return DrawnOver(fresh, scene);
 }
 
+TEST_F(ButtonTest, TakesNoPaintsOfItsOwnButItsMouseStill) {
+  QApplication::processEvents();
+  const testsupport::PaintedPixels paints(button);
+  const testsupport::PaintedPixels ownerPaints(owner);
+  owner.update();
+  QApplication::processEvents();
+  owner.repaint();
+  button.MoveCentreTo(90, 70, false);
+  QApplication::processEvents();
+  EXPECT_GE(ownerPaints.paints, 2);
+  EXPECT_EQ(paints.paints, 0);
+  EXPECT_TRUE(button.isVisible());
+  EXPECT_TRUE(Send(button, QEvent::MouseButtonPress, Global(90, 70), Qt::LeftButton));
+  EXPECT_TRUE(button.Dragging());
+  EXPECT_FALSE(owner.parentPressed);
+}
+
 class FaceCacheTest : public ButtonTest {
  protected:
   void SetUp() override {
@@ -498,6 +516,42 @@ TEST_F(FaceCacheTest, AChangeOfWhatTheFaceDependsOnRedrawsIt) {
     EXPECT_EQ(drawn.FaceCopies(), 0);
     EXPECT_EQ(after, FreshlyDrawnOver(drawn, owner, where));
     EXPECT_NE(after, before);
+  }
+}
+
+TEST_F(FaceCacheTest, ANewNumberOverTheSameDiscKeepsTheDiscToTheBit) {
+  struct Case {
+    const char* name;
+    void (*change)(CBtPlanetQF&, FaceScene&);
+    bool discKept;
+  };
+  const Case cases[] = {
+      {"angle", [](CBtPlanetQF& b, FaceScene&) { b.Face().Angle = 3; }, true},
+      {"retrograde", [](CBtPlanetQF& b, FaceScene&) { b.Face().Retrograde = false; }, true},
+      {"glyph", [](CBtPlanetQF& b, FaceScene&) { b.Face().Glyph = 166; }, true},
+      {"extra mark", [](CBtPlanetQF& b, FaceScene&) { b.Face().ExtraMark = 3; }, true},
+      {"colour", [](CBtPlanetQF& b, FaceScene&) { b.Face().Colour = 0xFFA07030u; }, false},
+      {"dashed", [](CBtPlanetQF& b, FaceScene&) { b.Face().DashedBorder = true; }, false},
+      {"halo ring", [](CBtPlanetQF& b, FaceScene&) { b.Face().HaloRing = true; }, false},
+      {"size", [](CBtPlanetQF& b, FaceScene&) { b.SetSize(58); }, false},
+      {"place", [](CBtPlanetQF&, FaceScene& s) { s.centre += QPointF(0, 0.25); }, false},
+      {"under the outline",
+       [](CBtPlanetQF&, FaceScene& s) {
+         QPainter(&s.background).fillRect(QRect(99, 44, 2, 3), Qt::black);  // at the top of the circle
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBtPlanetQF drawn;
+    MakeLike(drawn, button, owner);
+    FaceScene where = scene;
+    DrawnOver(drawn, where);
+    c.change(drawn, where);
+    const QImage after = DrawnOver(drawn, where);
+    EXPECT_EQ(drawn.FaceCopies(), 0);
+    EXPECT_EQ(drawn.DiscCopies(), c.discKept ? 1 : 0);
+    EXPECT_EQ(after, FreshlyDrawnOver(drawn, owner, where));
   }
 }
 

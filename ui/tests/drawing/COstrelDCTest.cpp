@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <cstring>
@@ -107,6 +108,18 @@ TEST(COstrelDC, HeadersShareThePixels) {
   EXPECT_EQ(argb.pixel(2, 1), 0xFF112233u);
 }
 
+TEST(COstrelDC, FillSetsEveryPixelOfTheSurfaceOnly) {
+  COstrelDC dc;
+  ASSERT_TRUE(dc.CreateSurface(40, 30));
+  ASSERT_TRUE(dc.CreateSurface(7, 5));  // inside the larger memory
+  for (const uint32_t argb : {0xFFFFFFFFu, 0x00000000u, 0x7F7F7F7Fu, 0xFF7F7F7Fu, 0x01020304u}) {
+    dc.Bits()[35] = 0x12345678u;  // just past the surface
+    dc.Fill(argb);
+    for (int i = 0; i < 35; ++i) ASSERT_EQ(dc.Bits()[i], argb) << std::hex << argb << " " << i;
+    EXPECT_EQ(dc.Bits()[35], 0x12345678u);
+  }
+}
+
 TEST(COstrelDC, FillAndPixelLayout) {
   COstrelDC dc;
   ASSERT_TRUE(dc.CreateSurface(6, 4));
@@ -146,6 +159,38 @@ TEST(COstrelDC, BlitPutsTheTopRowOnTop) {
   translucent.BlitTo(painter, 0, 0);
   painter.end();
   EXPECT_EQ(target.pixel(0, 0), 0x00000000u);
+}
+
+TEST(COstrelDC, AnOpaqueBlitCopiesItsAreaAsTheWholeBlitDoes) {
+  COstrelDC dc;
+  ASSERT_TRUE(dc.CreateSurface(6, 5));
+  for (int i = 0; i < 30; ++i) dc.Bits()[i] = 0xFF000000u | uint32_t(i * 0x0813E5);
+  const QRegion area = QRegion(QRect(5, 7, 2, 2)) + QRect(8, 9, 4, 3);  // two pieces
+  for (const QImage::Format format :
+       {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+    QImage whole(20, 20, format);
+    whole.fill(0x80112233);
+    QImage target = whole.copy();
+    {
+      QPainter painter(&whole);
+      dc.BlitTo(painter, 5, 7);
+    }
+    {
+      QPainter painter(&target);
+      dc.BlitOpaqueTo(painter, 5, 7, area);
+      EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
+      EXPECT_FALSE(painter.hasClipping());
+    }
+    QImage expected = whole.copy();
+    expected.fill(0x80112233);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        if (area.contains(QPoint(x, y))) expected.setPixel(x, y, whole.pixel(x, y));
+      }
+    }
+    EXPECT_EQ(target, expected) << format;
+    EXPECT_EQ(target.pixel(10, 11), dc.Bits()[5 + 4 * 6]);  // the surface's last pixel
+  }
 }
 
 TEST(COstrelDC, WithoutMappingItUsesItsOwnMemory) {

@@ -7,8 +7,10 @@
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 TEST(SerialPaintTest, RunsOnAPoolThreadAndReturnsWhenDone) {
   bool ran = false;
@@ -78,4 +80,50 @@ TEST(SerialPaintTest, PaintsFromTwoThreadsNeverOverlap) {
   for (int i = 0; i < 50; ++i) PaintSerially(paint);
   other->wait();
   EXPECT_FALSE(overlapped);
+}
+
+TEST(SerialPaintTest, PaintsSideBySideRunOnTwoPoolThreadsAtOnce) {
+  // Each half waits for the other to start: run one after the other, they would never end.
+  QSemaphore first;
+  QSemaphore second;
+  std::set<QThread*> threads;
+  std::mutex lock;
+  const auto note = [&] {
+    const std::lock_guard guard(lock);
+    threads.insert(QThread::currentThread());
+  };
+  PaintSideBySide({[&] {
+                     note();
+                     first.release();
+                     EXPECT_TRUE(second.tryAcquire(1, 10000));
+                   },
+                   [&] {
+                     note();
+                     second.release();
+                     EXPECT_TRUE(first.tryAcquire(1, 10000));
+                   }});
+  EXPECT_EQ(threads.size(), 2u);
+  for (QThread* thread : threads) EXPECT_TRUE(QThreadPool::globalInstance()->contains(thread));
+  QThread* serial = nullptr;
+  PaintSerially([&] { serial = QThread::currentThread(); });
+  EXPECT_EQ(threads.count(serial), 1u);  // the first half ran on the serial paints' thread
+}
+
+TEST(SerialPaintTest, PaintsSideBySideRunEachOnceAndPassOnAnException) {
+  std::atomic<int> runs{0};
+  std::vector<std::function<void()>> paints;
+  for (int i = 0; i < 5; ++i) paints.push_back([&] { ++runs; });
+  PaintSideBySide(paints);
+  EXPECT_EQ(runs.load(), 5);
+  paints.back() = [] { throw std::runtime_error("second half failed"); };
+  EXPECT_THROW(PaintSideBySide(paints), std::runtime_error);
+  QThread* single = nullptr;
+  PaintSideBySide({[&] {
+    ++runs;
+    single = QThread::currentThread();
+  }});
+  EXPECT_TRUE(QThreadPool::globalInstance()->contains(single));
+  EXPECT_EQ(runs.load(), 10);
+  PaintSerially([&] { PaintSideBySide({[&] { ++runs; }, [&] { ++runs; }}); });  // on the pool
+  EXPECT_EQ(runs.load(), 12);
 }

@@ -2,11 +2,13 @@
 // and the placing of the date control.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QToolButton>
 
+#include "tests/support/PaintedPixels.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/views/CQFView.h"
 #include "ui/drawing/Drawing.h"
@@ -112,6 +114,28 @@ TEST_F(QFViewHandlers, AtlasCopiesTheChosenPlace) {
   view->OnAtlas();
   EXPECT_EQ(chart.ZoneMode, 5);
   EXPECT_EQ(AtlasPicture(), 32854);
+}
+
+TEST_F(QFViewHandlers, ARefreshInTheSameZoneLeavesTheAtlasPictureUnpainted) {
+  host.show();
+  CChart& chart = view->Document().Chart;
+  chart.ZoneMode = 0;
+  chart.ZoneOffset = 0;
+  view->Refresh(true);
+  QApplication::processEvents();
+  auto* atlas = view->findChild<QToolButton*>(QStringLiteral("32849"));
+  const int picture = AtlasPicture();
+  const testsupport::PaintedPixels paints(*atlas);
+  view->DateControl().SetDate(Moment(1990, 3, 5, 12));
+  view->Refresh(true);
+  QApplication::processEvents();
+  EXPECT_EQ(paints.paints, 0);
+  EXPECT_EQ(AtlasPicture(), picture);
+  chart.ZoneMode = 5;
+  view->Refresh(true);
+  QApplication::processEvents();
+  EXPECT_EQ(AtlasPicture(), 32854);
+  EXPECT_GE(paints.paints, 1);
 }
 
 TEST_F(QFViewHandlers, DateControlAndItsNeighboursArePlacedFromTheLabel) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QSignalBlocker>
 #include <cmath>
 #include <functional>
@@ -343,6 +344,30 @@ TEST_F(QFViewRefresh, ARefreshPaintsEachBlockOnceWhereTheLayoutLeavesIt) {
     QApplication::processEvents();
     SCOPED_TRACE(formulaBefore == view->FormulaWindow().geometry() ? "unmoved" : "moved");
     for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i]->paints, 1) << i;
+  }
+  SetDrawingReady(false);
+}
+
+TEST_F(QFViewRefresh, TheFormulaAndCosmogramDrawnSideBySideAreTheirOwnDrawings) {
+  SetDrawingReady(true);
+  host.show();
+  view->resize(800, 600);
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  QApplication::processEvents();
+  for (const CDateTime& moment :
+       {Moment(1987, 3, 22, 6, 0), Moment(1999, 8, 11, 11, 3), Moment(2024, 12, 31, 23, 59)}) {
+    ShowMoment(moment);
+    QApplication::processEvents();  // both drawn by the first one's paint
+    const QImage formula = view->FormulaWindow().BackBuffer().ArgbImage().copy();
+    const QImage cosmogram = view->Cosmogram().BackBuffer().ArgbImage().copy();
+    // Each drawn again by its own paint.
+    view->FormulaWindow().DropDrawnAhead();
+    view->Cosmogram().DropDrawnAhead();
+    view->FormulaWindow().repaint();
+    view->Cosmogram().repaint();
+    EXPECT_TRUE(formula == view->FormulaWindow().BackBuffer().ArgbImage());
+    EXPECT_TRUE(cosmogram == view->Cosmogram().BackBuffer().ArgbImage());
+    EXPECT_FALSE(formula.isNull());
   }
   SetDrawingReady(false);
 }
