@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "messaging/channel/MessagingRuntime.h"
-#include "platform/Http.h"
 #include "platform/PostedMessageBox.h"
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/FrameUpdateHooks.h"
@@ -37,7 +36,6 @@ int main(int argc, char** argv) {
   const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
-  platform::HttpGlobalInit();
   InstallDialogSeams();
   platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
   MessagingRuntime messaging;
