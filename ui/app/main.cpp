@@ -32,14 +32,16 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
   // Added while the rest starts; the frame waits for them.
   StartLoadingSymbolFonts();
+  // The boxes of the loads started below show on this thread.
+  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
+  StartupContext context;
+  context.archiveOpened = StartReadingOwnArchive();
   // Asked for by a start-up benchmark only.
   const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();
-  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
   MessagingRuntime messaging;
-  StartupContext context;
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
   auto updates = std::make_shared<FrameUpdateHooks>(messaging);
   context.hooks.updateCheck = updates;
