@@ -1,14 +1,16 @@
 #include "platform/Http.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 
 namespace {
+
+// The library of a request whose handle was made: opened by then.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kLowSpeedBytes = 1;
@@ -17,38 +19,38 @@ constexpr long kLowSpeedSeconds = 60;
 constexpr uint64_t kMaxReservedBytes = uint64_t(1) << 30;
 
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl().easyCleanup(handle); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slistFreeAll(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // A handle for one GET of `url` with the checks every request keeps.
 Easy SecureHandle(const std::string& url, const std::string& agent, const std::string& caFile) {
-  HttpGlobalInit();
-  Easy handle(curl_easy_init());
+  if (CurlLibrary::Get() == nullptr) return nullptr;
+  Easy handle(Curl().easyInit());
   if (!handle) return handle;
   CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  Curl().easySetopt(h, CURLOPT_URL, url.c_str());
+  Curl().easySetopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  Curl().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  Curl().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.empty()) Curl().easySetopt(h, CURLOPT_CAINFO, caFile.c_str());
+  Curl().easySetopt(h, CURLOPT_USERAGENT, agent.c_str());
+  Curl().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+  Curl().easySetopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  Curl().easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+  Curl().easySetopt(h, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
   return handle;
 }
 
 int ResponseCode(CURL* handle) {
   long code = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+  Curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &code);
   return int(code);
 }
 
@@ -93,7 +95,7 @@ size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
       return 0;
     }
     curl_off_t length = -1;
-    curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().easyGetinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length <= 0) {
       sink->stop = HttpDownloadStatus::kNoSize;
       return 0;
@@ -127,10 +129,7 @@ int TextProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-void HttpGlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void HttpGlobalInit() { static_cast<void>(CurlLibrary::Get()); }
 
 bool IsHttpsUrl(std::string_view url) {
   constexpr std::string_view kScheme = "https://";
@@ -143,12 +142,19 @@ bool IsHttpsUrl(std::string_view url) {
 }
 
 std::string PercentEncode(std::string_view text) {
-  HttpGlobalInit();
+  constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  char* escaped = curl_easy_escape(nullptr, text.data(), int(text.size()));
-  if (escaped != nullptr) {
-    out = escaped;
-    curl_free(escaped);
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
   }
   return out;
 }
@@ -161,22 +167,22 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
   CURL* h = handle.get();
   HeaderList headers;
   for (const std::string& line : request.headers) {
-    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* grown = Curl().slistAppend(headers.get(), line.c_str());
     if (grown == nullptr) return result;
     headers.release();
     headers.reset(grown);
   }
-  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
+  if (headers) Curl().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+  Curl().easySetopt(h, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
   TextSink sink{&result.body, request.byteLimit};
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteText);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  Curl().easySetopt(h, CURLOPT_WRITEFUNCTION, WriteText);
+  Curl().easySetopt(h, CURLOPT_WRITEDATA, &sink);
   if (request.cancel != nullptr) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, TextProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    Curl().easySetopt(h, CURLOPT_XFERINFOFUNCTION, TextProgress);
+    Curl().easySetopt(h, CURLOPT_XFERINFODATA, request.cancel);
+    Curl().easySetopt(h, CURLOPT_NOPROGRESS, 0L);
   }
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = Curl().easyPerform(h);
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && sink.cut)) {
     result.transferred = true;
     result.status = ResponseCode(h);
@@ -200,13 +206,13 @@ HttpDownloadResult HttpDownload(const HttpDownloadRequest& request) {
     result.bytes.reserve(size_t(request.expectedSize));
   }
   DownloadSink sink{h, &request, &result};
-  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteDownload);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, DownloadProgress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  const CURLcode code = curl_easy_perform(h);
+  Curl().easySetopt(h, CURLOPT_FAILONERROR, 1L);
+  Curl().easySetopt(h, CURLOPT_WRITEFUNCTION, WriteDownload);
+  Curl().easySetopt(h, CURLOPT_WRITEDATA, &sink);
+  Curl().easySetopt(h, CURLOPT_XFERINFOFUNCTION, DownloadProgress);
+  Curl().easySetopt(h, CURLOPT_XFERINFODATA, &sink);
+  Curl().easySetopt(h, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode code = Curl().easyPerform(h);
   result.httpStatus = ResponseCode(h);
   result.certificateRefused =
       code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE;

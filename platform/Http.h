@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-// HTTPS requests over libcurl. Only "https://" addresses are fetched, always with the peer's
-// certificate and host name checked; proxies come from the environment. Safe to call from any
-// thread once HttpGlobalInit has run.
+// HTTPS requests over libcurl, which is opened by the first request. Only "https://" addresses
+// are fetched, always with the peer's certificate and host name checked; proxies come from the
+// environment. Safe to call from any thread. Without libcurl no request is transferred.
 
 namespace platform {
 
-// Readies the HTTP library for the whole process; each program's main calls it once, before any
-// thread makes a request. Later calls do nothing.
+// Opens and readies the HTTP library for the whole process now instead of at the first request;
+// later calls do nothing.
 void HttpGlobalInit();
 
 // True when `url` starts with "https://" (letter case ignored).

@@ -29,13 +29,23 @@ void Apply(QSettings& settings, const QString& key, const QVariant& value) {
   }
 }
 
-// Makes one change and writes the file. Qt keeps a change that could not be written in the
-// process-wide copy of the file, so a failed write is taken back there.
+// True when the file already holds `value` as the text a write would store: `stored` is a text
+// or a number (as this process last wrote it) of the same digits.
+bool Holds(const QVariant& stored, const QVariant& value) {
+  const int type = stored.typeId();
+  return value.isValid() && (type == QMetaType::QString || type == QMetaType::Int) &&
+         stored.toString() == value.toString();
+}
+
+// Makes one change and writes the file; a value the file already holds leaves it untouched.
+// Qt keeps a change that could not be written in the process-wide copy of the file, so a
+// failed write is taken back there.
 bool Change(const std::u16string& path, std::u16string_view name, const QVariant& value) {
   if (path.empty() || !SettingsStore::IsValidName(name)) return false;
   QSettings settings(ToQt(path), QSettings::IniFormat);
   const QString key = ToQt(name);
   const QVariant previous = settings.value(key);
+  if (Holds(previous, value) && settings.status() == QSettings::NoError) return true;
   Apply(settings, key, value);
   settings.sync();
   if (settings.status() == QSettings::NoError) return true;

@@ -6,11 +6,35 @@
 #include "astro/ephemeris/CDataFile.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/sky/CenturyTablesLoad.h"
+#include "core/RunInBlocks.h"
 
 namespace {
 
+// The century files "MDC\5000.mdc" .. "MDC\11900.mdc", by the hundreds of their codes.
+constexpr int kFirstCentury = 50;
+constexpr int kLastCentury = 119;
+// The threads that read them, each a block of files in turn.
+constexpr int kReadingThreads = 2;
+
 uint16_t Word(const VoidMoonBlock& block, size_t offset) {
   return static_cast<uint16_t>(block[offset] | block[offset + 1] << 8);
+}
+
+// The whole century file of `hundreds`; null when it is missing or short. It touches nothing
+// shared but the files, so that centuries are read side by side.
+std::unique_ptr<VoidMoonBlock> ReadCenturyBlock(int hundreds) {
+  char path[32];
+  std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", hundreds);
+  CDataFile file;
+  file.SetReadOnce(true);
+  if (!file.Open(path)) {
+    return nullptr;
+  }
+  auto block = std::make_unique_for_overwrite<VoidMoonBlock>();
+  if (file.Read(block->data(), block->size()) != block->size()) {
+    return nullptr;
+  }
+  return block;
 }
 
 }  // namespace
@@ -46,18 +70,17 @@ VoidMoonCenturies& LoadedVoidMoonCenturies() {
 }
 
 int LoadVoidMoonCenturies() {
+  std::vector<std::unique_ptr<VoidMoonBlock>> read(kLastCentury - kFirstCentury + 1);
+  RunInBlocks(static_cast<int>(read.size()), kReadingThreads, [&read](int, int first, int end) {
+    for (int i = first; i < end; ++i) {
+      read[static_cast<size_t>(i)] = ReadCenturyBlock(kFirstCentury + i);
+    }
+  });
+  // A load replaces what an earlier one left; the blocks join in the order of their files.
   VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
   tables = VoidMoonCenturies{};
-  for (int n = 50; n <= 119; ++n) {
-    char path[32];
-    std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", n);
-    CDataFile file;
-    file.SetReadOnce(true);
-    if (!file.Open(path)) {
-      continue;
-    }
-    auto block = std::make_unique_for_overwrite<VoidMoonBlock>();
-    if (file.Read(block->data(), block->size()) != block->size()) {
+  for (std::unique_ptr<VoidMoonBlock>& block : read) {
+    if (block == nullptr) {
       continue;
     }
     tables.blocks.push_back(std::move(block));

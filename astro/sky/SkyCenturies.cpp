@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
+#include "core/RunInBlocks.h"
 #include "core/text/CodePage1251.h"
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
@@ -174,11 +176,52 @@ bool CenturyIsSound(const stCenturyYears& entry, int code) {
 
 namespace {
 
-// Reads the open century file into the last entry; false when it fails its checks.
-bool ReadSoundCentury(CDataFile& file, int code) {
+// The century files "QFC\5000.qfc" .. "QFC\11900.qfc", by the hundreds of their codes.
+constexpr int kFirstCentury = 50;
+constexpr int kLastCentury = 119;
+// The threads that read them, each a block of files in turn.
+constexpr int kReadingThreads = 2;
+
+std::string CenturyPath(int hundreds) {
+  char path[32];
+  std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", hundreds);
+  return path;
+}
+
+// Reads the open century file into `entry`; false when it fails its checks.
+bool ReadSoundCentury(CDataFile& file, stCenturyYears& entry, int code) {
   return file.GetSize() == static_cast<uint64_t>(kCenturyFileSize) &&
-         ReadCenturyFile(file, SkyCenturies().centuries.back()) &&
-         CenturyIsSound(SkyCenturies().centuries.back(), code);
+         ReadCenturyFile(file, entry) && CenturyIsSound(entry, code);
+}
+
+// What the reading of one century file found.
+struct CenturyRead {
+  bool damaged = false;                 // the first copy opened failed its checks
+  std::optional<stCenturyYears> entry;  // the century from a sound copy
+};
+
+// Reads the century file of `hundreds`; it touches nothing shared but the files, so that
+// centuries are read side by side.
+CenturyRead ReadCentury(int hundreds) {
+  const std::string path = CenturyPath(hundreds);
+  CenturyRead read;
+  CDataFile file;
+  file.SetReadOnce(true);
+  if (!file.Open(path)) {
+    return read;
+  }
+  stCenturyYears entry;
+  bool sound = ReadSoundCentury(file, entry, hundreds * 100);
+  if (!sound) {
+    read.damaged = true;
+    // A damaged file beside the program gives way to the shipped copy.
+    sound = !file.IsFromArchive() && file.OpenShipped(path) &&
+            ReadSoundCentury(file, entry, hundreds * 100);
+  }
+  if (sound) {
+    read.entry = std::move(entry);
+  }
+  return read;
 }
 
 void ShowDamagedFiles(const std::vector<std::string>& damaged) {
@@ -194,28 +237,24 @@ void ShowDamagedFiles(const std::vector<std::string>& damaged) {
 }  // namespace
 
 bool LoadSkyCenturies() {
-  // A load replaces what an earlier one left.
+  std::vector<CenturyRead> reads(kLastCentury - kFirstCentury + 1);
+  RunInBlocks(static_cast<int>(reads.size()), kReadingThreads, [&reads](int, int first, int end) {
+    for (int i = first; i < end; ++i) {
+      reads[static_cast<size_t>(i)] = ReadCentury(kFirstCentury + i);
+    }
+  });
+  // A load replaces what an earlier one left; the centuries join in the order of their files.
   SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;
-  for (int n = 50; n <= 119; ++n) {
-    char path[32];
-    std::snprintf(path, sizeof path, "QFC\\%02d00.qfc", n);
-    CDataFile file;
-    file.SetReadOnce(true);
-    if (!file.Open(path)) {
-      continue;
+  for (int n = kFirstCentury; n <= kLastCentury; ++n) {
+    CenturyRead& read = reads[static_cast<size_t>(n - kFirstCentury)];
+    if (read.damaged) {
+      damaged.push_back(CenturyPath(n));
     }
-    AppendCentury();
-    bool sound = ReadSoundCentury(file, n * 100);
-    if (!sound) {
-      damaged.emplace_back(path);
-      // A damaged file beside the program gives way to the shipped copy.
-      sound = !file.IsFromArchive() && file.OpenShipped(path) && ReadSoundCentury(file, n * 100);
-    }
-    if (sound) {
+    if (read.entry) {
+      AppendCentury();
+      SkyCenturies().centuries.back() = std::move(*read.entry);
       NoteCenturyCode(n * 100);
-    } else {
-      RemoveLastCentury();
     }
   }
   if (!damaged.empty()) {

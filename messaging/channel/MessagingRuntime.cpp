@@ -90,6 +90,7 @@ MessagingRuntime::~MessagingRuntime() {
 void MessagingRuntime::Broadcast(uint32_t command) {
   std::lock_guard lock(broadcastMutex_);
   if (!broadcast_) return;
+  AwaitListenerSubscription();
   uint8_t bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(command >> (8 * i));
   while (zmq_send(broadcast_, bytes, sizeof bytes, 0) < 0 && zmq_errno() == EINTR) {
@@ -153,17 +154,22 @@ int MessagingRuntime::StartSecureChannel() {
   listening_ = true;
   std::unique_lock lock(broadcastMutex_);
   listener_ = std::thread([this] { Listen(); });
-  // Return only once the listener's subscription has reached the broadcast socket, so that no
-  // command sent after the start is lost.
-  if (broadcast_) {
-    for (;;) {
-      uint8_t notice[8];
-      const int n = zmq_recv(broadcast_, notice, sizeof notice, 0);
-      if (n < 0 && zmq_errno() == EINTR) continue;
-      if (n <= 0 || notice[0] == 1) break;
-    }
-  }
+  // The next broadcast goes out only once the listener's subscription has reached the
+  // broadcast socket, so that no command sent after the start is lost; the start itself does
+  // not wait for it.
+  subscriptionPending_ = broadcast_ != nullptr;
   return 0;
+}
+
+void MessagingRuntime::AwaitListenerSubscription() {
+  if (!subscriptionPending_) return;
+  subscriptionPending_ = false;
+  for (;;) {
+    uint8_t notice[8];
+    const int n = zmq_recv(broadcast_, notice, sizeof notice, 0);
+    if (n < 0 && zmq_errno() == EINTR) continue;
+    if (n <= 0 || notice[0] == 1) break;
+  }
 }
 
 void MessagingRuntime::StopSecureChannel() {

@@ -36,7 +36,9 @@ class MessagingRuntime {
 
   // Loads or makes the client certificate, makes the DEALER (CURVE client, pinned to the
   // service key of the settings, not connected) and the ROUTER (unbound) and starts the
-  // listener; returns once it listens. 0 on success, 2 on failure (then no listener).
+  // listener; returns once it is started, without waiting until it listens: the next broadcast
+  // waits for that, so that no command sent after the start is lost. 0 on success, 2 on
+  // failure (then no listener).
   int StartSecureChannel();
   // Ends the listener and returns after it has ended.
   void StopSecureChannel();
@@ -90,6 +92,9 @@ class MessagingRuntime {
   bool RunWork(long& wait);
   void CloseChannelSockets();
   void JoinListener();
+  // Waits until a listener started last has subscribed to the broadcasts (or the socket's
+  // receive time-out passed). Called with `broadcastMutex_` held.
+  void AwaitListenerSubscription();
 
   void* local_ = nullptr;
   void* secure_ = nullptr;
@@ -99,6 +104,8 @@ class MessagingRuntime {
   Guid dealerId_;
   int wake_ = -1;
   std::mutex broadcastMutex_;
+  bool subscriptionPending_ = false;  // a started listener not yet heard subscribing; guarded
+                                      // by broadcastMutex_
   std::mutex workMutex_;
   std::vector<Task> tasks_;
   std::vector<Timer> timers_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,13 @@ using platform::SettingsStore;
 
 std::filesystem::path SettingsFile() {
   return std::filesystem::path(getenv("XDG_CONFIG_HOME")) / "Ostrel/Velmora.conf";
+}
+
+// The settings file's inode and change time: a write replaces the file.
+std::pair<ino_t, timespec> FileIdentity() {
+  struct stat status {};
+  if (::stat(SettingsFile().c_str(), &status) != 0) return {};
+  return {status.st_ino, status.st_ctim};
 }
 
 std::string FileText() {
@@ -172,6 +180,52 @@ TEST(SettingsStore, HandEditedListReadsAsOneText) {
   std::ofstream(SettingsFile()) << "[General]\nDef Town=Москва, Россия\nPage=1000\n";
   EXPECT_EQ(SettingsStore().ReadText(u"Def Town"), u"Москва, Россия");
   EXPECT_EQ(SettingsStore().ReadInteger(u"Page"), 1000);
+}
+
+TEST(SettingsStore, AValueTheFileHoldsLeavesTheFileUntouchedAndEveryChangeReachesIt) {
+  SettingsStore store;
+  ASSERT_TRUE(store.WriteText(u"QFView", u"0|0|600|400"));
+  ASSERT_TRUE(store.WriteInteger(u"Format CS", 3));
+  const std::string written = FileText();
+  const auto identity = FileIdentity();
+  ASSERT_NE(identity.first, ino_t{});
+  // The same values again: nothing to write.
+  EXPECT_TRUE(store.WriteText(u"QFView", u"0|0|600|400"));
+  EXPECT_TRUE(SettingsStore().WriteInteger(u"Format CS", 3));
+  EXPECT_EQ(FileIdentity().first, identity.first);
+  EXPECT_EQ(FileIdentity().second.tv_nsec, identity.second.tv_nsec);
+  EXPECT_EQ(FileText(), written);
+  // Changes, and a change back, each reach the file at once.
+  struct Step {
+    std::u16string text;
+    std::string line;
+  };
+  for (const Step& step : {Step{u"-1|-1|-1|-1", "QFView=-1|-1|-1|-1\n"},
+                           Step{u"0|0|600|400", "QFView=0|0|600|400\n"},
+                           Step{u"", "QFView=\n"}, Step{u"0|0|600|400", "QFView=0|0|600|400\n"}}) {
+    ASSERT_TRUE(store.WriteText(u"QFView", step.text));
+    EXPECT_NE(FileText().find(step.line), std::string::npos) << FileText();
+  }
+  // An integer written over the same digits stored as text is the same value in the file.
+  ASSERT_TRUE(store.WriteText(u"Page", u"7"));
+  const std::string page = FileText();
+  EXPECT_TRUE(store.WriteInteger(u"Page", 7));
+  EXPECT_EQ(FileText(), page);
+  ASSERT_TRUE(store.WriteInteger(u"Page", 8));
+  EXPECT_NE(FileText().find("Page=8\n"), std::string::npos) << FileText();
+}
+
+TEST(SettingsStore, AHandEditedListIsWrittenOverByTheSameText) {
+  const auto folder = testsupport::MakeScratchFolder("edited-list");
+  testsupport::ScopedEnv config("XDG_CONFIG_HOME", folder.string());
+  std::filesystem::create_directories(SettingsFile().parent_path());
+  const std::string edited = "[General]\nTown=Москва, Россия\n";
+  std::ofstream(SettingsFile()) << edited;
+  // Read as a list, the value is not the text a write stores: the write goes to the file.
+  ASSERT_TRUE(SettingsStore().WriteText(u"Town", u"Москва, Россия"));
+  EXPECT_NE(FileText(), edited);
+  EXPECT_NE(FileText().find("Town=\""), std::string::npos) << FileText();
+  EXPECT_EQ(SettingsStore().ReadText(u"Town"), u"Москва, Россия");
 }
 
 TEST(SettingsStore, UnwritableFileReportsFailure) {

@@ -73,7 +73,22 @@ class ScopedHistory {
   CRecordBase base_;
 };
 
+// Read while the rest starts and the windows are built; the first chart and the first wheel
+// wait for them.
+void StartArchiveLoads() {
+  StartLoadingCenturyTables();
+  StartDecodingCosmogramPicture();
+}
+
 }  // namespace
+
+bool StartReadingOwnArchive() {
+  const std::u16string executable = ModuleFilePath();
+  platform::SetProgramFolder(ProgramFolderOf(executable));
+  if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) return false;
+  StartArchiveLoads();
+  return true;
+}
 
 std::u16string ProgramFolderOf(std::u16string_view executablePath) {
   const size_t last = executablePath.find_last_of(u"/\\");
@@ -124,17 +139,16 @@ int Run(const StartupContext& context) {
   if (GetAppDataFolder(dataFolder, false)) DeleteLeftoverFiles(dataFolder);
   RemoveStaleSaves();
 
-  if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) {
-    platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
-                             platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
-    // The fonts' worker ends before the application does.
-    if (!context.fonts) LoadSymbolFonts();
-    return 0;
+  if (!context.archiveOpened) {
+    if (CSxArr::OpenOwnImage(executable) != CSxArr::kOk) {
+      platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
+                               platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
+      // The fonts' worker ends before the application does.
+      if (!context.fonts) LoadSymbolFonts();
+      return 0;
+    }
+    StartArchiveLoads();
   }
-  // Read while the rest starts and the windows are built; the first chart and the first wheel
-  // wait for them.
-  StartLoadingCenturyTables();
-  StartDecodingCosmogramPicture();
 
   if (context.hooks.messaging) context.hooks.messaging->StartSecureChannel();
   SetUpEphemerisFiles();

@@ -31,6 +31,7 @@ struct StartupContext {
   std::shared_ptr<SymbolFontSource> fonts;                // null: the embedded fonts
   std::function<void(RunStep)> observer;                  // told of the steps of the run
   bool failWindowCreation = false;                        // the frame's window is not made
+  bool archiveOpened = false;  // StartReadingOwnArchive opened this program's own archive
 };
 
 // The program: reads the settings and print flags, notes the executable and its folder,
@@ -39,6 +40,12 @@ struct StartupContext {
 // loop; then shuts down in order. 0 when the archive check or the frame's creation failed,
 // else the loop's result (1 after a normal close). Needs a QApplication.
 int Run(const StartupContext& context);
+
+// Opens the archive appended to this program and starts reading what the first record window
+// takes from it (the century tables, the wheel picture) ahead of the rest of the start; true
+// when it opened. A run told so goes on with them; any other opens the archive itself and says
+// when it cannot. Needs the application and the message-box poster.
+bool StartReadingOwnArchive();
 
 // The process exit status of a run's result: 1 after a failed start-up (0), else 0.
 int ExitStatus(int runResult);

@@ -1,10 +1,10 @@
 // The velmora program: the entry that runs the program on the running executable.
 #include <QApplication>
 #include <clocale>
+#include <future>
 #include <memory>
 
 #include "messaging/channel/MessagingRuntime.h"
-#include "platform/Http.h"
 #include "platform/PostedMessageBox.h"
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/FrameUpdateHooks.h"
@@ -30,18 +30,25 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 int main(int argc, char** argv) {
   // Read beside the application's own start: the first window measures with it.
   StartLoadingFontConfig();
+  // Made beside the application's own start too: it needs nothing of the application.
+  std::future<std::unique_ptr<MessagingRuntime>> makingMessaging =
+      std::async(std::launch::async, [] { return std::make_unique<MessagingRuntime>(); });
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
   // Added while the rest starts; the frame waits for them.
   StartLoadingSymbolFonts();
+  // The boxes of the loads started below show on this thread.
+  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
+  const bool archiveOpened = StartReadingOwnArchive();
   // Asked for by a start-up benchmark only.
   const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
-  platform::HttpGlobalInit();
   InstallDialogSeams();
-  platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
-  MessagingRuntime messaging;
+  const std::unique_ptr<MessagingRuntime> messagingRuntime = makingMessaging.get();
+  MessagingRuntime& messaging = *messagingRuntime;
+  // Made after the runtime, so that its hooks go before it.
   StartupContext context;
+  context.archiveOpened = archiveOpened;
   context.hooks.messaging = std::make_shared<RuntimeMessagingHooks>(messaging);
   auto updates = std::make_shared<FrameUpdateHooks>(messaging);
   context.hooks.updateCheck = updates;

@@ -206,6 +206,21 @@ TEST_F(MessagingRuntimeTest, PauseResumeAndOtherCommands) {
   zmq_ctx_term(context);
 }
 
+TEST_F(MessagingRuntimeTest, ACommandBroadcastAtOnceAfterTheStartIsHeard) {
+  // The start does not wait for the listener's subscription; the first broadcast does.
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    MessagingRuntime runtime;
+    ASSERT_EQ(runtime.StartSecureChannel(), 0);
+    runtime.Broadcast(1);  // ends the listener, when heard
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (runtime.ListenerRunning() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(runtime.ListenerRunning());
+  }
+}
+
 TEST_F(MessagingRuntimeTest, TasksAndTimersRunOnTheListener) {
   uint32_t now = 1000;
   std::atomic<uint32_t>* clock = new std::atomic<uint32_t>(now);

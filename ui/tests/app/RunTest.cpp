@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -293,6 +294,37 @@ TEST_F(RunTest, AnExecutableWithoutASoundArchiveStopsWithOneBox) {
       EXPECT_EQ(qobject_cast<CMainFrame*>(widget), nullptr);
     }
   }
+}
+
+TEST_F(RunTest, AnArchiveOpenedAheadServesTheRunThatIsToldSo) {
+  filetest::WriteBytes(folder_ / "broken", filetest::RandomBytes(30000, 3));
+  SetModuleFilePath(U16(folder_ / "broken"));
+  EXPECT_FALSE(StartReadingOwnArchive());
+  const fs::path sound = SoundProgram();
+  SetModuleFilePath(U16(sound));
+  ASSERT_TRUE(StartReadingOwnArchive());
+  // The file is replaced after it was opened: a run told so goes on with the archive opened
+  // ahead and its loads, one that is not checks the file itself.
+  fs::rename(folder_ / "broken", sound);
+  auto presenter = std::make_shared<testsupport::ScriptedPresenter>();
+  context_.presenter = presenter;
+  auto corrupt = [&presenter] {
+    const std::vector<testsupport::AskedBox> boxes = presenter->Asked();
+    return std::count_if(boxes.begin(), boxes.end(), [](const testsupport::AskedBox& box) {
+      return box.text == u"Executable file is corrupt!";
+    });
+  };
+  context_.archiveOpened = true;
+  EXPECT_EQ(RunProgram(sound), 1);
+  EXPECT_TRUE(sawFrame_);
+  EXPECT_EQ(corrupt(), 0);
+  EXPECT_EQ(SkyCenturies().centuries.size(), 1u);
+  EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 1);
+  context_.archiveOpened = false;
+  sawFrame_ = false;
+  EXPECT_EQ(RunProgram(sound), 0);
+  EXPECT_FALSE(sawFrame_);
+  EXPECT_EQ(corrupt(), 1);
 }
 
 TEST_F(RunTest, ASoundArchiveStartsEverythingAndShowsTheFrame) {
