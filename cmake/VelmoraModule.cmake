@@ -1,6 +1,7 @@
 # Helpers shared by the module CMakeLists files.
 
-# velmora_module(NAME [EXCLUDE folder...]) builds a static library from the .cpp files in the
+# velmora_module(NAME [EXCLUDE folder...]) builds a library (static, or shared with
+# VELMORA_SHARED_LIBS) from the .cpp files in the
 # calling CMakeLists.txt's folder and its capability folders below it, leaving out tests/, fuzz/
 # and the named folders (libraries of their own); headers are included as
 # "<module>/<capability>/<File>.h".
@@ -13,7 +14,11 @@ function(velmora_module name)
     list(FILTER sources EXCLUDE REGEX "^${folder}/")
   endforeach()
   list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  add_library(${name} STATIC ${sources})
+  if(VELMORA_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
