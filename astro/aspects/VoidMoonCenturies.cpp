@@ -70,12 +70,9 @@ VoidMoonCenturies& LoadedVoidMoonCenturies() {
 }
 
 int LoadVoidMoonCenturies() {
-  std::vector<std::unique_ptr<VoidMoonBlock>> read(kLastCentury - kFirstCentury + 1);
-  RunInBlocks(static_cast<int>(read.size()), kReadingThreads, [&read](int, int first, int end) {
-    for (int i = first; i < end; ++i) {
-      read[static_cast<size_t>(i)] = ReadCenturyBlock(kFirstCentury + i);
-    }
-  });
+  std::vector<std::unique_ptr<VoidMoonBlock>> read = MapInBlocks<std::unique_ptr<VoidMoonBlock>>(
+      kLastCentury - kFirstCentury + 1, kReadingThreads,
+      [](int i) { return ReadCenturyBlock(kFirstCentury + i); });
   // A load replaces what an earlier one left; the blocks join in the order of their files.
   VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
   tables = VoidMoonCenturies{};

@@ -237,12 +237,9 @@ void ShowDamagedFiles(const std::vector<std::string>& damaged) {
 }  // namespace
 
 bool LoadSkyCenturies() {
-  std::vector<CenturyRead> reads(kLastCentury - kFirstCentury + 1);
-  RunInBlocks(static_cast<int>(reads.size()), kReadingThreads, [&reads](int, int first, int end) {
-    for (int i = first; i < end; ++i) {
-      reads[static_cast<size_t>(i)] = ReadCentury(kFirstCentury + i);
-    }
-  });
+  std::vector<CenturyRead> reads = MapInBlocks<CenturyRead>(
+      kLastCentury - kFirstCentury + 1, kReadingThreads,
+      [](int i) { return ReadCentury(kFirstCentury + i); });
   // A load replaces what an earlier one left; the centuries join in the order of their files.
   SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,27 @@ TEST(RunInBlocks, EachItemOnceInContiguousBlocksTheFirstOnTheCallingThread) {
     EXPECT_LE(int(blocks.size()), std::max(1, std::min(test.threads, test.count)));
     for (const auto& [begin, end] : blocks) EXPECT_LT(begin, end);
   }
+}
+
+TEST(RunInBlocks, AWorkersExceptionReachesTheCallerOnceEveryBlockIsDone) {
+  if (ProcessorCores() < 2) GTEST_SKIP() << "one core: no worker thread";
+  std::atomic<int> done{0};
+  EXPECT_THROW(RunInBlocks(40, 2,
+                           [&](int index, int begin, int end) {
+                             if (index == 1) throw std::runtime_error("second block");
+                             done += end - begin;
+                           }),
+               std::runtime_error);
+  EXPECT_EQ(done.load(), 20);
+}
+
+TEST(MapInBlocks, GivesEachItemsResultInItemOrder) {
+  for (const int threads : {1, 3}) {
+    const std::vector<int> squares =
+        MapInBlocks<int>(9, threads, [](int i) { return i * i; });
+    EXPECT_EQ(squares, (std::vector<int>{0, 1, 4, 9, 16, 25, 36, 49, 64}));
+  }
+  EXPECT_TRUE(MapInBlocks<int>(0, 2, [](int i) { return i; }).empty());
 }
 
 }  // namespace
