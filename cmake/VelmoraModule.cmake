@@ -1,10 +1,9 @@
 # Helpers shared by the module CMakeLists files.
 
-# velmora_module(NAME [EXCLUDE folder...]) builds a library (static, or shared with
-# VELMORA_SHARED_LIBS) from the .cpp files in the
-# calling CMakeLists.txt's folder and its capability folders below it, leaving out tests/, fuzz/
-# and the named folders (libraries of their own); headers are included as
-# "<module>/<capability>/<File>.h".
+# velmora_module(NAME [EXCLUDE folder...]) builds a library (static; shared with
+# VELMORA_SHARED_LIBS) from the .cpp files in the calling CMakeLists.txt's folder and its
+# capability folders below it, leaving out tests/, fuzz/ and the named folders (libraries of
+# their own); headers are included as "<module>/<capability>/<File>.h".
 function(velmora_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
