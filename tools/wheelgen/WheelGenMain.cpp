@@ -1,9 +1,11 @@
-// Draws the cosmogram's background picture as a PNG file:
+// Draws the cosmogram's background picture as a file of raw pixels:
 //   velmora-wheelgen FONT OUTPUT
-// FONT is the font file the sign glyphs are drawn with. Exit code 0 on success, 1 on an error.
+// FONT is the font file the sign glyphs are drawn with. OUTPUT holds the square picture's rows,
+// top first, of 32-bit 0xAARRGGBB pixels in the byte order of this machine (the program embeds
+// it uncompressed and draws from it in place). Exit code 0 on success, 1 on an error.
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <cstdio>
 
 #include "tools/wheelgen/WheelPicture.h"
@@ -20,9 +22,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora-wheelgen: cannot load the font %s\n", argv[1]);
     return 1;
   }
-  const QImage picture = DrawWheelPicture(kWheelPictureSide, families.front());
-  QImageWriter writer(QString::fromLocal8Bit(argv[2]), "png");
-  if (!writer.write(picture.convertToFormat(QImage::Format_ARGB32))) {
+  const QImage picture =
+      DrawWheelPicture(kWheelPictureSide, families.front()).convertToFormat(QImage::Format_ARGB32);
+  QFile output(QString::fromLocal8Bit(argv[2]));
+  const qint64 size = picture.sizeInBytes();
+  if (picture.bytesPerLine() != picture.width() * 4 || !output.open(QIODevice::WriteOnly) ||
+      output.write(reinterpret_cast<const char*>(picture.constBits()), size) != size ||
+      !output.flush()) {
     std::fprintf(stderr, "velmora-wheelgen: cannot write %s\n", argv[2]);
     return 1;
   }

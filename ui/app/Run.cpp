@@ -73,11 +73,11 @@ class ScopedHistory {
   CRecordBase base_;
 };
 
-// Read while the rest starts and the windows are built; the first chart and the first wheel
-// wait for them.
+// Read while the rest starts and the windows are built; the first chart waits for the tables,
+// the first wheel reads the picture wherever its reading got to.
 void StartArchiveLoads() {
   StartLoadingCenturyTables();
-  StartDecodingCosmogramPicture();
+  StartReadingCosmogramPicture();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct StartupContext {
 int Run(const StartupContext& context);
 
 // Opens the archive appended to this program and starts reading what the first record window
-// takes from it (the century tables, the wheel picture) ahead of the rest of the start; true
+// takes from it (the century tables) and the wheel picture ahead of the rest of the start; true
 // when it opened. A run told so goes on with them; any other opens the archive itself and says
 // when it cannot. Needs the application and the message-box poster.
 bool StartReadingOwnArchive();

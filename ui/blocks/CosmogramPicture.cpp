@@ -1,48 +1,60 @@
 #include "ui/blocks/CosmogramPicture.h"
 
+#include <unistd.h>
+
 #include <QPainter>
+#include <QResource>
 #include <QString>
+#include <cmath>
+#include <cstdint>
 #include <deque>
-#include <future>
 #include <mutex>
 #include <string>
 
+#include "core/WorkerLoad.h"
 #include "platform/OsPath.h"
 
 namespace {
 
-QImage DecodeEmbeddedPicture() { return QImage(QStringLiteral(":/binary/32874.png"), "png"); }
+// The embedded picture: a square of 32-bit 0xAARRGGBB pixels in the machine's byte order, stored
+// uncompressed, so that the image reads the program's own memory; a copy when the resource is
+// compressed or its pixels are not aligned. A null image when the resource is not such a square.
+QImage WrapEmbeddedPicture() {
+  const QResource resource(QStringLiteral(":/binary/32874.argb"));
+  if (!resource.isValid()) return {};
+  const bool inPlace = resource.compressionAlgorithm() == QResource::NoCompression;
+  const QByteArray copy = inPlace ? QByteArray() : resource.uncompressedData();
+  const uchar* pixels = inPlace ? resource.data() : reinterpret_cast<const uchar*>(copy.data());
+  const qint64 size = inPlace ? resource.size() : copy.size();
+  const int side = int(std::lround(std::sqrt(double(size) / 4)));
+  if (side <= 0 || qint64(side) * side * 4 != size) return {};
+  const QImage image(pixels, side, side, side * 4, QImage::Format_ARGB32);
+  const bool aligned = reinterpret_cast<uintptr_t>(pixels) % alignof(uint32_t) == 0;
+  return inPlace && aligned ? image : image.copy();
+}
 
-// The decoding started ahead of the first wheel; guarded by its lock.
-struct PendingPicture {
-  std::mutex lock;
-  std::future<QImage> decoding;
-};
-
-PendingPicture& Pending() {
-  static PendingPicture pending;
-  return pending;
+// Reads a byte of each page of `picture`, so that its pages are mapped in on this thread.
+void MapInPages(const QImage& picture) {
+  const volatile uchar* bits = picture.constBits();
+  const qsizetype step = qsizetype(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+  for (qsizetype at = 0; at < picture.sizeInBytes(); at += step) static_cast<void>(bits[at]);
 }
 
 }  // namespace
 
-void StartDecodingCosmogramPicture() {
-  PendingPicture& pending = Pending();
-  std::lock_guard guard(pending.lock);
-  if (!pending.decoding.valid()) {
-    pending.decoding = std::async(std::launch::async, DecodeEmbeddedPicture);
-  }
+QImage EmbeddedCosmogramPicture() {
+  // Made once for the run; every window shares the pixels.
+  static const QImage picture = WrapEmbeddedPicture();
+  return picture;
 }
 
-QImage EmbeddedCosmogramPicture() {
-  // Decoded once for the run (by the decoding started ahead when there is one); every window
-  // shares the pixels.
-  static const QImage picture = [] {
-    PendingPicture& pending = Pending();
-    std::lock_guard guard(pending.lock);
-    return pending.decoding.valid() ? pending.decoding.get() : DecodeEmbeddedPicture();
+void StartReadingCosmogramPicture() {
+  static WorkerLoad reading;
+  static const bool started = [] {
+    reading.Start([] { MapInPages(EmbeddedCosmogramPicture()); });
+    return true;
   }();
-  return picture;
+  static_cast<void>(started);
 }
 
 QImage LoadCosmogramPicture(std::u16string_view programFolder) {

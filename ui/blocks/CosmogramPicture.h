@@ -5,12 +5,12 @@
 
 // The background picture of the cosmogram wheel.
 
-// The picture embedded in the program (resource 32874), decoded once a run; a null image when
-// it does not load.
+// The picture embedded in the program (resource 32874), read in place: nothing to decode; a
+// null image when it is missing.
 QImage EmbeddedCosmogramPicture();
-// Starts decoding the embedded picture on a worker thread, so that the first wheel finds it
-// ready or waits only for the rest; nothing when it was started before.
-void StartDecodingCosmogramPicture();
+// Maps the embedded picture's pages in on a worker thread, so that the first wheel drawn from
+// it does not wait for them; nothing when it was started before.
+void StartReadingCosmogramPicture();
 
 // "Cosmo.png" of `programFolder` (which ends with "/") when it loads, else the embedded
 // picture; a null image when neither loads.

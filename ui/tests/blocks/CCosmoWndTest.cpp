@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
@@ -469,6 +470,20 @@ TEST_F(CosmoTest, PictureSources) {
   window.resize(500, 500);
   EXPECT_EQ(QColor(window.WheelSurface().ArgbImage().pixel(3, 3)), QColor(0, 200, 0));
   EXPECT_EQ(window.BackgroundPicture().width(), 64);
+}
+
+TEST_F(CosmoTest, TheEmbeddedPictureIsReadInPlace) {
+  const QResource resource(QStringLiteral(":/binary/32874.argb"));
+  ASSERT_TRUE(resource.isValid());
+  EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
+  const QImage picture = EmbeddedCosmogramPicture();
+  EXPECT_EQ(picture.size(), QSize(1200, 1200));
+  EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
+  // Nothing decoded or copied: the pixels are the program's own.
+  EXPECT_EQ(picture.constBits(), resource.data());
+  // Opaque, white in the corners outside the band.
+  EXPECT_EQ(picture.pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(qAlpha(picture.pixel(600, 600)), 255);
 }
 
 TEST_F(CosmoTest, EmbeddedPictureOnTheWheel) {
