@@ -60,6 +60,8 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   virtual bool DrawsWhole() const { return false; }
   // Draws the whole back buffer at the window's size, on a paint thread.
   virtual void DrawWhole() {}
+  // The group drew the whole back buffer for the coming paint; on the GUI thread.
+  virtual void WholeDrawn() {}
   // True once for the paint that a group's drawing ahead served: the buffer is whole and new.
   bool TakeDrawnAhead();
   // The pointer left the window (WM_MOUSELEAVE).

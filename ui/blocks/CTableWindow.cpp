@@ -182,6 +182,7 @@ void CTableWindow::OnVScroll(int request, int thumb) {
   if (position == scrollPosition_) return;
   scrollPosition_ = position;
   if (scrollBar_ != nullptr) scrollBar_->setValue(position);
+  drawPutOff_ = false;
   backBuffer_.Fill(ArgbFromColorref(background_));
   DrawGrid(backBuffer_, width(), height());
   repaint();
@@ -500,8 +501,55 @@ void CTableWindow::EndUpdates(std::span<CTableWindow> tables) {
   RedrawTogether(due);
 }
 
+COstrelDC& CTableWindow::BackBuffer() {
+  if (drawPutOff_) {
+    CTableWindow* const self = this;
+    DrawTogether(std::span(&self, 1));
+  }
+  return backBuffer_;
+}
+
+void CTableWindow::OnPaint() {
+  if (drawPutOff_) {
+    // The shown tables beside it waiting too are drawn in the same hand-over.
+    std::vector<CTableWindow*> due{this};
+    if (const QWidget* parent = parentWidget()) {
+      for (QObject* child : parent->children()) {
+        auto* table = dynamic_cast<CTableWindow*>(child);
+        if (table != nullptr && table != this && table->drawPutOff_ && table->isVisible()) {
+          due.push_back(table);
+        }
+      }
+    }
+    DrawTogether(due);
+  }
+  CBlockWindow::OnPaint();
+}
+
+void CTableWindow::WholeDrawn() {
+  drawPutOff_ = false;
+  ++redrawCount_;
+}
+
 void CTableWindow::RedrawTogether(std::span<CTableWindow* const> tables) {
+  // A window not shown yet is often resized and filled again before it shows: it draws once,
+  // when it is painted.
+  std::vector<CTableWindow*> shown;
+  shown.reserve(tables.size());
+  for (CTableWindow* table : tables) {
+    if (table->isVisible()) {
+      shown.push_back(table);
+    } else {
+      table->drawPutOff_ = true;
+      table->UpdateWhole();
+    }
+  }
+  DrawTogether(shown);
+}
+
+void CTableWindow::DrawTogether(std::span<CTableWindow* const> tables) {
   if (tables.empty()) return;
+  for (CTableWindow* table : tables) table->drawPutOff_ = false;
   // One hand-over for all of them, in two halves of about as many cells drawn side by side.
   std::vector<CTableWindow*> largestFirst(tables.begin(), tables.end());
   const auto cells = [](const CTableWindow* table) {
@@ -522,10 +570,7 @@ void CTableWindow::RedrawTogether(std::span<CTableWindow* const> tables) {
   for (const std::vector<CTableWindow*>& half : halves) {
     if (half.empty()) continue;
     paints.emplace_back([&half] {
-      for (CTableWindow* table : half) {
-        table->backBuffer_.Fill(ArgbFromColorref(table->background_));
-        table->Draw(table->backBuffer_, -1, -1, -1, -1);
-      }
+      for (CTableWindow* table : half) table->DrawBackBuffer();
     });
   }
   PaintSideBySide(paints);
@@ -533,6 +578,11 @@ void CTableWindow::RedrawTogether(std::span<CTableWindow* const> tables) {
     ++table->redrawCount_;
     table->update();
   }
+}
+
+void CTableWindow::DrawBackBuffer() {
+  backBuffer_.Fill(ArgbFromColorref(background_));
+  Draw(backBuffer_, -1, -1, -1, -1);
 }
 
 void CTableWindow::Draw(COstrelDC& surface, int width, int height, int first, int last) {

@@ -164,7 +164,8 @@ class CTableWindow : public CBlockWindow {
   uint32_t Background() const { return background_; }
   // Sets the background (0x00BBGGRR); the next Redraw shows it.
   void SetBackground(uint32_t colorref) { background_ = colorref; }
-  COstrelDC& BackBuffer() { return backBuffer_; }
+  // The back buffer, drawn first when a redraw was put off while the window was hidden.
+  COstrelDC& BackBuffer();
 
   // The view that receives the notifications and converts the block's coordinates.
   void SetOwner(CParentView* owner);
@@ -270,7 +271,8 @@ class CTableWindow : public CBlockWindow {
   // stretched sizes, the scroll bar, the block's size, the back buffer and its picture.
   void Resize(int width, int height);
   // Fills the back buffer with the background and draws the whole table into it; the window
-  // is repainted later. Between BeginUpdate and EndUpdate it only notes that a redraw is due.
+  // is repainted later. Between BeginUpdate and EndUpdate it only notes that a redraw is due;
+  // while the window is hidden the drawing waits for its next paint or a read of BackBuffer.
   void Redraw();
   // Holds redraws back until the matching EndUpdate; calls nest.
   void BeginUpdate() { ++updateDepth_; }
@@ -291,6 +293,13 @@ class CTableWindow : public CBlockWindow {
   HitCell HitTest(QPoint point) const;
 
  protected:
+  // Draws a put-off redraw that no paint group drew, with those of the shown tables beside it,
+  // then copies the back buffer to the screen.
+  void OnPaint() override;
+  // A put-off redraw is drawn by the window's paint group beside the other blocks.
+  bool DrawsWhole() const override { return drawPutOff_; }
+  void DrawWhole() override { DrawBackBuffer(); }
+  void WholeDrawn() override;
   COstrelDC& Surface() override { return backBuffer_; }
   // Makes the scroll bar child, not yet shown.
   void OnCreate() override;
@@ -374,11 +383,17 @@ class CTableWindow : public CBlockWindow {
   std::vector<Font> fonts_;
   std::vector<MeasuringFontEntry> measuringFonts_;  // fonts_ at scale 1, made when first measured
   DrawingFonts drawingFonts_;
-  // Draws the back buffers of `tables` in one paint and schedules their repaints.
+  // Draws the back buffers of the shown `tables` in one paint and schedules their repaints;
+  // the hidden ones are left to their next paint.
   static void RedrawTogether(std::span<CTableWindow* const> tables);
+  // Draws the back buffers of `tables`, shown or not, in one paint; schedules their repaints.
+  static void DrawTogether(std::span<CTableWindow* const> tables);
+  // Fills the back buffer with the background and draws the whole table into it.
+  void DrawBackBuffer();
 
   int updateDepth_ = 0;
   bool redrawPending_ = false;
+  bool drawPutOff_ = false;  // a redraw waits until the window is painted or its buffer read
   int64_t redrawCount_ = 0;
   int scrollPosition_ = 0;
   int scrollMaximum_ = 0;

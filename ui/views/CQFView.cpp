@@ -539,7 +539,11 @@ void CQFView::OnInitDialog() {
   qfWnd_.Create(this);
   cosmo_.SetPaintGroup(&paintGroup_);
   qfWnd_.SetPaintGroup(&paintGroup_);
-  for (CTableWindow& table : tables_) table.Create(this);
+  for (CTableWindow& table : tables_) {
+    table.Create(this);
+    // A put-off drawing, as of a window being built, is drawn beside the formula and wheel.
+    table.SetPaintGroup(&paintGroup_);
+  }
   for (CTextWindow& text : texts_) text.Create(this);
   for (CBlockWindow* block : Blocks()) block->installEventFilter(this);
   cosmo_.SetDocument(&doc_);

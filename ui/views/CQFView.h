@@ -280,7 +280,7 @@ class CQFView : public QWidget, public CParentView {
   std::array<const CBlockWindow*, kBlockCount> Blocks() const;
 
   CCalendar calendar_;
-  BlockPaintGroup paintGroup_;  // the formula and the cosmogram; outlives both
+  BlockPaintGroup paintGroup_;  // the formula, the cosmogram and the tables; outlives them
   CCosmoWnd cosmo_;
   CQFWnd qfWnd_;
   CChartDoc doc_;

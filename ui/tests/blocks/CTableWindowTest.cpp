@@ -394,12 +394,55 @@ void FillMixed(CTableWindow& table) {
   table.AutoSize();
 }
 
+TEST_F(Grid, AHiddenTableDrawsOnceWhenItIsReadOrPainted) {
+  Fixture shown;
+  shown.host.show();
+  Fixture read;
+  Fixture painted;
+  // Two tables of one host waiting together are drawn when the host shows.
+  CTableWindow beside;
+  beside.Create(&painted.host);
+  beside.AddFont(8, u"Tahoma", false, false);
+  for (Fixture* f : {&shown, &read, &painted}) {
+    f->table.SetGridSize(3, 3);
+    f->Show(300, 120);
+    FillMixed(f->table);
+  }
+  beside.SetGridSize(2, 2);
+  beside.SetCellText(0, 0, 0, u"42", true, 0);
+  beside.resize(100, 60);
+  // Resized and filled cell by cell: the shown table drew each time, the hidden ones not yet.
+  EXPECT_GT(shown.table.RedrawCount(), 1);
+  for (const CTableWindow* table : {&read.table, &painted.table, &beside}) {
+    EXPECT_EQ(table->RedrawCount(), 0);
+  }
+
+  EXPECT_EQ(read.Image(), shown.Image());
+  EXPECT_EQ(read.table.RedrawCount(), 1);
+  EXPECT_EQ(read.Image(), shown.Image());
+  EXPECT_EQ(read.table.RedrawCount(), 1);
+
+  painted.host.show();
+  QApplication::processEvents();
+  EXPECT_EQ(painted.table.RedrawCount(), 1);
+  EXPECT_EQ(beside.RedrawCount(), 1);
+  EXPECT_EQ(painted.Image(), shown.Image());
+  EXPECT_EQ(painted.table.RedrawCount(), 1);
+  const QImage& besideImage = beside.BackBuffer().ArgbImage();
+  bool inked = false;
+  for (int y = 0; y < besideImage.height() && !inked; ++y) {
+    for (int x = 0; x < besideImage.width() && !inked; ++x) inked = besideImage.pixel(x, y) != kWhite;
+  }
+  EXPECT_TRUE(inked);
+}
+
 TEST_F(Grid, AnUpdateGuardDrawsOnceWithTheSamePixels) {
   for (const bool stretch : {false, true}) {
     SCOPED_TRACE(stretch ? "stretched" : "measured");
     Fixture plain;
     Fixture held;
     for (Fixture* f : {&plain, &held}) {
+      f->host.show();  // a hidden table draws when it is painted
       f->table.SetStretch(stretch);
       f->table.SetGridSize(3, 3);
       f->Show(300, 120);
@@ -793,6 +836,7 @@ TEST_F(Grid, TheWindowShowsTheBackBuffer) {
 
 TEST_F(Grid, OwnerChecksAskForEveryRowWhileDrawing) {
   Fixture f;
+  f.host.show();  // a hidden table draws when it is painted
   f.table.SetOwnerChecks(true);
   f.Fill(4, 2);
   f.owner.asked.clear();

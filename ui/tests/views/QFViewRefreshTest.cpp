@@ -304,6 +304,28 @@ TEST_F(QFViewRefresh, ARefreshDrawsEachTableOnceAndShowsItsLastState) {
   SetDrawingReady(false);
 }
 
+TEST_F(QFViewRefresh, AViewFilledWhileHiddenDrawsEachTableOnceWhenItShows) {
+  SetDrawingReady(true);
+  // Filled, resized and filled again before it shows, as a new record window is.
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  view->resize(700, 500);
+  ShowMoment(Moment(1999, 8, 11, 11, 3));
+  for (int i = 0; i < CQFView::kTableCount; ++i) EXPECT_EQ(view->Table(i).RedrawCount(), 0) << i;
+  host.show();
+  QApplication::processEvents();
+  for (int i = 0; i < CQFView::kTableCount; ++i) {
+    SCOPED_TRACE(i);
+    CTableWindow& table = view->Table(i);
+    EXPECT_EQ(table.RedrawCount(), 1);
+    // The buffer shows the last filling: drawing it again changes no pixel.
+    const QImage shown = table.BackBuffer().ArgbImage().copy();
+    table.Redraw();
+    EXPECT_EQ(table.RedrawCount(), 2);
+    EXPECT_EQ(table.BackBuffer().ArgbImage(), shown);
+  }
+  SetDrawingReady(false);
+}
+
 // Counts the paint events that reach one widget itself.
 class PaintCount : public QObject {
  public:
