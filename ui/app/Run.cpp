@@ -144,7 +144,7 @@ int Run(const StartupContext& context) {
       platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
                                platform::MB_ICONSTOP | platform::MB_SYSTEMMODAL);
       // The fonts' worker ends before the application does.
-      if (!context.fonts) LoadSymbolFonts();
+      WaitForSymbolFontsWorker();
       return 0;
     }
     StartArchiveLoads();
@@ -157,7 +157,7 @@ int Run(const StartupContext& context) {
   ScopedChartFields chartFields;
   auto frame = std::make_unique<CMainFrame>(context.hooks, context.printers);
   if (context.failWindowCreation || !frame->Create(context.fonts)) {
-    if (!context.fonts) LoadSymbolFonts();
+    WaitForSymbolFontsWorker();
     WaitForCenturyTables();
     StopMessaging(context.hooks);
     frame.reset();
@@ -175,6 +175,7 @@ int Run(const StartupContext& context) {
   Notify(context, RunStep::kFrameShown);
   const int result = QApplication::exec();
 
+  WaitForSymbolFontsWorker();
   WaitForCenturyTables();
   StopMessaging(context.hooks);
   swe_close();

@@ -5,8 +5,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QResource>
-#include <future>
 
+#include "core/WorkerLoad.h"
 #include "ui/drawing/FontConfigLoad.h"
 
 // Registers the embedded font resources of this library (the macro needs the global namespace).
@@ -39,6 +39,12 @@ void PrepareProgramFont() {
   QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Документ Velmora 09"));
 }
 
+// The worker of StartLoadingSymbolFonts, one a process.
+WorkerLoad& FontsWorker() {
+  static WorkerLoad load;
+  return load;
+}
+
 bool AddEmbeddedFonts() {
   RegisterFontResources();
   WaitForFontConfig();
@@ -61,8 +67,14 @@ bool LoadSymbolFonts() {
 
 void StartLoadingSymbolFonts() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-  static const std::future<bool> loading = std::async(std::launch::async, LoadSymbolFonts);
+  static const bool started = [] {
+    FontsWorker().Start([] { LoadSymbolFonts(); });
+    return true;
+  }();
+  static_cast<void>(started);
 }
+
+void WaitForSymbolFontsWorker() { FontsWorker().Wait(); }
 
 QStringList SymbolFamilies() {
   return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols"),

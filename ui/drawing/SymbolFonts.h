@@ -16,6 +16,9 @@ bool LoadSymbolFonts();
 // waits in LoadSymbolFonts only for the rest; nothing when started before or without a
 // QGuiApplication.
 void StartLoadingSymbolFonts();
+// Waits until the worker of StartLoadingSymbolFonts has ended, which LoadSymbolFonts does not
+// when the caller added the fonts first; at once when none runs. The application outlives it.
+void WaitForSymbolFontsWorker();
 
 // The families of the symbol font, in the order they are tried.
 QStringList SymbolFamilies();
