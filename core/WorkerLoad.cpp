@@ -32,6 +32,10 @@ void WorkerLoad::Start(std::function<void()> work, Priority priority) {
   });
 }
 
+void WorkerLoad::StartOnce(std::function<void()> work, Priority priority) {
+  std::call_once(startedOnce_, [&] { Start(std::move(work), priority); });
+}
+
 void WorkerLoad::Wait() {
   if (t_ownLoad == this || !running_.load(std::memory_order_acquire)) return;
   std::lock_guard guard(lock_);

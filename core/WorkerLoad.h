@@ -17,10 +17,14 @@ class WorkerLoad {
   };
   // Starts `work` on a worker thread; nothing when a load already runs.
   void Start(std::function<void()> work, Priority priority = Priority::kNormal);
+  // Starts `work` as Start does at the first StartOnce of this load only; later calls do
+  // nothing, even once it has ended, and a concurrent one returns when it has started.
+  void StartOnce(std::function<void()> work, Priority priority = Priority::kNormal);
   // Waits until a started load has ended; returns at once when none runs and on the worker.
   void Wait();
 
  private:
+  std::once_flag startedOnce_;
   std::mutex lock_;
   std::jthread worker_;               // guarded by lock_
   std::atomic<bool> running_{false};  // a started load not yet joined

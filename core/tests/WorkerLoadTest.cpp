@@ -46,6 +46,20 @@ TEST(WorkerLoad, AStartWhileALoadRunsDoesNothingAndAStartAfterItRunsAgain) {
   EXPECT_EQ(runs, 2);
 }
 
+TEST(WorkerLoad, StartOnceRunsTheFirstLoadOnlyEvenAfterItEnded) {
+  WorkerLoad load;
+  std::atomic<int> runs = 0;
+  load.StartOnce([&runs] { ++runs; });
+  load.Wait();
+  load.StartOnce([&runs] { runs += 10; });
+  load.Wait();
+  EXPECT_EQ(runs, 1);
+  // A plain start still runs.
+  load.Start([&runs] { ++runs; });
+  load.Wait();
+  EXPECT_EQ(runs, 2);
+}
+
 TEST(WorkerLoad, TheWorkersOwnWaitReturnsAtOnce) {
   WorkerLoad load;
   std::atomic<bool> waited = false;

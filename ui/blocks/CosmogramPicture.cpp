@@ -50,11 +50,7 @@ QImage EmbeddedCosmogramPicture() {
 
 void StartReadingCosmogramPicture() {
   static WorkerLoad reading;
-  static const bool started = [] {
-    reading.Start([] { MapInPages(EmbeddedCosmogramPicture()); });
-    return true;
-  }();
-  static_cast<void>(started);
+  reading.StartOnce([] { MapInPages(EmbeddedCosmogramPicture()); });
 }
 
 QImage LoadCosmogramPicture(std::u16string_view programFolder) {

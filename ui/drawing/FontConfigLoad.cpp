@@ -16,11 +16,7 @@ WorkerLoad& Load() {
 
 void StartLoadingFontConfig() {
   // The toolkit's own FcInit later finds the configuration made.
-  static const bool started = [] {
-    Load().Start([] { FcInit(); });
-    return true;
-  }();
-  static_cast<void>(started);
+  Load().StartOnce([] { FcInit(); });
 }
 
 void WaitForFontConfig() { Load().Wait(); }

@@ -67,11 +67,7 @@ bool LoadSymbolFonts() {
 
 void StartLoadingSymbolFonts() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
-  static const bool started = [] {
-    FontsWorker().Start([] { LoadSymbolFonts(); });
-    return true;
-  }();
-  static_cast<void>(started);
+  FontsWorker().StartOnce([] { LoadSymbolFonts(); });
 }
 
 void WaitForSymbolFontsWorker() { FontsWorker().Wait(); }
