@@ -15,8 +15,8 @@ class BlockPaintGroup {
   void Remove(CBlockWindow& block);
 
   // Draws the whole buffers of the shown members with a whole repaint scheduled (UpdateWhole),
-  // side by side in two halves of about as many pixels (the largest dealt first, in turn), and
-  // marks them drawn for their coming paint; called by a member's paint.
+  // side by side in two halves of about as many pixels, and marks them drawn for their coming
+  // paint; called by a member's paint.
   void DrawScheduled();
 
  private:

@@ -551,29 +551,12 @@ void CTableWindow::DrawTogether(std::span<CTableWindow* const> tables) {
   if (tables.empty()) return;
   for (CTableWindow* table : tables) table->drawPutOff_ = false;
   // One hand-over for all of them, in two halves of about as many cells drawn side by side.
-  std::vector<CTableWindow*> largestFirst(tables.begin(), tables.end());
-  const auto cells = [](const CTableWindow* table) {
-    return int64_t(table->rows_) * table->columns_;
-  };
-  std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                   [&cells](const CTableWindow* a, const CTableWindow* b) {
-                     return cells(a) > cells(b);
-                   });
-  std::array<std::vector<CTableWindow*>, 2> halves;
-  std::array<int64_t, 2> halfCells{};
-  for (CTableWindow* table : largestFirst) {
-    const size_t lighter = halfCells[0] <= halfCells[1] ? 0 : 1;
-    halves[lighter].push_back(table);
-    halfCells[lighter] += cells(table);
+  std::vector<WeighedPaint> paints;
+  paints.reserve(tables.size());
+  for (CTableWindow* table : tables) {
+    paints.push_back({int64_t(table->rows_) * table->columns_, [table] { table->DrawBackBuffer(); }});
   }
-  std::vector<std::function<void()>> paints;
-  for (const std::vector<CTableWindow*>& half : halves) {
-    if (half.empty()) continue;
-    paints.emplace_back([&half] {
-      for (CTableWindow* table : half) table->DrawBackBuffer();
-    });
-  }
-  PaintSideBySide(paints);
+  PaintBalanced(paints);
   for (CTableWindow* table : tables) {
     ++table->redrawCount_;
     table->update();

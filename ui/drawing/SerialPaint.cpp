@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -160,4 +162,27 @@ void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
     if (!failure) failure = std::current_exception();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void PaintBalanced(const std::vector<WeighedPaint>& paints) {
+  std::vector<const WeighedPaint*> heaviestFirst;
+  heaviestFirst.reserve(paints.size());
+  for (const WeighedPaint& paint : paints) heaviestFirst.push_back(&paint);
+  std::stable_sort(heaviestFirst.begin(), heaviestFirst.end(),
+                   [](const WeighedPaint* a, const WeighedPaint* b) { return a->weight > b->weight; });
+  std::array<std::vector<const WeighedPaint*>, 2> halves;
+  std::array<int64_t, 2> weights{};
+  for (const WeighedPaint* paint : heaviestFirst) {
+    const size_t lighter = weights[0] <= weights[1] ? 0 : 1;
+    halves[lighter].push_back(paint);
+    weights[lighter] += paint->weight;
+  }
+  std::vector<std::function<void()>> sides;
+  for (const std::vector<const WeighedPaint*>& half : halves) {
+    if (half.empty()) continue;
+    sides.emplace_back([&half] {
+      for (const WeighedPaint* paint : half) paint->paint();
+    });
+  }
+  PaintSideBySide(sides);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,3 +21,13 @@ void PaintSerially(const std::function<void()>& paint);
 // on a pool thread already, they run in place one after another. An exception ends its half; the first
 // half's, else the second's, reaches the caller once both halves have ended.
 void PaintSideBySide(const std::vector<std::function<void()>>& paints);
+
+// A paint and what it draws, in a unit of the caller's (cells, pixels).
+struct WeighedPaint {
+  int64_t weight;
+  std::function<void()> paint;
+};
+
+// Runs `paints` as PaintSideBySide does, in two halves of about the same weight: the heaviest
+// first, each to the half that is lighter so far; a half runs its paints in that order.
+void PaintBalanced(const std::vector<WeighedPaint>& paints);

@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -126,4 +127,24 @@ TEST(SerialPaintTest, PaintsSideBySideRunEachOnceAndPassOnAnException) {
   EXPECT_EQ(runs.load(), 10);
   PaintSerially([&] { PaintSideBySide({[&] { ++runs; }, [&] { ++runs; }}); });  // on the pool
   EXPECT_EQ(runs.load(), 12);
+}
+
+TEST(SerialPaintTest, PaintsBalancedRunInTwoHalvesOfAboutTheSameWeight) {
+  // 5 + 2 against 4 + 3: each half on its own thread, heaviest first.
+  std::mutex lock;
+  std::vector<std::pair<QThread*, int>> ran;
+  std::vector<WeighedPaint> paints;
+  for (const int weight : {2, 5, 3, 4}) {
+    paints.push_back({weight, [&, weight] {
+                        std::lock_guard guard(lock);
+                        ran.emplace_back(QThread::currentThread(), weight);
+                      }});
+  }
+  PaintBalanced(paints);
+  ASSERT_EQ(ran.size(), 4u);
+  std::map<QThread*, std::vector<int>> byThread;
+  for (const auto& [thread, weight] : ran) byThread[thread].push_back(weight);
+  std::set<std::vector<int>> halves;
+  for (const auto& [thread, weights] : byThread) halves.insert(weights);
+  EXPECT_EQ(halves, (std::set<std::vector<int>>{{5, 2}, {4, 3}}));
 }
