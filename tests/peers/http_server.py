@@ -11,7 +11,8 @@ The first part of the request path names the mode, the rest the file in the fold
   /echo/NAME      200 with the request line and headers as the body
 Every request line is appended to requests.log in the state folder. The test authority and the
 server's certificate are made with openssl in the state folder when they are missing. Once
-listening, the port number is written to port.txt in the state folder.
+listening, the port number is written to port.txt in the state folder. The server ends when the
+program that started it has ended.
 
 Usage: http_server.py FOLDER STATE_FOLDER
 """
@@ -119,7 +120,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
 
+def end_with_parent():
+    """Ends the server once the test program that started it is gone, so that a test that
+    crashed leaves no server behind holding its output open."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
+    end_with_parent()
     folder, state = sys.argv[1], sys.argv[2]
     os.makedirs(state, exist_ok=True)
     cert, key = make_certificates(state)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,9 +188,13 @@ class UpdateClientTest : public testing::Test {
     now_ = ms;
     Settle();
   }
-  // Waits until the stand-in has received `n` messages; returns its log.
+  // Waits until the stand-in has received `n` messages; returns its log. A wait that fails ends
+  // the test, before its checks read past the end of the log.
   std::vector<Message> WaitLog(size_t n) {
-    EXPECT_TRUE(testsupport::Eventually([&] { return service_->Log().size() >= n; })) << n;
+    if (!testsupport::Eventually([&] { return service_->Log().size() >= n; })) {
+      throw std::runtime_error("the stand-in received " + std::to_string(service_->Log().size()) +
+                               " messages, not " + std::to_string(n));
+    }
     return service_->Log();
   }
   // Starts a check as the frame does.
