@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "messaging/channel/MessagingRuntime.h"
+#include "platform/HeapTuning.h"
 #include "platform/PostedMessageBox.h"
 #include "ui/app/DisplayStartGuard.h"
 #include "ui/app/FrameUpdateHooks.h"
@@ -19,6 +20,10 @@
 
 namespace {
 
+// The heap the start reserves at once: several times what this thread allocates up to the first
+// record window painted (about 6 MiB).
+constexpr size_t kStartHeapBytes = size_t(32) << 20;
+
 // The application, its start guarded: without a display the program says so and exits 1.
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   DisplayStartGuard guard;
@@ -28,6 +33,9 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Most of what the start allocates on this thread, the back buffers of the first window
+  // among it, then faults in 2 MiB pages instead of 4 KiB ones.
+  platform::ReserveHugePageHeap(kStartHeapBytes);
   // Read beside the application's own start: the first window measures with it.
   StartLoadingFontConfig();
   // Made beside the application's own start too: it needs nothing of the application.
