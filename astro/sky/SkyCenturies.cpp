@@ -179,8 +179,9 @@ namespace {
 // The century files "QFC\5000.qfc" .. "QFC\11900.qfc", by the hundreds of their codes.
 constexpr int kFirstCentury = 50;
 constexpr int kLastCentury = 119;
-// The threads that read them, each a block of files in turn.
-constexpr int kReadingThreads = 2;
+// The threads that read them, each a block of files in turn (fewer on fewer cores): the first
+// chart of the start waits for all of them.
+constexpr int kReadingThreads = 4;
 
 std::string CenturyPath(int hundreds) {
   char path[32];
