@@ -86,18 +86,29 @@ class BlockPaintGroupTest : public ::testing::Test {
   CountingBlock right{0xFF0000FFu};
 };
 
-TEST_F(BlockPaintGroupTest, WholeRepaintsScheduledTogetherAreDrawnSideBySide) {
-  left.UpdateWhole();
-  right.UpdateWhole();
-  QApplication::processEvents();
+TEST_F(BlockPaintGroupTest, WholeRepaintsScheduledTogetherAreDrawnHereFirstThenSideBySide) {
+  const auto drawTogether = [this] {
+    for (CountingBlock* block : {&left, &right}) {
+      block->wholeDraws = block->ownDraws = block->aheadPaints = 0;
+      block->UpdateWhole();
+    }
+    QApplication::processEvents();
+    for (CountingBlock* block : {&left, &right}) {
+      EXPECT_EQ(block->wholeDraws, 1);
+      EXPECT_EQ(block->ownDraws, 0);
+      EXPECT_EQ(block->aheadPaints, 1);
+    }
+  };
+  drawTogether();
+  EXPECT_EQ(left.drawnOn, QThread::currentThread());
+  EXPECT_EQ(right.drawnOn, QThread::currentThread());
+  left.SetColour(0xFF00FF00u);
+  drawTogether();
   for (CountingBlock* block : {&left, &right}) {
-    EXPECT_EQ(block->wholeDraws, 1);
-    EXPECT_EQ(block->ownDraws, 0);
-    EXPECT_EQ(block->aheadPaints, 1);
     EXPECT_TRUE(QThreadPool::globalInstance()->contains(block->drawnOn));
   }
   EXPECT_NE(left.drawnOn, right.drawnOn);
-  EXPECT_EQ(Shown({100, 150}), 0xFFFF0000u);
+  EXPECT_EQ(Shown({100, 150}), 0xFF00FF00u);
   EXPECT_EQ(Shown({300, 150}), 0xFF0000FFu);
 }
 
