@@ -16,6 +16,7 @@
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
 #include "ui/drawing/FontConfigLoad.h"
+#include "ui/drawing/ImageFormatsLoad.h"
 #include "ui/drawing/SymbolFonts.h"
 
 namespace {
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   std::future<std::unique_ptr<MessagingRuntime>> makingMessaging =
       std::async(std::launch::async, [] { return std::make_unique<MessagingRuntime>(); });
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  // Scanned while the frame is built, before its menu bar reads the first image.
+  StartLoadingImageFormats();
   // Added while the rest starts; the frame waits for them.
   StartLoadingSymbolFonts();
   // The boxes of the loads started below show on this thread.
@@ -61,5 +64,8 @@ int main(int argc, char** argv) {
   auto updates = std::make_shared<FrameUpdateHooks>(messaging);
   context.hooks.updateCheck = updates;
   context.presenter = ProgramPresenter(MakeDialogPresenter());
-  return ExitStatus(Run(context));
+  const int status = ExitStatus(Run(context));
+  // The scan ends before the application does.
+  WaitForImageFormats();
+  return status;
 }
