@@ -96,7 +96,6 @@ CCalendar::CCalendar() : font_(MakeFont(u"Tahoma", 8, 0, false)) {
   spin_ = new UpDownControl(this);
   spin_->setObjectName(QString::number(kSpin));
   spin_->SetDeltaHandler([this](int delta) { OnSpin(delta); });
-  popup_ = new CCal(*this);
 
   value_ = Restricted(value_);
   WriteFields();
@@ -358,19 +357,25 @@ void CCalendar::OnDropButton() {
   OpenPopup();
 }
 
+CCalendar::CCal& CCalendar::Popup() {
+  // Made at its first use: most controls never open it.
+  if (popup_ == nullptr) popup_ = new CCal(*this);
+  return *popup_;
+}
+
 void CCalendar::OpenPopup() {
-  popup_->Open(value_, mapToGlobal(QPoint(0, height())));
+  Popup().Open(value_, mapToGlobal(QPoint(0, height())));
   dropButton_->setDown(true);
 }
 
 void CCalendar::ClosePopup() {
-  if (popup_->isVisible()) popup_->hide();
+  if (PopupShown()) popup_->hide();
 }
 
-bool CCalendar::PopupShown() const { return popup_->isVisible(); }
+bool CCalendar::PopupShown() const { return popup_ != nullptr && popup_->isVisible(); }
 
 void CCalendar::OnPopupClosed() {
-  popup_->ResetJulian();
+  Popup().ResetJulian();
   dropButton_->setDown(false);
   FocusField(timeShown_ ? kHour : kDay);
 }

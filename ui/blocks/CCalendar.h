@@ -112,7 +112,8 @@ class CCalendar : public QWidget {
   // Hides the calendar (its hiding runs OnPopupClosed).
   void ClosePopup();
   bool PopupShown() const;
-  CCal& Popup() { return *popup_; }
+  // The calendar, made at its first use.
+  CCal& Popup();
 
   // The field `field` (Field), the era box, the spin, the drop button.
   QLineEdit* FieldEdit(int field) const;
@@ -168,5 +169,5 @@ class CCalendar : public QWidget {
   QCheckBox* eraBox_ = nullptr;
   QToolButton* dropButton_ = nullptr;
   UpDownControl* spin_ = nullptr;
-  CCal* popup_ = nullptr;
+  CCal* popup_ = nullptr;  // made by Popup
 };
