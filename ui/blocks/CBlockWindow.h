@@ -58,7 +58,8 @@ class CBlockWindow : public QWidget, public CSizingFrame {
   virtual void OnPaint();
   // Whether DrawWhole draws the back buffer; false for blocks that draw it otherwise.
   virtual bool DrawsWhole() const { return false; }
-  // Draws the whole back buffer at the window's size, on a paint thread.
+  // Draws the whole back buffer at the window's size, on the thread the group draws on (a paint
+  // thread; the GUI thread for a view's first drawing).
   virtual void DrawWhole() {}
   // The group drew the whole back buffer for the coming paint; on the GUI thread.
   virtual void WholeDrawn() {}
