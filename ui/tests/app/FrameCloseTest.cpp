@@ -186,6 +186,7 @@ class UnreadableHistoryTest : public HistoryGuardTest,
  protected:
   // The bytes of the history of the kind under test.
   static filetest::Bytes Damaged() {
+    fs::create_directories(LocalFolder());
     if (std::string_view(GetParam()) == "random bytes") return filetest::RandomBytes(50000, 11);
     // What an editor's «Unicode» save makes of a history of 1000 records.
     std::vector<std::u16string> names;
