@@ -109,21 +109,50 @@ bool DecodeDateCode(CChart& chart, std::u16string_view code) {
 }
 
 bool IsChartLine(std::u16string_view line) {
-  if (line.size() >= 3 && line.substr(0, 2) == u"QF" && line[2] >= u'0' && line[2] <= u'2') {
+  if (line.size() > kLongestChartLine) return false;
+  int version = 0;
+  if (line.substr(0, 2) == u"QF") {
+    if (line.size() < 3 || line[2] < u'0' || line[2] > u'2') return false;
+    version = line[2] - u'0';
     line.remove_prefix(3);
   }
-  constexpr size_t kCoded = kLineFormulaLength + kLineSignsLength + kLineDateLength;
-  if (line.size() < kCoded) return false;
-  for (char16_t c : line.substr(0, kCoded)) {
-    if (CodeAlphabet.find(c) == std::u16string_view::npos) return false;
-  }
-  const std::u16string_view date = line.substr(kLineFormulaLength + kLineSignsLength);
+  const auto coded = [](std::u16string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char16_t c) {
+      return CodeAlphabet.find(c) != std::u16string_view::npos;
+    });
+  };
+  // Takes the next `count` characters, false when fewer remain.
+  std::u16string_view part;
+  const auto take = [&line, &part](size_t count) {
+    if (line.size() < count) return false;
+    part = line.substr(0, count);
+    line.remove_prefix(count);
+    return true;
+  };
+  // A length character of the code alphabet and as many characters as it tells.
+  const auto takePrefixed = [&](void) {
+    if (!take(1) || !coded(part)) return false;
+    return take(size_t(CodeValue(part[0])));
+  };
+
+  if (!take(kLineFormulaLength + kLineSignsLength + kLineDateLength) || !coded(part)) return false;
+  const std::u16string_view date = part.substr(kLineFormulaLength + kLineSignsLength);
   const auto within = [&date](int at, int low, int high) {
     const int value = CodeValue(date[size_t(at)]);
     return value >= low && value <= high;
   };
-  return within(2, 1, 12) && within(3, 1, 31) && within(4, 0, 23) && within(5, 0, 59) &&
-         within(6, 0, 48);
+  if (!(within(2, 1, 12) && within(3, 1, 31) && within(4, 0, 23) && within(5, 0, 59) &&
+        within(6, 0, 48))) {
+    return false;
+  }
+  if (version >= 1 &&
+      (!take(version >= 2 ? kLineLinksLength : kLineLinksLengthV1) || !coded(part))) {
+    return false;
+  }
+  // Name, sex, place, the positions with a level count, the tail flag; the tail is any text.
+  if (!takePrefixed() || !take(1) || !coded(part) || !takePrefixed()) return false;
+  if (!take(kLinePositionsLength) || !coded(part) || CodeValue(part[0]) == 0) return false;
+  return take(1) && (part[0] == u'0' || part[0] == u'1');
 }
 
 std::u16string LengthPrefixedText(std::u16string_view text) {

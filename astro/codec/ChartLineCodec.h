@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ inline constexpr int kLineLinksLengthV1 = 7;     // section D of a version 1 lin
 inline constexpr int kLinePositionsLength = 29;  // section E: width, then two characters a body
 inline constexpr int kLineTextLimit = 100;       // longest length-prefixed text, characters
 inline constexpr int kLinePlaceLimit = 80;       // longest place name in the place text
+// Longest chart line read from a file, characters: well above any the writer makes (about 300
+// and the page layout's codes, 10 a block).
+inline constexpr size_t kLongestChartLine = 4096;
 
 // The per-body codes: 0 section A (one character), 1 section B, 2 section E.
 enum BodyCodeKind { kBodyCodeFormula = 0, kBodyCodeSign = 1, kBodyCodeCell = 2 };
@@ -41,9 +45,12 @@ bool BodyDecode(PlanetRec& body, std::u16string_view chars, int kind, int width,
 // nothing changed, when `code` is shorter than 10 characters.
 bool DecodeDateCode(CChart& chart, std::u16string_view code);
 
-// Whether `line` can be a chart line of a chart file: after an optional "QF" and version digit
+// Whether `line` is a whole chart line of a chart file: after an optional "QF" and version digit
 // "0".."2", the sections A, B and C in characters of the code alphabet, with a month 1..12, a
-// day 1..31, an hour 0..23, a minute 0..59 and a zone of -24..24 hours.
+// day 1..31, an hour 0..23, a minute 0..59 and a zone of -24..24 hours; section D of the
+// version; the name and the place each with all the characters their length tells, the sex;
+// section E with a level count above 0, and the tail flag "0" or "1" (the tail text is free).
+// A line longer than kLongestChartLine is none.
 bool IsChartLine(std::u16string_view line);
 
 // n(k) followed by the first k characters of `text`, k its length up to 100.

@@ -95,17 +95,18 @@ std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds) {
                     withSeconds ? moment.GetSecond() : 0);
 }
 
-void ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment) {
+bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment) {
   int day = 0;
   int month = 0;
   int year = 0;
   bool ad = true;
-  if (!ParseDateText(date, day, month, year, ad)) return;
+  if (!ParseDateText(date, day, month, year, ad)) return false;
   int hours = 0;
   int minutes = 0;
   int seconds = 0;
   ParseTimeText(time, hours, minutes, seconds);
   moment.Set(year, month, day, hours, minutes, seconds, ad, true);
+  return true;
 }
 
 std::u16string RecordTimeText(const CChart& chart) {

@@ -52,8 +52,8 @@ std::u16string DateFieldText(const CDateTime& moment);
 std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds);
 
 // The moment of a date field and a time field: the date when it reads (era included), then the
-// time of day; `moment` is left as it is when the date does not read.
-void ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment);
+// time of day; `moment` is left as it is, and the result is false, when the date does not read.
+bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment);
 
 // The moment of a record's row: "11.12.2019 14:05  +3" (local date and time, two blanks, the
 // effective zone offset in whole hours, truncated); before the era "15.03.0044 12:00 до н.э. +2".

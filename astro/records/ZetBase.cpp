@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,14 +34,18 @@ enum Field {
   kZoneMode = 28,
 };
 
+// Fields of a ZET line as the writer gives it.
+constexpr size_t kZetFields = kZoneMode + 1;
+
 // The fields of a ZET line, split at ";". A field that opens with a double quote whose next
-// double quote stands right before a ";" or the line's end is the text between them (a ";"
-// inside does not split); any other double quote is plain text, so that a stray one shifts no
-// field. A ";" that
-// ends the line makes no empty field after it.
+// double quote stands right before a ";" or the line's end is the text between them, and a ";"
+// inside does not split, as long as the line keeps the fields of a ZET line: the ";" that quotes
+// may hold are only those past the line's 28. Any other double quote is plain text, so that a
+// stray one shifts no field. A ";" that ends the line makes no empty field after it.
 class ZetFields {
  public:
   explicit ZetFields(std::u16string_view line) {
+    size_t spare = SpareSeparators(line);
     size_t at = 0;
     while (at < line.size()) {
       size_t end = line.find(u';', at);
@@ -48,9 +53,14 @@ class ZetFields {
         const size_t close = line.find(u'"', at + 1);
         if (close != std::u16string_view::npos &&
             (close + 1 == line.size() || line[close + 1] == u';')) {
-          fields_.push_back(line.substr(at + 1, close - at - 1));
-          at = close + 2;
-          continue;
+          const std::u16string_view text = line.substr(at + 1, close - at - 1);
+          const size_t held = size_t(std::count(text.begin(), text.end(), u';'));
+          if (held <= spare) {
+            spare -= held;
+            fields_.push_back(text);
+            at = close + 2;
+            continue;
+          }
         }
       }
       if (end == std::u16string_view::npos) end = line.size();
@@ -68,6 +78,13 @@ class ZetFields {
   std::u16string GetItem(int index) const { return std::u16string(ItemView(index)); }
 
  private:
+  // The ";" of `line` beyond those that part the fields of a ZET line.
+  static size_t SpareSeparators(std::u16string_view line) {
+    size_t separators = size_t(std::count(line.begin(), line.end(), u';'));
+    if (!line.empty() && line.back() == u';') --separators;
+    return separators > kZetFields - 1 ? separators - (kZetFields - 1) : 0;
+  }
+
   std::vector<std::u16string_view> fields_;
 };
 
@@ -107,14 +124,17 @@ std::u16string FormatZetLine(const CPersonRecord& record, const CRecordBase& bas
 }
 
 bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& record) {
+  // A text line holds no NUL: one that does is of another encoding (UTF-16) or no text at all.
+  if (line.find(u'\0') != std::u16string_view::npos) return false;
   const ZetFields fields(line);
   if (fields.Count() <= 9 || fields.ItemView(kName).empty()) return false;
-
   CChart& chart = record.Chart;
+  // A line without a date is no record: it would be one of 30.12.1899.
+  CDateTime moment = chart.LocalMoment;
+  if (!ReadMomentFields(fields.ItemView(kDate), fields.ItemView(kTime), moment)) return false;
+
   // The texts are bounded as a chart line keeps them.
   record.SetName(fields.ItemView(kName).substr(0, kLineTextLimit), base);
-  CDateTime moment = chart.LocalMoment;
-  ReadMomentFields(fields.ItemView(kDate), fields.ItemView(kTime), moment);
   chart.ZoneMode =
       fields.Count() > kZoneMode ? datetext_detail::LeadingInt(fields.ItemView(kZoneMode)) : 0;
   chart.SetMoment(moment, ZoneFieldOffset(fields.ItemView(kZone)));
@@ -135,7 +155,7 @@ bool ParseZetLine(std::u16string_view line, CRecordBase& base, CPersonRecord& re
 }
 
 bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_view alternative,
-                   bool keep) {
+                   bool keep, stZetLineCounts* counts) {
   std::u16string file(path);
   std::u16string second(alternative);
   if (!FileExists(file)) {
@@ -163,12 +183,17 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
     base.RefuseWrites(read ? std::u16string() : ReadFailureText(file, error));
   }
   if (!read) return false;
+  stZetLineCounts tally;
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;
-    if (ParseZetLine(lines.ItemView(i), base, record) && !keep) {
-      base.StoreRecord(base, false, false, false, std::move(record));
+    if (!ParseZetLine(lines.ItemView(i), base, record)) {
+      ++tally.skipped;
+      continue;
     }
+    ++tally.records;
+    if (!keep) base.StoreRecord(base, false, false, false, std::move(record));
   }
+  if (counts != nullptr) *counts = tally;
   base.SetModified(false);
   return true;
 }

@@ -1,12 +1,17 @@
 #include "core/files/Cp1251Lines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/files/CBinaryFile.h"
+#include "core/files/CFileDescriptor.h"
 #include "core/text/CodePage1251.h"
+#include "platform/OsPath.h"
 
 bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error) {
   CBinaryFile file;
@@ -23,5 +28,47 @@ bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error)
   file.Close();
   lines.SetText(WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)),
                 u'\n', false, false);
+  return true;
+}
+
+bool ForEachCp1251Line(std::u16string_view path, size_t longest,
+                       const std::function<void(std::u16string_view)>& line,
+                       const std::function<void()>& overlong) {
+  CFileDescriptor file(::open(platform::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) return false;
+  std::string held;       // the bytes of the line read so far
+  bool tooLong = false;   // the line read so far is longer than `longest`
+  const auto end = [&] {
+    if (tooLong) {
+      overlong();
+    } else if (!held.empty()) {
+      line(WideFromCp1251Text(held.data(), std::ptrdiff_t(held.size())));
+    }
+    held.clear();
+    tooLong = false;
+  };
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    for (const char* at = buffer; at < buffer + got;) {
+      const char* stop = at;
+      while (stop < buffer + got && *stop != '\n' && *stop != '\r') ++stop;
+      // One byte is one character in code page 1251.
+      if (!tooLong) {
+        held.append(at, size_t(stop - at));
+        if (held.size() > longest) {
+          tooLong = true;
+          held.clear();
+        }
+      }
+      if (stop == buffer + got) break;
+      end();
+      at = stop + 1;
+    }
+  }
+  end();
   return true;
 }

@@ -13,14 +13,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <atomic>
+#include <cstring>
 
 #include "astro/atlas/AtlasLoading.h"
 #include "astro/records/CRecordBase.h"
-#include "astro/records/ZetBase.h"
+#include "astro/records/HistoryFile.h"
 #include "core/files/ExclusiveLock.h"
 #include "core/settings/LocalWorkingCopy.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
 #include "core/text/PathText.h"
 #include "platform/OsPath.h"
 #include "platform/MessageBox.h"
@@ -47,9 +49,9 @@ std::atomic<bool> g_monochromePrinting = false;
 
 constexpr std::u16string_view kHistoryName = u"CHist.ini";
 constexpr std::u16string_view kLocalFolderLockName = u"Velmora.lock";
-constexpr std::u16string_view kSecondCopyText =
-    u"Программа уже запущена.\nЭта копия открывает записи только для чтения: записи, "
-    u"сохраненные в ней, не будут записаны в файл.";
+constexpr std::u16string_view kReadOnlyCopyText =
+    u"Эта копия открывает записи только для чтения: записи, сохраненные в ней, не будут записаны "
+    u"в файл.";
 
 struct stAccelerator {
   QKeyCombination keys;
@@ -253,21 +255,33 @@ void CMainFrame::LoadHistory() {
   // The program folder is never written: without the local folder there is no history.
   const stLocalFile history = FindLocalWorkingCopy(kHistoryName);
   if (!history.writable) return;
-  // One copy of the program at a time writes the local folder; a second one reads it only.
-  LockResult lock = LockResult::kFailed;
-  historyLock_ = TakeExclusiveLock(
-      platform::ToOsPath(FileInFolder(GetPathFolder(history.path), kLocalFolderLockName)), lock);
-  ImportHistory(history.path);
   CRecordBase* base = CRecordBase::Global();
   if (base == nullptr) return;
-  if (lock == LockResult::kHeldElsewhere) {
-    base->RefuseWrites(std::u16string(kSecondCopyText));
-    platform::ShowMessageBox(kSecondCopyText, u"Velmora", platform::MB_ICONWARNING);
+  // One copy of the program at a time writes the local folder; a copy that does not hold it,
+  // the second one or one that cannot take the lock, reads it only.
+  const std::u16string lockPath = FileInFolder(GetPathFolder(history.path), kLocalFolderLockName);
+  LockResult lock = LockResult::kFailed;
+  int lockError = 0;
+  historyLock_ = TakeExclusiveLock(platform::ToOsPath(lockPath), lock, &lockError);
+  const std::u16string found = LoadHistoryFile(*base, history.path, lock == LockResult::kTaken);
+  if (lock != LockResult::kTaken) {
+    std::u16string text =
+        (lock == LockResult::kHeldElsewhere
+             ? std::u16string(u"Программа уже запущена.\n")
+             : FormatText(u"Не удалось создать или заблокировать файл %s: %s.\n",
+                          platform::ShownPath(lockPath),
+                          platform::FromOsPath(std::strerror(lockError)))) +
+        std::u16string(kReadOnlyCopyText);
+    base->RefuseWrites(text);
+    if (!found.empty()) text += u"\n\n" + found;
+    platform::ShowMessageBox(text, u"Velmora", platform::MB_ICONWARNING);
   } else if (!base->WriteRefusal().empty()) {
     platform::ShowMessageBox(
         base->WriteRefusal() + u"\nЗаписи не будут сохраняться, пока программа не будет "
                                u"запущена с читаемым файлом.",
         u"Velmora: ошибка чтения", platform::MB_ICONSTOP);
+  } else if (!found.empty()) {
+    platform::ShowMessageBox(found, u"Velmora", platform::MB_ICONWARNING);
   }
 }
 
@@ -400,7 +414,6 @@ void CMainFrame::SetGroupWindow(ICommonWnd* window, QWidget* widget,
   groupPrinting_ = printing;
 }
 
-void CMainFrame::ImportHistory(const std::u16string& path) { ImportZetBase(path, u"", false); }
 
 void CMainFrame::SaveHistory() {
   if (CRecordBase* base = CRecordBase::Global()) base->SaveText(u"", false);

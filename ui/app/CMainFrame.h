@@ -293,7 +293,6 @@ class CMainFrame : public QMainWindow {
   void SetMenuStatesFromSettings();
   void LoadSymbolFont(SymbolFontSource& fonts);
   void LoadHistory();
-  void ImportHistory(const std::u16string& path);
   void SaveHistory();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void RefreshEnabled(int id);

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 #include "astro/chart/AstroIds.h"
 #include "astro/codec/ChartLineCodec.h"
@@ -14,7 +15,6 @@
 #include "core/files/FileSave.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
-#include "core/text/CTextSplitter.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
 #include "platform/KnownFolders.h"
@@ -63,14 +63,23 @@ void RememberChartFolder(std::u16string_view path) { RememberChooserFolder(kRegO
 // The most record windows a chart file opens without asking.
 constexpr size_t kWindowsOpenedUnasked = 30;
 
-// The chart lines of the file at `path`, in code page 1251; none when it cannot be read.
-std::vector<std::u16string> ReadChartLines(std::u16string_view path) {
-  CTextSplitter lines;
-  if (!ReadCp1251Lines(path, lines)) return {};
-  std::vector<std::u16string> result;
-  result.reserve(size_t(lines.Count()));
-  for (int i = 0; i < lines.Count(); ++i) result.push_back(lines.GetItem(i));
-  return result;
+// Calls `chart` with each chart line of the chart file at `path`, read a line at a time; gives
+// the number of the other lines, those longer than any chart line among them (0 when the file
+// cannot be read).
+size_t ForEachChartLine(std::u16string_view path,
+                        const std::function<void(std::u16string_view)>& chart) {
+  size_t skipped = 0;
+  ForEachCp1251Line(
+      path, kLongestChartLine,
+      [&](std::u16string_view line) {
+        if (IsChartLine(line)) {
+          chart(line);
+        } else {
+          ++skipped;
+        }
+      },
+      [&] { ++skipped; });
+  return skipped;
 }
 
 }  // namespace
@@ -143,30 +152,36 @@ void CMainFrame::OnFileOpen() {
   const std::optional<std::u16string> path =
       ChooseOpenFile(this, {ChartFileFilters(), ChooserStartFolder(RegReadString(kRegOvkDir, u""))});
   if (!path) return;
-  std::vector<std::u16string> lines = ReadChartLines(*path);
-  // Lines that are no chart lines are left out and counted; many windows are asked about.
-  const auto kept = std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::u16string& line) { return !IsChartLine(line); });
-  const size_t skipped = size_t(lines.end() - kept);
-  lines.erase(kept, lines.end());
+  // Lines that are no chart lines are left out and counted; many windows are asked about. Only
+  // the first windows' lines are held: all of them are read again when all are opened.
+  std::vector<std::u16string> first;
+  size_t count = 0;
+  const size_t skipped = ForEachChartLine(*path, [&](std::u16string_view line) {
+    if (first.size() < kWindowsOpenedUnasked) first.emplace_back(line);
+    ++count;
+  });
   if (skipped > 0) {
     platform::ShowMessageBox(
         FormatText(u"В файле %s пропущено строк, не являющихся записями: %d.", *path,
                    int(skipped)),
         u"Velmora", platform::MB_ICONWARNING);
   }
-  if (lines.size() > kWindowsOpenedUnasked &&
+  const bool all =
+      count > kWindowsOpenedUnasked &&
       platform::ShowMessageBox(
-          FormatText(u"В файле %d записей. Открыть все?\n«Нет» откроет первые %d.",
-                     int(lines.size()), int(kWindowsOpenedUnasked)),
-          u"Velmora", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
-    lines.resize(kWindowsOpenedUnasked);
-  }
-  for (std::u16string& line : lines) {
-    PendingLine() = std::move(line);
+          FormatText(u"В файле %d записей. Открыть все?\n«Нет» откроет первые %d.", int(count),
+                     int(kWindowsOpenedUnasked)),
+          u"Velmora", platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+  const auto open = [this](std::u16string_view line) {
+    PendingLine() = line;
     OnNewRecord();
     PendingLine().clear();
     if (CQFView* view = NewestView()) view->SetModified(true);
+  };
+  if (all) {
+    ForEachChartLine(*path, open);
+  } else {
+    for (const std::u16string& line : first) open(line);
   }
   RememberChartFolder(*path);
 }

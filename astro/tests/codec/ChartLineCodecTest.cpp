@@ -92,6 +92,44 @@ CChart SentinelChart() {
   return chart;
 }
 
+// A chart line of a file is a whole line: each cut before its tail flag, a line of one code
+// character, a bad flag, prefix or level count, or a line longer than any the writer makes is
+// none; the tail after the flag is free text.
+TEST_F(ChartLineCodecTest, OnlyAWholeLineIsAChartLine) {
+  const std::u16string line = FixtureLine();
+  EXPECT_TRUE(IsChartLine(line));
+  EXPECT_TRUE(IsChartLine(FixtureChart().EncodeText(false)));
+  EXPECT_TRUE(
+      IsChartLine(Join({kSectionA, kSectionB, kSectionC, kName, kSex, kPlace, kSectionE, kFlag})))
+      << "version 0";
+  const size_t flagAt = line.size() - kTail.size() - 1;
+  for (size_t length = 0; length <= flagAt; ++length) {
+    EXPECT_FALSE(IsChartLine(line.substr(0, length))) << length;
+  }
+  EXPECT_TRUE(IsChartLine(line.substr(0, flagAt + 1)));
+  const std::u16string longest = line + std::u16string(kLongestChartLine - line.size(), u'0');
+  EXPECT_TRUE(IsChartLine(longest));
+  EXPECT_FALSE(IsChartLine(longest + u'0'));
+  EXPECT_FALSE(IsChartLine(std::u16string(1000, u'A')));
+  EXPECT_FALSE(IsChartLine(std::u16string(kLongestChartLine + 1, u'A')));
+  const struct {
+    const char* what;
+    size_t at;
+    char16_t c;
+  } spoilt[] = {
+      {"flag", flagAt, u'2'},
+      {"level count", flagAt - kSectionE.size(), u'0'},
+      {"version", 2, u'3'},
+      {"section D", kPrefix.size() + 52, u' '},
+      {"name length", kPrefix.size() + 66, u'~'},
+  };
+  for (const auto& c : spoilt) {
+    std::u16string bad = line;
+    bad[c.at] = c.c;
+    EXPECT_FALSE(IsChartLine(bad)) << c.what;
+  }
+}
+
 TEST_F(ChartLineCodecTest, FixtureLineIsWrittenCharacterByCharacter) {
   const std::u16string line = FixtureChart().EncodeText(false);
   EXPECT_EQ(Utf8(line), Utf8(FixtureLine()));

@@ -66,7 +66,9 @@ TEST(ZetBase, AStrayQuoteShiftsNoField) {
     const char16_t* place;  // as written in the line
   } cases[] = {{u"\"Quote ", u"Москва"},
                {u"Qu\"ote", u"Мос\"ква"},
-               {u"Quote\"", u"Москва\""}};
+               {u"Quote\"", u"Москва\""},
+               // a quote that opens the name and one that closes the place, ";" after it
+               {u"\"Nick", u"Moskva\""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::Utf16ToUtf8(c.name));
     const std::u16string line = u"Натал;" + std::u16string(c.name) +
@@ -87,6 +89,52 @@ TEST(ZetBase, AStrayQuoteShiftsNoField) {
     EXPECT_EQ(record.NotesText(base), u"Заметка");
     EXPECT_EQ(record.Text1, u"текст 1; с точкой");
     EXPECT_EQ(record.Text3, u"текст 3");
+  }
+}
+
+// A quote that opens one field and closes in a later one groups nothing where the line has no
+// ";" to spare: the line of 29 fields keeps its name, date and place.
+TEST(ZetBase, AQuoteClosingInALaterFieldGroupsNothing) {
+  const std::u16string line =
+      u"Натал;\"Nick;07.07.1945 ;10:20:00;+03:00:00;55n45;37e37;Moskva\";;М;;;;;;;;;;;;;;"
+      u"Велмора;;;;;0";
+  CRecordBase base;
+  CPersonRecord record;
+  ASSERT_TRUE(ParseZetLine(line, base, record));
+  EXPECT_EQ(record.Name(base), u"\"Nick");
+  EXPECT_EQ(record.Chart.Place, u"Moskva\"");
+  const CDateTime::Parts date = record.Chart.LocalMoment.GetParts();
+  EXPECT_EQ(date.year, 1945);
+  EXPECT_EQ(date.month, 7);
+  EXPECT_EQ(date.day, 7);
+  EXPECT_EQ(date.hour, 10);
+  EXPECT_EQ(date.minute, 20);
+  EXPECT_EQ(record.LatitudeText(), u"55n45");
+  EXPECT_EQ(record.Chart.Sex, 1);
+}
+
+// Lines that read as no record (no fields of one, no name, a date that does not read) add
+// nothing, never a record of 30.12.1899, and are counted.
+TEST(ZetBase, LinesThatAreNoRecordsAreSkippedAndCounted) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path path = testsupport::MakeScratchFolder("counted") / "counted.zbs";
+  const std::u16string good = kCanonical.substr(0, kCanonical.find(u'\n') + 1);
+  std::string bytes = ToCp1251(good);
+  bytes += "garbage without fields\n";
+  bytes += ToCp1251(u"Натал;Без даты;не дата;12:00:00;+03:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;"
+                    u"Велмора;;;;;0\n");
+  bytes += ToCp1251(u"Натал;Пустая дата; ;12:00:00;+03:00:00;55n45;37e37;Москва;;М;;\n");
+  bytes += "\x01\xff;\x80;;;;;;;;;;;;\n";
+  bytes += ToCp1251(kCanonical.substr(good.size()));
+  filetest::WriteBytes(path, bytes);
+  CRecordBase base;
+  stZetLineCounts counts;
+  ASSERT_TRUE(ImportZetBase(base, Name(path), u"", false, &counts));
+  EXPECT_EQ(counts.records, 3);
+  EXPECT_EQ(counts.skipped, 4);
+  ASSERT_EQ(base.Count(), 3);
+  for (int i = 0; i < base.Count(); ++i) {
+    EXPECT_NE(base.At(i).Chart.LocalMoment.GetParts().year, 1899) << i;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "core/files/ExclusiveLock.h"
 #include "core/tests/FileTestSupport.h"
 #include "platform/OsPath.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/views/CQFView.h"
@@ -175,6 +177,117 @@ TEST_F(HistoryGuardTest, AnUnreadableHistoryIsNeverWrittenOver) {
   EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
   EXPECT_EQ(filetest::ReadBytes(HistoryFile()), before);
   EXPECT_FALSE(fs::exists(LocalFolder() / "CHist.bak"));
+}
+
+// A history the program cannot read as one, over two runs of the program: one box, the file
+// moved aside as it was, and the records saved in both runs go to a new file beside it.
+class UnreadableHistoryTest : public HistoryGuardTest,
+                              public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The bytes of the history of the kind under test.
+  static filetest::Bytes Damaged() {
+    fs::create_directories(LocalFolder());
+    if (std::string_view(GetParam()) == "random bytes") return filetest::RandomBytes(50000, 11);
+    // What an editor's «Unicode» save makes of a history of 1000 records.
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back(u"Запись " + U16(std::to_string(i)));
+    WriteHistory(HistoryFile(), names);
+    const fs::path converted = LocalFolder() / "utf16.ini";
+    EXPECT_EQ(std::system(("iconv -f CP1251 -t UTF-16 " + filetest::Quoted(HistoryFile()) +
+                           " > " + filetest::Quoted(converted))
+                              .c_str()),
+              0);
+    const filetest::Bytes bytes = filetest::ReadBytes(converted);
+    fs::remove(converted);
+    return bytes;
+  }
+};
+
+TEST_P(UnreadableHistoryTest, IsKeptAsideAndSavingStartsANewFile) {
+  const filetest::Bytes bytes = Damaged();
+  ASSERT_GT(bytes.size(), 1000u);
+  filetest::WriteBytes(HistoryFile(), bytes);
+  const fs::path kept = LocalFolder() / "CHist-1.ini";
+  MakeFrame();
+  std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  const std::u16string start = u"Файл " + U16(HistoryFile()) + u" не читается как история записей";
+  EXPECT_EQ(asked[0].text.substr(0, start.size()), start);
+  EXPECT_NE(asked[0].text.find(u"\nФайл сохранен без изменений как " + U16(kept) +
+                               u", записи будут сохраняться в новый файл."),
+            std::u16string::npos)
+      << platform::Utf16ToUtf8(asked[0].text);
+  EXPECT_EQ(asked[0].Icon(), platform::MB_ICONWARNING);
+  EXPECT_EQ(history_.Count(), 0);
+  EXPECT_EQ(filetest::ReadBytes(kept), bytes);
+  presenter_.Clear();
+  Store(*OpenViewAt(0), u"Глеб");
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(NamesOf(History()), std::vector<std::u16string>{u"Глеб"});
+  EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
+
+  // The second run reads the new file and says nothing; its saves leave the kept file alone.
+  CRecordBase::SetGlobal(&next_);
+  presenter_.Clear();
+  MakeFrame();
+  EXPECT_TRUE(presenter_.Asked().empty());
+  EXPECT_EQ(NamesOf(next_), std::vector<std::u16string>{u"Глеб"});
+  Store(*OpenViewAt(0), u"Дина");
+  EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
+  EXPECT_EQ(NamesOf(History()), (std::vector<std::u16string>{u"Глеб", u"Дина"}));
+  EXPECT_EQ(filetest::ReadBytes(kept), bytes);
+  EXPECT_FALSE(fs::exists(LocalFolder() / "CHist-2.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableHistoryTest,
+                         ::testing::Values("utf-16", "random bytes"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "utf-16" ? "Utf16" : "RandomBytes";
+                         });
+
+// A copy that cannot make or lock its lock file (in its place a folder, or a symbolic link,
+// which no user, root included, may open as it) reads the history only, and says so.
+TEST_F(HistoryGuardTest, ACopyWithoutTheLockReadsTheHistoryOnly) {
+  struct Case {
+    const char* kind;
+    int error;
+  } cases[] = {{"folder", EISDIR}, {"link", ELOOP}};
+  const fs::path lock = LocalFolder() / "Velmora.lock";
+  CRecordBase runs[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.kind);
+    WriteHistory(HistoryFile(), {u"Анна"});
+    const filetest::Bytes before = filetest::ReadBytes(HistoryFile());
+    fs::remove_all(lock);
+    if (c.error == EISDIR) {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(LocalFolder() / "elsewhere.lock", lock);
+    }
+    CRecordBase::SetGlobal(&runs[i]);
+    presenter_.Clear();
+    MakeFrame();
+    std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Не удалось создать или заблокировать файл " + U16(lock) + u": " +
+                                 platform::FromOsPath(std::strerror(c.error)) +
+                                 u".\nЭта копия открывает записи только для чтения: записи, "
+                                 u"сохраненные в ней, не будут записаны в файл.");
+    EXPECT_EQ(asked[0].Icon(), platform::MB_ICONWARNING);
+    EXPECT_EQ(NamesOf(runs[i]), std::vector<std::u16string>{u"Анна"});
+    presenter_.Clear();
+    Store(*OpenViewAt(0), u"Вера");
+    asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].text, u"Сохранение записей невозможно!");
+    EXPECT_EQ(ExitStatus(CloseInLoop()), 0);
+    EXPECT_EQ(filetest::ReadBytes(HistoryFile()), before);
+    EXPECT_FALSE(fs::exists(LocalFolder() / "CHist.bak"));
+    EXPECT_FALSE(fs::exists(LocalFolder() / "elsewhere.lock"));
+    runs[i].SetModified(false);
+  }
+  CRecordBase::SetGlobal(&history_);
 }
 
 // Two copies with one home: the one started second is told and works read-only; the first

@@ -19,6 +19,7 @@
 
 #include "astro/chart/AstroIds.h"
 #include "astro/chart/CodeAlphabet.h"
+#include "astro/codec/ChartLineCodec.h"
 #include "astro/records/CPersonRecord.h"
 #include "core/files/FileSave.h"
 #include "core/settings/Registry.h"
@@ -260,6 +261,51 @@ TEST_F(RecordCommandsTest, AFileOfGarbageOpensNoWindowPerLine) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, u"В файле 31 записей. Открыть все?\n«Нет» откроет первые 30.");
   EXPECT_EQ(OpenViewCount(), 30);
+}
+
+// Hostile chart files: a line of 20 MB of one code character, half a chart line, and a chart
+// line with a tail longer than any the writer makes open no window; each is counted in the box.
+// More than 30 lines, all opened on Yes, are read again rather than held.
+TEST_F(RecordCommandsTest, HostileChartFilesOpenOnlyWholeLines) {
+  CMainFrame& frame = MakeFrame();
+  const std::string line = ToCp1251(
+      Shows(u"Анна", Moment(1970, 3, 10, 12, 30)).Document().Chart.EncodeText(false));
+  frame.MdiArea()->closeAllSubWindows();
+  QApplication::processEvents();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"huge.ovk", std::string(20 << 20, 'A')},
+      {"half.ovk", line.substr(0, line.size() / 2)},
+      {"tail.ovk", line + std::string(kLongestChartLine, '0')},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    filetest::WriteBytes(folder_ / file.name, file.bytes + "\r\n" + line + "\n");
+    presenter_.Clear();
+    dialogs_.ScriptOpenFiles({Path(file.name)});
+    frame.Dispatch(kCmdFileOpen);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Анна"});
+    const std::vector<testsupport::AskedBox> asked = presenter_.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"В файле " + Path(file.name) +
+                                 u" пропущено строк, не являющихся записями: 1.");
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+  }
+
+  std::string many;
+  for (int i = 0; i < 31; ++i) many += line + "\n";
+  filetest::WriteBytes(folder_ / "many.ovk", many);
+  presenter_.Clear();
+  presenter_.Script({platform::IDYES});
+  dialogs_.ScriptOpenFiles({Path("many.ovk")});
+  frame.Dispatch(kCmdFileOpen);
+  QApplication::processEvents();
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(OpenViewCount(), 31);
 }
 
 TEST_F(RecordCommandsTest, AnUnreadableFileOrACancelOpensNothing) {
