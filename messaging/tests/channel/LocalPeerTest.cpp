@@ -30,6 +30,19 @@ const std::string kChannelHex =
     HexText(Bytes(up::kLocalChannelId.bytes.begin(), up::kLocalChannelId.bytes.end()));
 constexpr char kPeer[] = VELMORA_SOURCE_DIR "/tests/peers/local_peer.py";
 
+// Binds the runtime's ROUTER to a free port of 127.0.0.1 on its listener; returns the port.
+int BindRouter(MessagingRuntime& runtime) {
+  std::promise<int> bound;
+  runtime.Post([&] {
+    zmq_bind(runtime.Router(), "tcp://127.0.0.1:*");
+    char endpoint[256];
+    size_t size = sizeof endpoint;
+    zmq_getsockopt(runtime.Router(), ZMQ_LAST_ENDPOINT, endpoint, &size);
+    bound.set_value(std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1)));
+  });
+  return bound.get_future().get();
+}
+
 TEST(LocalPeerTest, UpdaterPeerTalksToOurRouter) {
   testsupport::ScopedEnv common("VELMORA_COMMON_DIR", testsupport::MakeScratchFolder("common").string());
   MessagingRuntime runtime;
@@ -56,15 +69,7 @@ TEST(LocalPeerTest, UpdaterPeerTalksToOurRouter) {
     m.Send(socket);
   });
   ASSERT_EQ(runtime.StartSecureChannel(), 0);
-  std::promise<int> bound;
-  runtime.Post([&] {
-    zmq_bind(runtime.Router(), "tcp://127.0.0.1:*");
-    char endpoint[256];
-    size_t size = sizeof endpoint;
-    zmq_getsockopt(runtime.Router(), ZMQ_LAST_ENDPOINT, endpoint, &size);
-    bound.set_value(std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1)));
-  });
-  const int port = bound.get_future().get();
+  const int port = BindRouter(runtime);
   const testsupport::PeerRun run =
       testsupport::RunProgram("/usr/bin/python3", {kPeer, "--as", "updater", std::to_string(port), kChannelHex});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -120,15 +125,7 @@ TEST(LocalPeerTest, OurRouterDropsAPeerThatSendsTooLargeAFrame) {
     handled.push_back(bytes);
   });
   ASSERT_EQ(runtime.StartSecureChannel(), 0);
-  std::promise<int> bound;
-  runtime.Post([&] {
-    zmq_bind(runtime.Router(), "tcp://127.0.0.1:*");
-    char endpoint[256];
-    size_t size = sizeof endpoint;
-    zmq_getsockopt(runtime.Router(), ZMQ_LAST_ENDPOINT, endpoint, &size);
-    bound.set_value(std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1)));
-  });
-  const int port = bound.get_future().get();
+  const int port = BindRouter(runtime);
   // A frame head of 1 GiB: the connection is closed at once, nothing is taken for it.
   {
     rawzmtp::Connection raw(rawzmtp::ConnectLoopback(port));
