@@ -47,7 +47,7 @@ bool ChunkCountFits(uint32_t chunkCount, uint32_t size) {
 
 // Whether the chunk `index` at `offset` with `length` bytes lies where the transfer's chunk size
 // puts it; the first chunk fixes that size, which must give the announced count.
-bool OnChunkLayout(DownloadState& state, uint32_t index, uint32_t offset, uint32_t length) {
+bool FitsChunkLayout(DownloadState& state, uint32_t index, uint32_t offset, uint32_t length) {
   uint32_t chunkBytes = state.chunkBytes;
   if (chunkBytes == 0) {
     if (state.chunkCount == 1) {
@@ -137,7 +137,7 @@ void OnFileChunk(DownloadState& state, const CTypedMessage& message) {
   }
   // A chunk sent again means the transfer went wrong: the file is given up at once rather than
   // left waiting for the watchdog with a chunk missing.
-  if (state.chunkIn[index] || !OnChunkLayout(state, index, offset, length)) return Abort();
+  if (state.chunkIn[index] || !FitsChunkLayout(state, index, offset, length)) return Abort();
   if (state.dialog) state.dialog->SetProgressPos(state.received + 1);
   uint32_t actual = 0;
   Crc32(payload.data(), payload.size(), actual);
