@@ -56,6 +56,11 @@ int ResponseCode(CURL* handle) {
 
 bool IsSuccess(int status) { return status >= 200 && status < 300; }
 
+// The request ended because the peer's certificate or name was not accepted.
+bool CertificateRefused(CURLcode code) {
+  return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE;
+}
+
 // The body of a text request, cut at its limit.
 struct TextSink {
   std::vector<uint8_t>* body;
@@ -187,6 +192,7 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
     result.transferred = true;
     result.status = ResponseCode(h);
   }
+  result.certificateRefused = CertificateRefused(code);
   return result;
 }
 
@@ -214,8 +220,7 @@ HttpDownloadResult HttpDownload(const HttpDownloadRequest& request) {
   Curl().easySetopt(h, CURLOPT_NOPROGRESS, 0L);
   const CURLcode code = Curl().easyPerform(h);
   result.httpStatus = ResponseCode(h);
-  result.certificateRefused =
-      code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE;
+  result.certificateRefused = CertificateRefused(code);
   if (sink.stop != HttpDownloadStatus::kComplete) {
     result.status = sink.stop;
   } else if (code != CURLE_OK || !IsSuccess(result.httpStatus)) {

@@ -38,6 +38,7 @@ struct HttpGetRequest {
 struct HttpGetResult {
   bool transferred = false;   // a response arrived (any status)
   int status = 0;             // the HTTP status; 0 without a response
+  bool certificateRefused = false;  // the peer's certificate or host name was not accepted
   std::vector<uint8_t> body;  // at most byteLimit bytes of the body
 };
 

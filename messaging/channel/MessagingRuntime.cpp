@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/channel/SocketIdentity.h"
 #include "messaging/frames/CTypedMessage.h"
@@ -37,12 +38,6 @@ void* NewContext() {
   return context;
 }
 
-void* NewSocket(void* context, int type, int linger) {
-  void* socket = zmq_socket(context, type);
-  if (socket) zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
-  return socket;
-}
-
 void CloseSocket(void*& socket) {
   if (socket) zmq_close(socket);
   socket = nullptr;
@@ -58,7 +53,7 @@ MessagingRuntime::MessagingRuntime() {
   secure_ = NewContext();
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (local_) {
-    broadcast_ = NewSocket(local_, ZMQ_XPUB, 0);
+    broadcast_ = NewLimitedSocket(local_, ZMQ_XPUB, 0);
     int verbose = 1;
     int timeout = 5000;
     if (broadcast_) {
@@ -127,22 +122,29 @@ void MessagingRuntime::CancelTimer(int id) {
 
 int MessagingRuntime::StartSecureChannel() {
   if (listening_) return 0;
+  startFault_ = StartFault::kContexts;
   if (!local_ || !secure_) return 2;
   CloseChannelSockets();
   running_ = false;
   std::optional<CurveKeyPair> certificate = ProgramCertificate();
-  if (!certificate) return 2;
+  if (!certificate) {
+    startFault_ = StartFault::kCertificate;
+    return 2;
+  }
   std::array<uint8_t, 32> serverKey;
-  if (!ReadServerKey(serverKey)) return 2;
+  if (!ReadServerKey(serverKey)) {
+    startFault_ = StartFault::kServiceKey;
+    return 2;
+  }
   NewSequentialGuid(dealerId_);
-  dealer_ = NewSocket(secure_, ZMQ_DEALER, 0);
+  dealer_ = NewLimitedSocket(secure_, ZMQ_DEALER, 0, kServiceFrameLimit);
   bool ok = SetSocketIdentity(dealer_, dealerId_) &&
             zmq_setsockopt(dealer_, ZMQ_CURVE_PUBLICKEY, certificate->publicKey.data(), 32) == 0 &&
             zmq_setsockopt(dealer_, ZMQ_CURVE_SECRETKEY, certificate->secretKey.data(), 32) == 0 &&
             zmq_setsockopt(dealer_, ZMQ_CURVE_SERVERKEY, serverKey.data(), 32) == 0;
   sodium_memzero(serverKey.data(), serverKey.size());
   if (ok) {
-    router_ = NewSocket(local_, ZMQ_ROUTER, 2000);
+    router_ = NewLimitedSocket(local_, ZMQ_ROUTER, 2000);
     ok = SetSocketIdentity(router_, update_protocol::kLocalChannelId);
   }
   if (!ok) {
@@ -151,6 +153,7 @@ int MessagingRuntime::StartSecureChannel() {
   }
   running_ = true;
   stopRequested_ = false;
+  startFault_ = StartFault::kNone;
   listening_ = true;
   std::unique_lock lock(broadcastMutex_);
   listener_ = std::thread([this] { Listen(); });
@@ -233,7 +236,7 @@ bool MessagingRuntime::RunWork(long& wait) {
 }
 
 void MessagingRuntime::Listen() {
-  void* sub = zmq_socket(local_, ZMQ_SUB);
+  void* sub = NewLimitedSocket(local_, ZMQ_SUB, 0);
   if (sub && zmq_connect(sub, kBroadcastEndpoint) == 0) SubscribeAll(sub);
   PollItemArray items;
   items.AddSocket(sub);

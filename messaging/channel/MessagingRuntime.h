@@ -19,6 +19,13 @@ class MessagingRuntime {
  public:
   // Which socket a message arrived on.
   enum class Channel { kService, kLocal };
+  // Why the last StartSecureChannel failed.
+  enum class StartFault {
+    kNone,         // started, or never asked
+    kContexts,     // a context or the socket could not be made
+    kCertificate,  // the client certificate could not be loaded or made
+    kServiceKey,   // the setting "Update Service Key" does not decode
+  };
   // Reads one message from `socket`, on the listener thread.
   using MessageHandler = std::function<void(Channel channel, void* socket)>;
   // Work for the listener thread.
@@ -42,6 +49,9 @@ class MessagingRuntime {
   int StartSecureChannel();
   // Ends the listener and returns after it has ended.
   void StopSecureChannel();
+  // Why the last start failed (kNone after a start that succeeded). Read it on the thread that
+  // starts the channel, or under the store lock.
+  StartFault LastStartFault() const { return startFault_; }
   // Sends a 4-byte command to the listener: 1 ends it, 9 pauses the channel sockets, 10
   // resumes them. Callable from any thread.
   void Broadcast(uint32_t command);
@@ -112,6 +122,7 @@ class MessagingRuntime {
   int nextTimer_ = 1;
   MessageHandler handler_;
   std::thread listener_;
+  std::atomic<StartFault> startFault_{StartFault::kNone};
   std::atomic<bool> listening_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};

@@ -6,6 +6,8 @@
 
 #include "core/memory/StoreLock.h"
 #include "core/settings/AppFolders.h"
+#include "core/settings/SettingNames.h"
+#include "core/text/Format.h"
 #include "core/text/PathText.h"
 #include "messaging/channel/ServicePort.h"
 #include "messaging/frames/CTypedMessage.h"
@@ -19,7 +21,9 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/PostedMessageBox.h"
+#include "platform/SettingsStore.h"
 #include "platform/TickClock.h"
+#include "platform/Utf.h"
 
 namespace up = update_protocol;
 
@@ -79,14 +83,19 @@ CUpdateClient::~CUpdateClient() {
 }
 
 bool CUpdateClient::ConnectUpdateService() {
-  StoreLockGuard lock;
-  if (!runtime_.ListenerRunning() || state_ != kIdle || queued_) {
+  {
+    StoreLockGuard lock;
+    if (runtime_.ListenerRunning() && state_ == kIdle && !queued_) {
+      queued_ = true;
+      runtime_.Post([this] { RunCheck(); });
+      return true;
+    }
     host_.SetCheckPending(false);
-    return false;
+    // A channel that could not start is told; a check under way says nothing.
+    if (!runtime_.ListenerRunning()) FailCheck(StartFaultText(runtime_.LastStartFault()));
   }
-  queued_ = true;
-  runtime_.Post([this] { RunCheck(); });
-  return true;
+  ShowBoxes();
+  return false;
 }
 
 void CUpdateClient::RunCheck() {
@@ -96,15 +105,53 @@ void CUpdateClient::RunCheck() {
     fetch = serviceAddress_.empty();
   }
   // The network is asked without the lock, so that the other threads go on meanwhile.
-  const std::string address = fetch ? FetchServiceAddress(&runtime_.StopRequested()) : "";
-  StoreLockGuard lock;
-  queued_ = false;
-  if (fetch && !address.empty()) TakeServiceAddress(address);
+  ServiceAddressFetch fetched;
+  if (fetch) fetched = FetchServiceAddressFile(&runtime_.StopRequested());
+  {
+    StoreLockGuard lock;
+    queued_ = false;
+    if (fetch && fetched.fault == AddressFault::kNone) TakeServiceAddress(fetched.address);
+    if (!ConnectService(fetch ? AddressFaultText(fetched) : std::u16string())) {
+      host_.SetCheckPending(false);
+    }
+  }
+  ShowBoxes();
+}
+
+std::u16string CUpdateClient::StartFaultText(MessagingRuntime::StartFault fault) {
+  using Fault = MessagingRuntime::StartFault;
+  switch (fault) {
+    case Fault::kServiceKey:
+      return FormatText(
+          u"Ключ службы обновлений не читается: проверьте настройку \"%s\" файла настроек\n%s",
+          kRegUpdateServiceKey, platform::SettingsStore().FilePath());
+    case Fault::kCertificate:
+      return u"Не удалось прочитать или создать сертификат клиента службы обновлений.";
+    case Fault::kContexts:
+      return u"Не удалось открыть канал связи со службой обновлений.";
+    case Fault::kNone:
+      break;
+  }
+  return {};
+}
+
+void CUpdateClient::FailCheck(std::u16string reason) {
+  // The check at start-up, while Auto Update is on, stays silent.
+  if (reason.empty() || host_.AutoUpdate()) return;
+  Box(std::u16string(kNoAnswer) + u"\n" + reason, platform::MB_ICONERROR);
+}
+
+bool CUpdateClient::ConnectService(std::u16string fetchFault) {
+  if (serviceAddress_.empty()) {
+    FailCheck(std::move(fetchFault));
+    return false;
+  }
   void* dealer = runtime_.Dealer();
-  if (serviceAddress_.empty() || dealer == nullptr ||
-      zmq_connect(dealer, serviceEndpoint_.c_str()) != 0) {
-    host_.SetCheckPending(false);
-    return;
+  if (dealer == nullptr) return false;
+  if (zmq_connect(dealer, serviceEndpoint_.c_str()) != 0) {
+    FailCheck(FormatText(u"Адрес службы обновлений \"%s\" не подходит для соединения.",
+                         platform::Utf8ToUtf16(serviceEndpoint_)));
+    return false;
   }
   zmq_setsockopt(dealer, ZMQ_SNDTIMEO, &kServiceSendTimeout, sizeof kServiceSendTimeout);
   SendServiceCommand(dealer, up::kCmdHello);
@@ -113,6 +160,7 @@ void CUpdateClient::RunCheck() {
   if (timeoutTimer_ != 0) runtime_.CancelTimer(timeoutTimer_);
   timeoutTimer_ = runtime_.AddTimer(platform::TickMilliseconds() + kCheckTimeout,
                                     [this, generation] { OnTimeout(generation); });
+  return true;
 }
 
 void CUpdateClient::TakeServiceAddress(const std::string& address) {

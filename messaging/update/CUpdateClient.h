@@ -38,8 +38,10 @@ class CUpdateClient {
   CUpdateClient(const CUpdateClient&) = delete;
   CUpdateClient& operator=(const CUpdateClient&) = delete;
 
-  // Starts a check (GUI thread): false, clearing the host's check flag, without a listener or
-  // while a check is queued or under way; else queues it for the listener and returns true.
+  // Starts a check (GUI thread): false, clearing the host's check flag, without a listener
+  // (telling why the channel did not start, unless Auto Update is on) or while a check is
+  // queued or under way; else queues it for the listener and returns true. A queued check that
+  // fails clears the flag and, unless Auto Update is on, tells why in one box.
   bool ConnectUpdateService();
   // Ends the service exchange (listener thread): bye, then the endpoint disconnected; false
   // when there is none or the disconnect fails.
@@ -75,6 +77,13 @@ class CUpdateClient {
   };
 
   void RunCheck();
+  // Connects the service endpoint and says hello, with the time-out armed; false when there is
+  // no address (`fetchFault` told) or the endpoint is refused (told). Store lock held.
+  bool ConnectService(std::u16string fetchFault);
+  // Queues the failed check's box with `reason`, unless the reason is empty or Auto Update is on.
+  void FailCheck(std::u16string reason);
+  // The lines that say why the channel did not start; empty for kNone.
+  static std::u16string StartFaultText(MessagingRuntime::StartFault fault);
   // The address and the endpoint "tcp://<address>:<Update Service Port>" for the rest of the run.
   void TakeServiceAddress(const std::string& address);
   void OnTimeout(uint32_t generation);

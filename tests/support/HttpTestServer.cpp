@@ -1,6 +1,8 @@
 #include "tests/support/HttpTestServer.h"
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,18 @@ namespace {
 constexpr auto kStartBound = std::chrono::seconds(30);
 
 }  // namespace
+
+int ClosedLoopbackPort() {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  close(s);
+  return ntohs(address.sin_port);
+}
 
 HttpTestServer::HttpTestServer(const std::filesystem::path& folder)
     : state_(MakeScratchFolder("http-server")) {

@@ -12,6 +12,9 @@
 
 namespace testsupport {
 
+// A port of 127.0.0.1 that nothing listens on now (bound once, then let go).
+int ClosedLoopbackPort();
+
 class HttpTestServer {
  public:
   // Starts the server on `folder`; its certificates, port and request log go to a fresh scratch

@@ -18,6 +18,12 @@
 #include "updater/links/UpdateLinks.h"
 
 int RunUpdater(const std::vector<std::string>& tokens, MessagingRuntime& runtime) {
+  {
+    // The watchdog counts from the start: the address fetch and the archive check are part of
+    // the wait for a header.
+    StoreLockGuard lock;
+    ResetDownloadState(TheDownloadState());
+  }
   const UpdaterArguments arguments = WalkArguments(tokens);
   if (arguments.port == 0) return kUpdaterStopped;
   const std::optional<Guid> session = ReadSessionId(std::getenv(kLocalChannelVariable));
@@ -29,11 +35,6 @@ int RunUpdater(const std::vector<std::string>& tokens, MessagingRuntime& runtime
     platform::ShowMessageBox(u"Executable file is corrupt!", u"Program Error",
                              platform::MB_SYSTEMMODAL | platform::MB_ICONERROR);
     return kUpdaterStopped;
-  }
-  {
-    // The watchdog counts from here.
-    StoreLockGuard lock;
-    ResetDownloadState(TheDownloadState());
   }
   UpdateLinks& links = TheUpdateLinks();
   links.onLinkMessage = [](void* socket) { OnLinkMessage(socket); };

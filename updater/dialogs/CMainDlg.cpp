@@ -71,7 +71,7 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::OnAbort() { AbortDownload(true); }
 
-void CMainDlg::reject() { AbortDownload(false); }
+void CMainDlg::reject() { CancelDownload(); }
 
 void CMainDlg::EndDialog(int result) {
   QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);

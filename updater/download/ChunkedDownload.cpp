@@ -7,6 +7,7 @@
 #include "core/files/Crc32.h"
 #include "core/memory/StoreLock.h"
 #include "core/text/LetterCase.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "platform/TickClock.h"
@@ -32,10 +33,39 @@ bool ReadTagged(const CTypedMessage& message, int index, uint32_t tag, uint32_t&
 
 void Abort() { AbortDownload(true); }
 
-// Every chunk holds at least one byte, and the count stays within what one program file needs:
-// a larger count is refused before anything is allocated for it.
+// Chunks of `chunkBytes` that `size` bytes need.
+uint64_t ChunksFor(uint32_t size, uint32_t chunkBytes) {
+  return (uint64_t(size) + chunkBytes - 1) / chunkBytes;
+}
+
+// Every chunk holds at least one byte and at most the largest chunk, and the count stays within
+// what one program file needs: another count is refused before anything is allocated for it.
 bool ChunkCountFits(uint32_t chunkCount, uint32_t size) {
-  return chunkCount <= size && chunkCount <= kMaxChunkCount;
+  return chunkCount <= size && chunkCount <= kMaxChunkCount &&
+         chunkCount >= ChunksFor(size, kLargestChunkBytes);
+}
+
+// Whether the chunk `index` at `offset` with `length` bytes lies where the transfer's chunk size
+// puts it; the first chunk fixes that size, which must give the announced count.
+bool FitsChunkLayout(DownloadState& state, uint32_t index, uint32_t offset, uint32_t length) {
+  uint32_t chunkBytes = state.chunkBytes;
+  if (chunkBytes == 0) {
+    if (state.chunkCount == 1) {
+      chunkBytes = state.size;
+    } else if (index == 0) {
+      chunkBytes = length;
+    } else if (offset % index == 0) {
+      chunkBytes = offset / index;
+    }
+    if (chunkBytes == 0 || chunkBytes > kLargestChunkBytes ||
+        ChunksFor(state.size, chunkBytes) != state.chunkCount) {
+      return false;
+    }
+    state.chunkBytes = chunkBytes;
+  }
+  const uint64_t start = uint64_t(index) * chunkBytes;
+  const uint64_t bytes = index + 1 == state.chunkCount ? state.size - start : chunkBytes;
+  return offset == start && length == bytes;
 }
 
 }  // namespace
@@ -46,8 +76,8 @@ std::u16string DownloadCaption(std::u16string_view name) {
 
 void OnFileHeader(DownloadState& state, const CTypedMessage& message) {
   StoreLockGuard lock;
-  // A run an abort ended takes no new file.
-  if (state.runEnded) return;
+  // A run an abort ended takes no new file, nor one whose file is complete and checked.
+  if (state.runEnded || state.completed) return;
   Guid transfer;
   Guid file;
   uint32_t tag = 0;
@@ -69,7 +99,7 @@ void OnFileHeader(DownloadState& state, const CTypedMessage& message) {
   uint32_t size = 0;
   if (!ReadTagged(message, up::kHeaderSize, up::kTagSize, size)) return Abort();
   state.size = size;
-  if (!ChunkCountFits(chunkCount, size)) return Abort();
+  if (size > kMaxFileBytes || !ChunkCountFits(chunkCount, size)) return Abort();
   if (name.empty() || !EqualsNoCase(name, state.targetName)) return Abort();
   if (UpdaterTempFile(state.targetFolder, size, state.tempPath, state.tempFile) != 0) {
     state.size = 0;
@@ -107,7 +137,7 @@ void OnFileChunk(DownloadState& state, const CTypedMessage& message) {
   }
   // A chunk sent again means the transfer went wrong: the file is given up at once rather than
   // left waiting for the watchdog with a chunk missing.
-  if (state.chunkIn[index]) return Abort();
+  if (state.chunkIn[index] || !FitsChunkLayout(state, index, offset, length)) return Abort();
   if (state.dialog) state.dialog->SetProgressPos(state.received + 1);
   uint32_t actual = 0;
   Crc32(payload.data(), payload.size(), actual);

@@ -33,3 +33,8 @@ void AbortDownload(bool withMessage) {
                              [](int) { EndOpenDialog(); });
   }
 }
+
+void CancelDownload() {
+  TheDownloadState().cancelAsked = true;
+  AbortDownload(false);
+}

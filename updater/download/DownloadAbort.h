@@ -9,3 +9,7 @@ inline constexpr char16_t kDownloadFailedCaption[] = u"Ошибка загруз
 // once the store lock is released and the dialog ends when the user has dismissed it. Only the
 // first abort of a run shows a box. Takes the store lock.
 void AbortDownload(bool withMessage);
+
+// Cancel: asks a running check of the whole file to give up, so that the store lock is free
+// within one read block, then aborts without a box. Takes the store lock.
+void CancelDownload();

@@ -50,7 +50,7 @@ bool CheckDownloadedFile(DownloadState& state) {
   state.tempFile.Close();
   if (state.tempPath.empty()) return false;
   uint32_t crc = 0;
-  return FileCrc32(state.tempPath, crc) == 0 && crc == state.announcedCrc;
+  return FileCrc32(state.tempPath, crc, &state.cancelAsked) == 0 && crc == state.announcedCrc;
 }
 
 void CompleteWhenDone(DownloadState& state) {
@@ -60,7 +60,11 @@ void CompleteWhenDone(DownloadState& state) {
     return;
   }
   state.completed = true;
-  if (!CheckDownloadedFile(state)) {
+  const bool passed = CheckDownloadedFile(state);
+  // A Cancel that came meanwhile ends the run with its own abort, without a box or question,
+  // once the lock is free.
+  if (state.cancelAsked) return;
+  if (!passed) {
     AbortDownload(true);
     return;
   }

@@ -17,8 +17,9 @@ DownloadStep SetFinishStep(DownloadStep step);
 void RunFinishStep();
 
 // Closes the temporary file; true when its path is set and its CRC-32 equals the announced
-// one. Takes the store lock.
+// one; false too when a Cancel stopped the reading. Takes the store lock.
 bool CheckDownloadedFile(DownloadState& state);
 // Once per transfer, when the end came and every chunk is in: checks the file, then asks the
-// restart question, or aborts with the box when the check fails. Takes the store lock.
+// restart question, or aborts with the box when the check fails (a check that a Cancel stopped
+// is left to the Cancel's abort). Takes the store lock.
 void CompleteWhenDone(DownloadState& state);

@@ -27,6 +27,7 @@ void ResetDownloadState(DownloadState& state) {
   state.fileName.clear();
   state.size = 0;
   state.chunkCount = 0;
+  state.chunkBytes = 0;
   state.lastIndex = 0;
   state.received = 0;
   state.chunkIn.clear();
@@ -34,5 +35,6 @@ void ResetDownloadState(DownloadState& state) {
   state.endReceived = false;
   state.completed = false;
   state.restartAccepted = false;
+  state.cancelAsked = false;
   state.resetClock = state.activityClock = platform::TickMilliseconds();
 }

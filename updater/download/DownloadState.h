@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ class DownloadDialogSteps {
   virtual void SetProgressPos(uint32_t position) { (void)position; }
 };
 
-// The state of the updater's one download. Every field is read and written only while the
-// store lock is held.
+// The state of the updater's one download. Every field but `cancelAsked` is read and written
+// only while the store lock is held.
 struct DownloadState {
   DownloadDialogSteps* dialog = nullptr;  // the open dialog, none before and after it
   std::u16string targetPath;              // the file to replace
@@ -37,6 +38,7 @@ struct DownloadState {
   Guid transferId;                        // the current transfer, zero when none
   uint32_t size = 0;                      // announced bytes; 0 until a header is accepted
   uint32_t chunkCount = 0;                // announced chunks
+  uint32_t chunkBytes = 0;                // bytes of each chunk but the last; 0 before the first
   uint32_t lastIndex = 0;                 // index of the last chunk written and checked
   uint32_t received = 0;                  // distinct chunks written and checked
   std::vector<bool> chunkIn;              // by chunk index: written and checked
@@ -48,6 +50,7 @@ struct DownloadState {
   uint32_t activityClock = 0;             // tick milliseconds of the last header or chunk
   bool runEnded = false;                  // an abort ended this run: later aborts show no box
   bool restartAccepted = false;           // the user agreed to the restart of a verified file
+  std::atomic<bool> cancelAsked{false};   // Cancel waits for the lock: the file check gives up
 };
 
 // The process's download state.

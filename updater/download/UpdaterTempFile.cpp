@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,14 @@ int UpdaterTempFile(std::u16string_view folder, uint32_t size, std::u16string& p
                     CFileDescriptor& file) {
   path.clear();
   file = CFileDescriptor();
-  std::string name = platform::ToOsPath(folder) + "MRTXXXXXX.TMP";
+  const std::string folderName = platform::ToOsPath(folder);
+  // Never more than the folder's free room is reserved.
+  struct statvfs room {};
+  if (statvfs(folderName.empty() ? "." : folderName.c_str(), &room) == 0 &&
+      uint64_t(room.f_bavail) * room.f_frsize < size) {
+    return ENOSPC;
+  }
+  std::string name = folderName + "MRTXXXXXX.TMP";
   const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
   if (fd < 0) return errno;
   CFileDescriptor made(fd);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/channel/ServicePort.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr char kBroadcastEndpoint[] = "inproc://Broadcast";
 constexpr uint32_t kCmdEnd = 1;
-
-void* NewSocket(void* context, int type, int linger) {
-  void* socket = context ? zmq_socket(context, type) : nullptr;
-  if (socket) zmq_setsockopt(socket, ZMQ_LINGER, &linger, sizeof linger);
-  return socket;
-}
 
 void CloseSocket(void*& socket) {
   if (socket) zmq_close(socket);
@@ -62,7 +57,7 @@ void* OpenServiceLink(void* context, std::string_view address, bool& identityFai
   if (certificate && keyOk) {
     Guid id;
     NewSequentialGuid(id);
-    socket = NewSocket(context, ZMQ_DEALER, 0);
+    socket = NewLimitedSocket(context, ZMQ_DEALER, 0, kServiceFrameLimit);
     if (!SetLinkIdentity(socket, id)) {
       identityFailed = true;
       CloseSocket(socket);
@@ -109,7 +104,7 @@ int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view addre
   if (identityFailed) return 2;
   Guid localId;
   NewSequentialGuid(localId);
-  links.localSocket = NewSocket(runtime.LocalContext(), ZMQ_DEALER, 1000);
+  links.localSocket = NewLimitedSocket(runtime.LocalContext(), ZMQ_DEALER, 1000);
   if (!SetLinkIdentity(links.localSocket, localId)) {
     CloseSocket(links.localSocket);
     return 2;
@@ -190,7 +185,7 @@ bool PassKeepAlive(const CTypedMessage& message) {
 }
 
 void LinkPollThread(UpdateLinks& links) {
-  void* sub = NewSocket(links.runtime->LocalContext(), ZMQ_SUB, 0);
+  void* sub = NewLimitedSocket(links.runtime->LocalContext(), ZMQ_SUB, 0);
   if (sub && zmq_connect(sub, kBroadcastEndpoint) == 0) SubscribeAll(sub);
   {
     std::lock_guard lock(links.taskMutex);

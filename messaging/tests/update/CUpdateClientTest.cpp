@@ -7,6 +7,7 @@
 #include "messaging/update/EndpointPort.h"
 #include "platform/MessageBox.h"
 #include "platform/PostedMessageBox.h"
+#include "platform/SettingsStore.h"
 
 namespace updatetest {
 namespace {
@@ -236,21 +237,79 @@ TEST_F(UpdateClientTest, AByeFromTheServiceEndsTheExchange) {
   EXPECT_TRUE(IsChannelCommand(WaitLog(3)[2], up::kCmdBye));
 }
 
-TEST_F(UpdateClientTest, NoAddressOrOneThatCannotBeConnectedSendsNothing) {
-  for (const char* file : {"", "newline.txt"}) {
-    if (*file == '\0') {
-      RegWriteString(kRegUpdateAddressUrl, u"");
-    } else {
-      SetAddressFile(file);
+TEST_F(UpdateClientTest, ACheckWithoutAnAddressSaysWhyInOneBoxAndSendsNothing) {
+  std::ofstream(*served_ / "empty.txt") << "";
+  std::ofstream(*served_ / "words.txt") << "the service";
+  const std::string refused = "https://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/service_ip.txt";
+  const std::u16string settings = platform::SettingsStore().FilePath();
+  struct Case {
+    std::string url;
+    bool trusted;  // the test authority is trusted
+    std::u16string reason;
+  };
+  const auto url16 = [](const std::string& url) { return std::u16string(url.begin(), url.end()); };
+  const std::string missing = http_->Base("missing") + "service_ip.txt";
+  const std::string empty = http_->Base("normal") + "empty.txt";
+  const std::string newline = http_->Base("normal") + "newline.txt";
+  const std::string words = http_->Base("normal") + "words.txt";
+  const std::string good = http_->Base("normal") + "service_ip.txt";
+  const std::vector<Case> cases = {
+      {"", true,
+       u"Адрес не задан: впишите адрес https:// в настройку \"Update Address URL\" файла настроек\n" +
+           settings},
+      {refused, true, u"Нет соединения с сервером адреса службы обновлений:\n" + url16(refused)},
+      {missing, true, u"Сервер адреса службы обновлений ответил кодом 404:\n" + url16(missing)},
+      {good, false, u"Сертификат сервера адреса службы обновлений не принят:\n" + url16(good)},
+      {empty, true, u"Файл адреса службы обновлений пуст:\n" + url16(empty)},
+      {newline, true, u"Файл адреса службы обновлений не содержит адреса сервера:\n" + url16(newline)},
+      {words, true, u"Файл адреса службы обновлений не содержит адреса сервера:\n" + url16(words)},
+  };
+  for (const bool autoUpdate : {false, true}) {
+    host_.autoUpdate = autoUpdate;
+    for (const Case& c : cases) {
+      RegWriteString(kRegUpdateAddressUrl, url16(c.url));
+      RegWriteString(kRegUpdateCaFile, c.trusted ? sxfixture::U16(http_->CaFile()) : u"");
+      const size_t before = presenter_.Asked().size();
+      EXPECT_TRUE(Check()) << c.url;
+      ASSERT_TRUE(testsupport::Eventually([&] { return !host_.pending; })) << c.url;
+      Settle();
+      EXPECT_EQ(client_->ExchangeState(), CUpdateClient::kIdle);
+      EXPECT_EQ(client_->ServiceAddress(), "") << c.url;
+      const BoxList boxes = Boxes();
+      if (autoUpdate) {
+        // The check at start-up stays silent.
+        EXPECT_EQ(boxes.size(), before) << c.url;
+        continue;
+      }
+      ASSERT_EQ(boxes.size(), before + 1) << c.url;
+      EXPECT_EQ(boxes.back().first, std::u16string(kNoAnswer) + u"\n" + c.reason);
+      EXPECT_EQ(boxes.back().second, platform::MB_ICONERROR);
     }
-    EXPECT_TRUE(Check()) << file;
-    ASSERT_TRUE(testsupport::Eventually([&] { return !host_.pending; })) << file;
-    EXPECT_EQ(client_->ExchangeState(), CUpdateClient::kIdle);
   }
-  EXPECT_EQ(client_->ServiceAddress(), "127.0.0.1\n");
   Quiet();
   EXPECT_TRUE(service_->Log().empty());
-  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(UpdateClientTest, AServiceKeyThatDoesNotDecodeIsNamedWhenTheCheckIsAsked) {
+  runtime_.StopSecureChannel();
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  ASSERT_EQ(runtime_.StartSecureChannel(), 2);
+  EXPECT_FALSE(Check());
+  EXPECT_FALSE(host_.pending);
+  const BoxList boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first,
+            std::u16string(kNoAnswer) +
+                u"\nКлюч службы обновлений не читается: проверьте настройку \"Update Service Key\" "
+                u"файла настроек\n" +
+                platform::SettingsStore().FilePath());
+  EXPECT_EQ(boxes[0].second, platform::MB_ICONERROR);
+  host_.autoUpdate = true;
+  EXPECT_FALSE(Check());
+  EXPECT_FALSE(host_.pending);
+  EXPECT_EQ(Boxes().size(), 1u);
+  Quiet();
+  EXPECT_TRUE(service_->Log().empty());
 }
 
 TEST_F(UpdateClientTest, TheAddressIsFetchedOncePerRun) {

@@ -1,9 +1,6 @@
 #include "messaging/update/ServiceAddress.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,19 +24,6 @@ std::u16string U16(const std::string& text) { return platform::FromOsPath(text);
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// A port of 127.0.0.1 that nothing listens on (bound once, then let go).
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-  close(s);
-  return ntohs(address.sin_port);
 }
 
 class ServiceAddressTest : public testing::Test {
@@ -91,16 +75,75 @@ TEST_F(ServiceAddressTest, BodiesAreReadUpToTheirLimitAndFirstZeroByte) {
   for (const Case& c : cases) EXPECT_EQ(Fetch(server_->Base("normal") + c.name), c.address) << c.name;
 }
 
-TEST_F(ServiceAddressTest, FailuresGiveTheEmptyText) {
-  EXPECT_EQ(Fetch(server_->Base("missing") + "service_ip.txt"), "");
-  EXPECT_EQ(Fetch("https://127.0.0.1:" + std::to_string(FreePort()) + "/service_ip.txt"), "");
-  // Another authority's server is not believed.
+TEST_F(ServiceAddressTest, FailuresGiveTheEmptyTextAndTheirReason) {
   const fs::path other = testsupport::MakeScratchFolder("other");
   WriteFile(other / "service_ip.txt", "10.1.1.1");
   testsupport::HttpTestServer stranger(other);
   ASSERT_TRUE(stranger.Running());
-  EXPECT_EQ(Fetch(stranger.Base("normal") + "service_ip.txt"), "");
+  struct Case {
+    std::string url;
+    AddressFault fault;
+    int status;
+  };
+  const Case cases[] = {
+      {server_->Base("missing") + "service_ip.txt", AddressFault::kHttpStatus, 404},
+      {"https://127.0.0.1:" + std::to_string(testsupport::ClosedLoopbackPort()) + "/service_ip.txt",
+       AddressFault::kNoConnection, 0},
+      // Another authority's server is not believed.
+      {stranger.Base("normal") + "service_ip.txt", AddressFault::kCertificate, 0},
+      {server_->Base("short") + "long.txt", AddressFault::kNoConnection, 0},
+      {"http://127.0.0.1/service_ip.txt", AddressFault::kNotSet, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Fetch(c.url), "") << c.url;
+    const ServiceAddressFetch fetch = FetchServiceAddressFile();
+    EXPECT_EQ(fetch.fault, c.fault) << c.url;
+    EXPECT_EQ(fetch.status, c.status) << c.url;
+    EXPECT_EQ(fetch.url, c.url);
+    EXPECT_EQ(fetch.address, "");
+  }
   EXPECT_EQ(stranger.Requests().size(), 0u);
+}
+
+TEST_F(ServiceAddressTest, AFileWithoutAHostIsTakenAsItIsAndCalledMalformed) {
+  WriteFile(*folder_ / "empty.txt", "");
+  const std::pair<const char*, AddressFault> cases[] = {
+      {"service_ip.txt", AddressFault::kNone},
+      {"newline.txt", AddressFault::kMalformed},
+      {"empty.txt", AddressFault::kEmpty},
+      {"zero.txt", AddressFault::kNone},
+  };
+  for (const auto& [name, fault] : cases) {
+    RegWriteString(kRegUpdateAddressUrl, U16(server_->Base("normal") + name));
+    const ServiceAddressFetch fetch = FetchServiceAddressFile();
+    EXPECT_EQ(fetch.fault, fault) << name;
+    EXPECT_EQ(fetch.status, 200) << name;
+    EXPECT_EQ(fetch.address, FetchServiceAddress()) << name;
+  }
+}
+
+TEST(ServiceAddressFaultTest, HostNamesAndAddressesOnly) {
+  const std::pair<std::string_view, AddressFault> cases[] = {
+      {"127.0.0.1", AddressFault::kNone},
+      {"updates.example-host.org", AddressFault::kNone},
+      {"LocalHost", AddressFault::kNone},
+      {"[::1]", AddressFault::kNone},
+      {"[fe80::1:2]", AddressFault::kNone},
+      {"", AddressFault::kEmpty},
+      {"127.0.0.1\n", AddressFault::kMalformed},
+      {"127.0.0.1\r\n", AddressFault::kMalformed},
+      {" 127.0.0.1", AddressFault::kMalformed},
+      {"the service", AddressFault::kMalformed},
+      {"host:5548", AddressFault::kMalformed},
+      {"host/path", AddressFault::kMalformed},
+      {"[::1", AddressFault::kMalformed},
+      {"[]", AddressFault::kMalformed},
+      {"[::g]", AddressFault::kMalformed},
+      {"\xF1\xE5\xF0\xE2\xE5\xF0", AddressFault::kMalformed},
+  };
+  for (const auto& [address, fault] : cases) {
+    EXPECT_EQ(ServiceAddressFault(address), fault) << testing::PrintToString(std::string(address));
+  }
 }
 
 TEST_F(ServiceAddressTest, PlainHttpOrNoAddressRequestsNothing) {
@@ -129,7 +172,7 @@ TEST_F(ServiceAddressTest, AnAbandonedFetchGivesTheEmptyText) {
 TEST_F(ServiceAddressTest, OpensslWwwServerIsReadTheSameWay) {
   // openssl's own server, with the test authority's server certificate, serving the folder.
   const fs::path state = server_->CaFile().parent_path();
-  const int port = FreePort();
+  const int port = testsupport::ClosedLoopbackPort();
   const std::string command = "cd '" + folder_->string() + "' && exec openssl s_server -WWW -quiet" +
                               " -accept 127.0.0.1:" + std::to_string(port) + " -cert '" +
                               (state / "server.pem").string() + "' -key '" +

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "astro/archive/SxPaths.h"
+#include "core/memory/StoreLock.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/MessagingRuntime.h"
@@ -25,6 +26,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 #include "updater/app/UpdaterArguments.h"
+#include "updater/download/DownloadState.h"
 #include "updater/links/UpdateLinks.h"
 
 namespace {
@@ -95,6 +97,9 @@ class RunUpdaterTest : public testing::Test {
     ASSERT_TRUE(server_->Running());
     RegWriteString(kRegUpdateCaFile, U16(server_->CaFile().string()));
     Publish("ip.txt");
+    // Each test is a run of its own: no earlier abort has ended it.
+    StoreLockGuard lock;
+    TheDownloadState().runEnded = false;
   }
   void TearDown() override { SetModuleFilePath(u""); }
 
@@ -196,6 +201,33 @@ TEST_F(RunUpdaterTest, ThePackedUpdaterRunsItsDialogAndLeavesNoThread) {
   const testsupport::PeerRun run = main.Finish(30);
   EXPECT_NE(run.output.find(std::string(" 2a") + kSessionHex + " 170080e5ec"), std::string::npos)
       << run.output;
+}
+
+TEST_F(RunUpdaterTest, TheWatchdogCountsFromTheStartNotFromTheAddressFetch) {
+  SetModuleFilePath(U16(VELMORA_BINARY_DIR "/updater/marloupdate"));
+  RegWriteString(kRegUpdateServiceKey, u"not a key");
+  // The clock passes the wait for a header while the address is fetched.
+  const size_t requests = server_->Requests().size();
+  platform::ScopedTickClock clock([requests] {
+    return server_->Requests().size() > requests ? 5000000u + 300001u : 5000000u;
+  });
+  testsupport::BackgroundPeer main({"/usr/bin/python3", kPeer, "--as", "main", kSessionHex});
+  ASSERT_TRUE(main.Started());
+  // A dialog still open after 20 s is closed, so that a watchdog that does not fire fails the
+  // test instead of holding it.
+  bool closedByTest = false;
+  QTimer::singleShot(20000, [&closedByTest] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      closedByTest = true;
+      QMetaObject::invokeMethod(modal, "reject");
+    }
+  });
+  EXPECT_EQ(Run({"-p", main.FirstLine(), "-ip", "127.0.0.1"}), kUpdaterRan);
+  EXPECT_FALSE(closedByTest);
+  ASSERT_EQ(boxes_.Asked().size(), 1u);
+  EXPECT_EQ(boxes_.Asked()[0].text, u"Не удалось выполнить загрузку файла.");
+  EXPECT_EQ(boxes_.Asked()[0].caption, u"Ошибка загрузки");
+  main.Finish(30);
 }
 
 }  // namespace

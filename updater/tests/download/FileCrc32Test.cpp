@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,22 @@ TEST(FileCrc32Test, GivesPythonsCrcOfTheFileOrTwentyThree) {
   if (geteuid() != 0) {
     EXPECT_EQ(FileCrc32(U16(folder / "empty"), crc), 23);
   }
+}
+
+TEST(FileCrc32Test, AStopEndsTheReadingBeforeItsNextBlock) {
+  const fs::path file = testsupport::MakeScratchFolder("crc") / "large";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i) out << block;
+  }
+  std::atomic<bool> stop{true};
+  uint32_t crc = 1;
+  EXPECT_EQ(FileCrc32(U16(file), crc, &stop), kFileCrcStopped);
+  EXPECT_EQ(crc, 0u);
+  stop = false;
+  EXPECT_EQ(FileCrc32(U16(file), crc, &stop), 0);
+  EXPECT_NE(crc, 0u);
 }
 
 }  // namespace

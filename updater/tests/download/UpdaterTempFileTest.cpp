@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "platform/OsPath.h"
+#include "tests/support/FullFolder.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -31,6 +33,19 @@ TEST(UpdaterTempFileTest, MakesAFreshFileOfTheSizeOrNone) {
   EXPECT_NE(UpdaterTempFile(U16(folder / "missing") + u"/", 10, none, c), 0);
   EXPECT_TRUE(none.empty());
   EXPECT_FALSE(c.IsOpen());
+}
+
+TEST(UpdaterTempFileTest, NothingIsMadeForMoreThanTheFolderHasRoom) {
+  testsupport::FullFolder small(1 << 20);
+  SKIP_UNLESS_MOUNTED(small);
+  std::u16string path;
+  CFileDescriptor file;
+  EXPECT_EQ(UpdaterTempFile(U16(small.Path()) + u"/", 2u << 20, path, file), ENOSPC);
+  EXPECT_TRUE(path.empty());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(fs::is_empty(small.Path()));
+  EXPECT_EQ(UpdaterTempFile(U16(small.Path()) + u"/", 256u << 10, path, file), 0);
+  EXPECT_EQ(fs::file_size(platform::ToOsPath(path)), 256u << 10);
 }
 
 }  // namespace

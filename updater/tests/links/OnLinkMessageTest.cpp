@@ -20,7 +20,9 @@
 #include "platform/OsPath.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
+#include "messaging/channel/MessageLimits.h"
 #include "updater/download/ChunkedDownload.h"
+#include "updater/download/DownloadAbort.h"
 #include "updater/download/DownloadCompletion.h"
 #include "updater/download/DownloadState.h"
 #include "updater/links/UpdateLinks.h"
@@ -277,6 +279,14 @@ TEST_F(OnLinkMessageTest, EachFaultAbortsWithTheBoxAndDeletesTheFile) {
       {"no name", withPart(header, 5, Wide("velmora")), {}},
       {"chunk count past the size", TheHeader(0xFFFFFFFF, 1024), {}},
       {"chunk count past the bound", TheHeader(kMaxChunkCount + 1, 100000000), {}},
+      {"too few chunks for the largest chunk", TheHeader(1, kLargestChunkBytes + 1), {}},
+      {"size past the bound", TheHeader(200, int64_t(kMaxFileBytes) + 1), {}},
+      {"size of nearly 4 GiB", TheHeader(1100, 0xFFFFFF00), {}},
+      {"a count the chunk size does not give", TheHeader(3, file.size()), {good}},
+      {"a later chunk first with a count the size does not give", TheHeader(3, file.size()),
+       {Chunk(s, kTransfer, 1, 4000, Slice(file, 4000, 2000))}},
+      {"a chunk off the chunk size", header, {good, Chunk(s, kTransfer, 1, 3000, Slice(file, 3000, 3000))}},
+      {"a last chunk off the size", header, {Chunk(s, kTransfer, 1, 4000, Slice(file, 4000, 1000))}},
       {"a chunk sent twice", header, {good, good}},
       {"file CRC", header,
        {good, Chunk(s, kTransfer, 1, 4000, Slice(file, 4000, 2000)), End(s, kTransfer, Crc(file) + 1)}},
@@ -403,6 +413,83 @@ TEST_F(OnLinkMessageTest, ASecondHeaderResetsTheTransfer) {
   Service(End(s, kOtherTransfer, Crc(whole)));
   EXPECT_EQ(questions_, 1);
   EXPECT_TRUE(boxes_.Asked().empty());
+}
+
+TEST_F(OnLinkMessageTest, AChunkCountAboveWhatTheSizeNeedsEndsAtTheFirstChunk) {
+  // 300000 bytes in chunks of 65536 need 5 chunks; the header announces 6.
+  const Bytes file = FileBytes(300000);
+  const size_t chunk = 65536;
+  const Guid s = up::kUpdateServiceId;
+  for (const bool backwards : {false, true}) {
+    SetUp();
+    Start();
+    const size_t before = boxes_.Asked().size();
+    ASSERT_TRUE(Service(TheHeader(6, file.size())));
+    EXPECT_EQ(boxes_.Asked().size(), before);
+    const uint32_t first = backwards ? 4 : 0;
+    Service(Chunk(s, kTransfer, first, first * chunk, Slice(file, first * chunk, chunk)));
+    ASSERT_EQ(boxes_.Asked().size(), before + 1) << backwards;
+    EXPECT_EQ(boxes_.Asked().back().text, u"Не удалось выполнить загрузку файла.");
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(dialog_.ended, 0);
+    dialog_.ended = -100;
+  }
+  // The count the size needs goes through.
+  SetUp();
+  Start();
+  ASSERT_TRUE(Service(TheHeader(5, file.size())));
+  for (uint32_t index = 0; index < 5; ++index) {
+    Service(Chunk(s, kTransfer, index, index * chunk, Slice(file, index * chunk, chunk)));
+  }
+  Service(End(s, kTransfer, Crc(file)));
+  EXPECT_EQ(questions_, 1);
+  EXPECT_EQ(boxes_.Asked().size(), 2u);
+}
+
+TEST_F(OnLinkMessageTest, AHeaderAfterTheCheckedFileChangesNothing) {
+  Start();
+  const Bytes file = FileBytes(3000);
+  const Guid s = up::kUpdateServiceId;
+  Service(TheHeader(2, file.size()));
+  Service(Chunk(s, kTransfer, 0, 0, Slice(file, 0, 1500)));
+  Service(Chunk(s, kTransfer, 1, 1500, Slice(file, 1500, 1500)));
+  Service(End(s, kTransfer, Crc(file)));
+  ASSERT_EQ(questions_, 1);
+  const std::vector<fs::path> checked = TempFiles();
+  ASSERT_EQ(checked.size(), 1u);
+  // While the restart question is open the service starts over, or another transfer comes.
+  Service(TheHeader(2, file.size()));
+  Service(Header(s, kOtherTransfer, up::kProgramFileId, "velmora", 1, 500));
+  Service(Header(s, kOtherTransfer, up::kProgramFileId, "other", 1, 500));
+  EXPECT_TRUE(boxes_.Asked().empty());
+  EXPECT_EQ(TempFiles(), checked);
+  std::ifstream in(checked[0], std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), file);
+  StoreLockGuard lock;
+  EXPECT_EQ(platform::ToOsPath(TheDownloadState().tempPath), checked[0].string());
+  EXPECT_TRUE(TheDownloadState().completed);
+  EXPECT_EQ(TheDownloadState().transferId, kTransfer);
+}
+
+TEST_F(OnLinkMessageTest, ACancelDuringTheFileCheckEndsQuietly) {
+  Start();
+  const Bytes file = FileBytes(3000);
+  const Guid s = up::kUpdateServiceId;
+  Service(TheHeader(2, file.size()));
+  Service(End(s, kTransfer, Crc(file) ^ 1));  // the check would fail: no box all the same
+  Service(Chunk(s, kTransfer, 0, 0, Slice(file, 0, 1500)));
+  // Cancel asks while the poll thread reads the file back: the check gives up.
+  TheDownloadState().cancelAsked = true;
+  Service(Chunk(s, kTransfer, 1, 1500, Slice(file, 1500, 1500)));
+  EXPECT_EQ(questions_, 0);
+  EXPECT_TRUE(boxes_.Asked().empty());
+  EXPECT_EQ(dialog_.ended, -100);
+  // Then Cancel gets the lock: a quiet end.
+  CancelDownload();
+  EXPECT_TRUE(boxes_.Asked().empty());
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(dialog_.ended, 0);
+  EXPECT_FALSE(TheDownloadState().cancelAsked);
 }
 
 TEST_F(OnLinkMessageTest, ALogRequestSendsTheDaysLogWhenThereIsOne) {

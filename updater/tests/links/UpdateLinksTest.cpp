@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zmq.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/frames/CTypedMessage.h"
@@ -26,6 +29,7 @@
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FakeUpdateService.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "messaging/tests/RawZmtp.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempHome.h"
@@ -176,6 +180,54 @@ TEST_F(UpdateLinksTest, BothHellosReachTheirPeers) {
   }
   EXPECT_TRUE(ack);
   EXPECT_TRUE(ready);
+}
+
+TEST_F(UpdateLinksTest, BothLinksDropAPeerThatSendsTooLargeAFrame) {
+  frametest::FakeUpdateService service(allowed_.string(), 100, 60);
+  const std::string key = service.PublicKey();
+  RegWriteString(kRegUpdateServiceKey, std::u16string(key.begin(), key.end()));
+  const std::string servicePort = std::to_string(service.Port());
+  RegWriteString(kRegUpdateServicePort, std::u16string(servicePort.begin(), servicePort.end()));
+  std::mutex mutex;
+  std::vector<size_t> largest;  // the largest part of each message the handler took
+  TheUpdateLinks().onLinkMessage = [&](void* socket) {
+    CTypedMessage m;
+    if (!m.Receive(socket)) return;
+    size_t bytes = 0;
+    for (const Bytes& part : frametest::Parts(m)) bytes = std::max(bytes, part.size());
+    std::lock_guard lock(mutex);
+    largest.push_back(bytes);
+  };
+  const auto taken = [&] {
+    std::lock_guard lock(mutex);
+    return largest;
+  };
+  int port = 0;
+  rawzmtp::Connection listener(rawzmtp::ListenLoopback(port));
+  MessagingRuntime runtime;
+  LinksDown down;
+  ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", kSession), 0);
+  // The main program's side announces a frame of 1 GiB: the updater hangs up at once.
+  {
+    rawzmtp::Connection main(rawzmtp::AcceptWithin(listener.fd(), 20000));
+    ASSERT_GE(main.fd(), 0);
+    ASSERT_TRUE(rawzmtp::Greet(main.fd(), "ROUTER"));
+    ASSERT_TRUE(rawzmtp::SendFrameHead(main.fd(), uint64_t(1) << 30));
+    EXPECT_TRUE(rawzmtp::PeerClosesWithin(main.fd(), 5000));
+  }
+  // The service sends a chunk of the largest size, then a frame past the limit: only the first
+  // and its ready arrive.
+  ASSERT_TRUE(WaitFor([&] { return taken().size() == 1; }));  // the service's ready
+  const auto chunk = [](size_t bytes) {
+    return frametest::FakeUpdateService::Message{frametest::Hex("2A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
+                                                 frametest::Hex("17 F9 9A 8A B5"), Bytes(bytes, 0x5A)};
+  };
+  service.Push(chunk(kLargestChunkBytes + 5));  // code, tag and the largest chunk
+  ASSERT_TRUE(WaitFor([&] { return taken().size() == 2; }));
+  EXPECT_EQ(taken()[1], kLargestChunkBytes + 5);
+  service.Push(chunk(size_t(kServiceFrameLimit) + 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(taken().size(), 2u);
 }
 
 TEST_F(UpdateLinksTest, WithoutAKeyOnlyTheLocalLinkOpens) {
