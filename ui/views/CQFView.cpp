@@ -577,6 +577,7 @@ void CQFView::SetTabChain() {
   std::vector<QWidget*> chain{nameCombo_, sexCombo_};
   for (int field = 0; field < CCalendar::kFieldCount; ++field)
     chain.push_back(calendar_.FieldEdit(field));
+  chain.push_back(calendar_.EraBox());
   chain.push_back(atlasButton_);
   chain.push_back(tabBar_);
   atlasButton_->setFocusPolicy(Qt::StrongFocus);

@@ -250,8 +250,8 @@ class CQFView : public QWidget, public CParentView {
   // Places the tables of `layout`'s column, scrolled by the column's scroll bar; a table's part
   // above `top` (pixels) is masked off so the header stays clear.
   void PlaceColumnTables(const ModeLayout& layout, int top);
-  // The keyboard's way through the header: name, sex, the date fields, the place button, the
-  // tabs; Ctrl+Tab switches the tabs.
+  // The keyboard's way through the header: name, sex, the date fields, the era box, the place
+  // button, the tabs; Ctrl+Tab switches the tabs.
   void SetTabChain();
   RecordTables RecordTableSet();
   void TakePendingRecord();
