@@ -840,8 +840,9 @@ TEST_F(AtlasYoTest, EAndYoMatchEachOtherAndStartingNamesComeFirst) {
 TEST_F(AtlasYoTest, EnterAfterTypingOrelStoresOryol) {
   IAtlasDlg& dialog = Run([](QDialog& open) {
     // The search has the focus: the keys go where they fall.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Орел"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_NE(open.focusWidget(), nullptr);
+    testsupport::TypeText(*open.focusWidget(), QStringLiteral("Орел"));
+    QTest::keyClick(open.focusWidget(), Qt::Key_Return);
   });
   EXPECT_EQ(result_, 1);
   EXPECT_TRUE(dialog.Chosen());
@@ -855,7 +856,7 @@ TEST_F(AtlasDlgTest, TheSearchHasTheFocusWhenTheDialogOpens) {
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   EXPECT_EQ(QApplication::focusWidget(), &Edit(dialog, 32843));
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("тве"));
+  testsupport::TypeText(*QApplication::focusWidget(), QStringLiteral("тве"));
   EXPECT_EQ(Edit(dialog, 32843).text(), QStringLiteral("тве"));
   EXPECT_EQ(RowNames(dialog.List()), std::vector<QString>{QStringLiteral("Тверь")});
 }
@@ -879,16 +880,17 @@ TEST_F(ShippedAtlasTest, OrelTypedAsRussiansWriteItChoosesOryolInRussia) {
   dialog_ = std::make_unique<IAtlasDlg>();
   dialog_->SetPlace(MoscowPlace(), january1990);
   provider_.Script([](QDialog& open) {
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Орел"));
+    ASSERT_NE(open.focusWidget(), nullptr);
+    testsupport::TypeText(*open.focusWidget(), QStringLiteral("Орел"));
     auto& atlas = static_cast<IAtlasDlg&>(open);
     ASSERT_GT(atlas.List().RowCount(), 0);
     EXPECT_EQ(atlas.List().SelectedRow(), 0);
     EXPECT_EQ(atlas.List().Row(0)->text(0), QStringLiteral("Орёл"));
     EXPECT_EQ(atlas.List().Row(0)->text(4), QStringLiteral("Россия"));
     EXPECT_EQ(Edit(open, 32845).text(), QStringLiteral("52n58"));
-    EXPECT_EQ(Edit(open, 32846).text(), QStringLiteral("36e04"));
-    EXPECT_EQ(Edit(open, 32847).text(), QStringLiteral("+03:00"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Edit(open, 32846).text(), QStringLiteral("36e05"));  // 36.08 in GeoNames
+    EXPECT_EQ(Edit(open, 32847).text(), QStringLiteral("+3:00"));
+    QTest::keyClick(open.focusWidget(), Qt::Key_Return);
   });
   result_ = RunModal(*dialog_);
   EXPECT_TRUE(dialog_->Chosen());
@@ -897,7 +899,7 @@ TEST_F(ShippedAtlasTest, OrelTypedAsRussiansWriteItChoosesOryolInRussia) {
   EXPECT_EQ(Q(FormatZoneText(EffectiveZoneOffsetFor(dialog_->Place().zoneMode,
                                                     dialog_->Place().zoneOffset,
                                                     dialog_->Place().longitude, january1990))),
-            QStringLiteral("+03:00"));
+            QStringLiteral("+3:00"));
 }
 
 TEST_F(ShippedAtlasTest, KorolevFindsKorolyovAndSoDoesItsOwnSpelling) {

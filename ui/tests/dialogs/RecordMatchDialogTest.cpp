@@ -15,6 +15,7 @@
 #include "tests/support/TempHome.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
+#include "ui/tests/support/UiHarness.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +129,7 @@ TEST(RecordMatchDialog, ESearchesFindYoNamesAndTheFirstStartingNameIsSelected) {
   };
   for (const auto& c : cases) {
     dialog.Search().clear();
-    QTest::keyClicks(&dialog.Search(), QString::fromUtf8(c.typed));
+    testsupport::TypeText(dialog.Search(), QString::fromUtf8(c.typed));
     EXPECT_EQ(Names(dialog.RightList()), c.names) << c.typed;
     EXPECT_EQ(dialog.RightList().SelectedRow(), 0) << c.typed;
   }
