@@ -353,26 +353,31 @@ void CQFView::LayoutBlocks(int width, int height) {
   if (tabBar_ == nullptr || columnScroll_ == nullptr) return;
   const QRect sex = sexCombo_->geometry();
   const int sexBottom = sex.y() + sex.height();
-  const int tabHeight = tabBar_->height();
-  tabBar_->setGeometry(2, controlsShown_ ? sexBottom + 2 : 2, width - 4, tabHeight);
-  tabBar_->show();
-  contentTop_ = (controlsShown_ ? sexBottom : 0) + tabHeight + 2;
-  const int available = height - contentTop_ - 2;
-  for (CTextWindow& text : texts_) text.hide();
-  ShowControls(controlsShown_);
   CTableWindow& lunarDay = tables_[kLunarDay];
-  const uint32_t background =
-      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
-  if (lunarDay.Background() != background) {
-    lunarDay.SetBackground(background);
-    lunarDay.Redraw();
-  }
   // The header's right end: the formula spinner where it is shown, the lunar-day table left of it.
   int headerRight = width - 2;
   if (controlsShown_ && Settings().fullCalc) {
     formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
     formulaStep_->raise();
     headerRight = formulaStep_->x() - 2;
+  }
+  // A lunar day that does not fit right of the sex box takes a second header line.
+  const int lunarX = sex.x() + sex.width() + 2;
+  const bool secondLine = controlsShown_ && mode_ != kPageLayoutMode &&
+                          lunarDay.ContentWidth() > headerRight - lunarX;
+  const int headerBottom = secondLine ? 2 * sexBottom - sex.y() : sexBottom;
+  const int tabHeight = tabBar_->height();
+  tabBar_->setGeometry(2, controlsShown_ ? headerBottom + 2 : 2, width - 4, tabHeight);
+  tabBar_->show();
+  contentTop_ = (controlsShown_ ? headerBottom : 0) + tabHeight + 2;
+  const int available = height - contentTop_ - 2;
+  for (CTextWindow& text : texts_) text.hide();
+  ShowControls(controlsShown_);
+  const uint32_t background =
+      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
+  if (lunarDay.Background() != background) {
+    lunarDay.SetBackground(background);
+    lunarDay.Redraw();
   }
   if (mode_ == kPageLayoutMode) {
     columnScroll_->hide();
@@ -417,9 +422,12 @@ void CQFView::LayoutBlocks(int width, int height) {
   cosmo_.setVisible(out.cosmogramShown);
   PlaceColumnTables(out, contentTop_);
   if (controlsShown_) {
-    const int x = sex.x() + sex.width() + 2;
-    const int room = std::max(0, headerRight - x);
-    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), room), sexBottom));
+    // On its own line it starts under the name label.
+    const auto* nameLabel = findChild<QLabel*>(IdName(kNameLabel), Qt::FindDirectChildrenOnly);
+    const int x = !secondLine ? lunarX : nameLabel != nullptr ? nameLabel->x() : 2;
+    const int y = secondLine ? sexBottom : sex.y();
+    const int room = std::max(0, (secondLine ? width - 2 : headerRight) - x);
+    lunarDay.MoveTo(QRect(x, y, std::min(lunarDay.ContentWidth(), room), sexBottom));
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }

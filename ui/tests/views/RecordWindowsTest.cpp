@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -502,6 +503,24 @@ TEST_F(RecordWindowsTest, TabGoesThroughTheHeaderAndCtrlTabSwitchesTabs) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "back step " << i;
   }
+  // With dates before the era the era box follows the date fields.
+  frame_->Dispatch(kCmdDateAD);
+  QApplication::processEvents();
+  ASSERT_TRUE(view.DateControl().EraBox()->isVisible());
+  expected.insert(expected.begin() + 2 + CCalendar::kFieldCount, view.DateControl().EraBox());
+  name->setFocus(Qt::TabFocusReason);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "era step " << i;
+  }
+  // Space on the box changes the era.
+  view.DateControl().EraBox()->setFocus(Qt::TabFocusReason);
+  const bool ad = view.DateControl().Date().IsAD();
+  QTest::keyClick(view.DateControl().EraBox(), Qt::Key_Space);
+  EXPECT_NE(view.DateControl().Date().IsAD(), ad);
+  QTest::keyClick(view.DateControl().EraBox(), Qt::Key_Space);
+  EXPECT_EQ(view.DateControl().Date().IsAD(), ad);
+  frame_->Dispatch(kCmdDateAD);
   name->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(tabs->currentIndex(), 0);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
