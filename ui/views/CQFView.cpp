@@ -365,7 +365,8 @@ void CQFView::LayoutBlocks(int width, int height) {
   const int lunarX = sex.x() + sex.width() + 2;
   const bool secondLine = controlsShown_ && mode_ != kPageLayoutMode &&
                           lunarDay.ContentWidth() > headerRight - lunarX;
-  const int headerBottom = secondLine ? 2 * sexBottom - sex.y() : sexBottom;
+  const int lineTop = std::max(sexBottom, calendar_.y() + calendar_.height());
+  const int headerBottom = secondLine ? lineTop + sex.height() : sexBottom;
   const int tabHeight = tabBar_->height();
   tabBar_->setGeometry(2, controlsShown_ ? headerBottom + 2 : 2, width - 4, tabHeight);
   tabBar_->show();
@@ -425,9 +426,10 @@ void CQFView::LayoutBlocks(int width, int height) {
     // On its own line it starts under the name label.
     const auto* nameLabel = findChild<QLabel*>(IdName(kNameLabel), Qt::FindDirectChildrenOnly);
     const int x = !secondLine ? lunarX : nameLabel != nullptr ? nameLabel->x() : 2;
-    const int y = secondLine ? sexBottom : sex.y();
     const int room = std::max(0, (secondLine ? width - 2 : headerRight) - x);
-    lunarDay.MoveTo(QRect(x, y, std::min(lunarDay.ContentWidth(), room), sexBottom));
+    const int shown = std::min(lunarDay.ContentWidth(), room);
+    lunarDay.MoveTo(secondLine ? QRect(x, lineTop, shown, sex.height())
+                               : QRect(x, sex.y(), shown, sexBottom));
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -585,6 +586,44 @@ TEST(OpenViews, CurrentViewClampsTheStoredIndex) {
   }
   // A view destroyed without its window's destroy path leaves the list too.
   EXPECT_EQ(OpenViewCount(), 0);
+}
+
+TEST_F(RecordWindowsTest, TheHeaderShowsTheWholeLunarDayAtTheDefaultSizesWithAndWithoutTheEra) {
+  MakeFrame(1000, 800);
+  for (const bool era : {false, true}) {
+    if (Settings().dateAD != era) frame_->Dispatch(kCmdDateAD);
+    for (const QSize size : {QSize(600, 400), QSize(622, 328)}) {
+      CChildFrame* child = Open();
+      child->resize(size);
+      QApplication::processEvents();
+      CQFView& view = child->View();
+      const CTableWindow& lunarDay = view.Table(CQFView::kLunarDay);
+      const QRect sex = view.findChild<QComboBox*>(QStringLiteral("32850"))->geometry();
+      const QRect tabs = view.findChild<QTabBar*>(QStringLiteral("1006"))->geometry();
+      const std::string at = (era ? "era " : "") + std::to_string(size.width());
+      EXPECT_TRUE(lunarDay.isVisible()) << at;
+      EXPECT_EQ(lunarDay.width(), lunarDay.ContentWidth()) << at;
+      EXPECT_TRUE(view.rect().contains(lunarDay.geometry())) << at;
+      EXPECT_FALSE(lunarDay.geometry().intersects(sex)) << at;
+      EXPECT_FALSE(lunarDay.geometry().intersects(view.DateControl().geometry())) << at;
+      EXPECT_LT(lunarDay.y(), tabs.y()) << at;
+      EXPECT_TRUE(lunarDay.toolTip().isEmpty()) << at;
+      EXPECT_EQ(lunarDay.GetCellText(0, 0), u"Год:");
+      EXPECT_EQ(lunarDay.GetCellText(0, 2), u"День:");
+    }
+    CloseAll();
+  }
+  // Narrower than the lunar day: cut at the edge with the whole line in the tool tip.
+  CChildFrame* child = Open();
+  child->resize(child->minimumSize());
+  QApplication::processEvents();
+  const CTableWindow& lunarDay = child->View().Table(CQFView::kLunarDay);
+  if (lunarDay.ContentWidth() > child->View().width() - 4) {
+    EXPECT_LT(lunarDay.width(), lunarDay.ContentWidth());
+    EXPECT_TRUE(lunarDay.toolTip().startsWith(QStringLiteral("Год:")));
+    EXPECT_TRUE(lunarDay.toolTip().contains(QStringLiteral("Лунный день:")));
+  }
+  frame_->Dispatch(kCmdDateAD);
 }
 
 }  // namespace
