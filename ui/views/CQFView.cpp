@@ -1,5 +1,7 @@
 #include "ui/views/CQFView.h"
 
+#include "ui/views/CChildFrame.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -938,7 +940,11 @@ void CQFView::OnRefresh() {
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
   LayoutBlocks(width, height);
-  StorePlacement();
+  // Only a size the user gives the window is kept for the next one.
+  if (const auto* frame = dynamic_cast<const CChildFrame*>(parentWidget());
+      frame != nullptr && frame->UserPlacing()) {
+    StorePlacement();
+  }
 }
 
 void CQFView::StorePlacement() const {

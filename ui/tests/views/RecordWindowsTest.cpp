@@ -131,17 +131,27 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
   for (int n = 0; n < 3; ++n) {
     CChildFrame* child = Open();
     const QSize least = child->minimumSize();
-    const QSize fitted(std::max(client.width() - 10, least.width()),
-                       std::max(client.height() - 10, least.height()));
-    EXPECT_EQ(child->geometry(), QRect(QPoint(10, 10), fitted)) << n;
+    const QSize fitted(std::max(client.width(), least.width()),
+                       std::max(client.height(), least.height()));
+    // As large as the area: at its corner.
+    const QPoint corner(std::min(10, std::max(client.width() - fitted.width(), 0)),
+                        std::min(10, std::max(client.height() - fitted.height(), 0)));
+    EXPECT_EQ(child->geometry(), QRect(corner, fitted)) << n;
     EXPECT_EQ(frame_->CascadePosition(), QPoint(20, 20)) << n;
   }
-  CloseAll();  // closing stores the window's own placement, not a fitted one
+  CloseAll();  // closing stores nothing
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
-  // The user's own size is stored again.
+  // A size the user drags the frame to is stored.
   CChildFrame* child = Open();
-  child->resize(child->width() + 5, child->height() + 4);
+  child->showNormal();
+  child->resize(child->minimumSize() + QSize(2, 2));
   QApplication::processEvents();
+  const QPoint grip(child->width() - 2, child->height() - 2);
+  QTest::mousePress(child, Qt::LeftButton, {}, grip);
+  QTest::mouseMove(child, grip + QPoint(5, 4));
+  QTest::mouseRelease(child, Qt::LeftButton, {}, grip + QPoint(5, 4));
+  QApplication::processEvents();
+  ASSERT_NE(child->size(), child->minimumSize() + QSize(2, 2));
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
             QStringLiteral("0|0|%1|%2").arg(child->width()).arg(child->height()).toStdU16String());
 }
@@ -624,6 +634,43 @@ TEST_F(RecordWindowsTest, TheHeaderShowsTheWholeLunarDayAtTheDefaultSizesWithAnd
     EXPECT_TRUE(lunarDay.toolTip().contains(QStringLiteral("Лунный день:")));
   }
   frame_->Dispatch(kCmdDateAD);
+}
+
+TEST_F(RecordWindowsTest, AStoredSizeWithinTheAreaIsKeptWhole) {
+  MakeFrame();
+  CloseAll();
+  const QRect client = Client();
+  StoreQFView(FormatText(u"0|0|%d|%d", client.width() - 5, client.height() - 3));
+  CChildFrame* child = Open();
+  EXPECT_EQ(child->size(), QSize(client.width() - 5, client.height() - 3));
+  EXPECT_TRUE(client.contains(child->geometry()));
+}
+
+TEST_F(RecordWindowsTest, OnlyTheUsersMovesAndSizesAreStored) {
+  MakeFrame();
+  CloseAll();
+  StoreQFView(u"0|0|600|400");
+  CChildFrame* first = Open();
+  Open();
+  // Maximised by the user: stored; then the window menu's cascade and new windows store nothing.
+  first->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  frame_->Dispatch(kCmdCascade);
+  QApplication::processEvents();
+  EXPECT_FALSE(first->isMaximized());
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  frame_->Dispatch(kCmdTile);
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  CloseAll();
+  StoreQFView(u"0|0|600|400");
+  Open();
+  Open();
+  frame_->Dispatch(kCmdCascade);
+  QApplication::processEvents();
+  CloseAll();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
 }
 
 }  // namespace
