@@ -86,8 +86,6 @@ void CMainFrame::OnNewRecord() {
   const bool maximised = width == -1 && height == -1;
 
   auto* frame = new CChildFrame;
-  // The program places the window: nothing of it is stored as "QFView".
-  const CChildFrame::ProgramPlacing placing(*frame);
   mdiArea_->addSubWindow(frame);
   frame->Create(mdiArea_);
   QRect geometry;

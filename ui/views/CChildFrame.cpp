@@ -23,8 +23,10 @@ void CChildFrame::Create(QMdiArea* area) {
   // on every change of state the user makes (title buttons, the window menu, the menu bar's
   // buttons of a maximised window), not on one the program makes.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
-          [this](Qt::WindowStates, Qt::WindowStates) {
-            if (!ProgramPlaced()) view_.StorePlacement();
+          [this](Qt::WindowStates before, Qt::WindowStates now) {
+            // Activation changes the state too: only maximising and restoring count.
+            constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowMinimized;
+            if ((before ^ now) & kSized && !ProgramPlaced()) view_.StorePlacement(now);
           });
   setMinimumSize(minimumSizeHint());
 }
@@ -32,38 +34,6 @@ void CChildFrame::Create(QMdiArea* area) {
 void CChildFrame::closeEvent(QCloseEvent* event) {
   view_.OnDestroy();
   QMdiSubWindow::closeEvent(event);
-}
-
-namespace {
-
-// Counts the user's hand on the frame while `handle` runs.
-template <typename Handle>
-void AsUser(int& placing, Handle handle) {
-  ++placing;
-  handle();
-  --placing;
-}
-
-}  // namespace
-
-void CChildFrame::mousePressEvent(QMouseEvent* event) {
-  AsUser(userPlacing_, [&] { QMdiSubWindow::mousePressEvent(event); });
-}
-
-void CChildFrame::mouseMoveEvent(QMouseEvent* event) {
-  AsUser(userPlacing_, [&] { QMdiSubWindow::mouseMoveEvent(event); });
-}
-
-void CChildFrame::mouseReleaseEvent(QMouseEvent* event) {
-  AsUser(userPlacing_, [&] { QMdiSubWindow::mouseReleaseEvent(event); });
-}
-
-void CChildFrame::mouseDoubleClickEvent(QMouseEvent* event) {
-  AsUser(userPlacing_, [&] { QMdiSubWindow::mouseDoubleClickEvent(event); });
-}
-
-void CChildFrame::keyPressEvent(QKeyEvent* event) {
-  AsUser(userPlacing_, [&] { QMdiSubWindow::keyPressEvent(event); });
 }
 
 CChildFrame::ProgramPlacing::ProgramPlacing(CChildFrame& frame) : frames_{&frame} {

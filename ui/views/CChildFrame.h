@@ -7,9 +7,7 @@
 #include "ui/views/CQFView.h"
 
 class QCloseEvent;
-class QKeyEvent;
 class QMdiArea;
-class QMouseEvent;
 
 // The record window: an MDI sub-window whose whole client area is its record view. It deletes
 // itself once closed.
@@ -42,23 +40,14 @@ class CChildFrame : public QMdiSubWindow {
     std::vector<QPointer<CChildFrame>> frames_;
   };
 
-  // Whether the user is moving or sizing the window by its frame (mouse or keys) right now.
-  bool UserPlacing() const { return userPlacing_ > 0; }
   // Whether the program is placing the window right now.
   bool ProgramPlaced() const { return programPlacing_ > 0; }
 
  protected:
   // Runs the view's destroy path before the window goes.
   void closeEvent(QCloseEvent* event) override;
-  // The frame's own mouse and keys: the user's moves and sizes.
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   CQFView view_;
-  int userPlacing_ = 0;
   int programPlacing_ = 0;
 };

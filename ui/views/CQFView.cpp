@@ -940,17 +940,22 @@ void CQFView::OnRefresh() {
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
   LayoutBlocks(width, height);
-  // Only a size the user gives the window is kept for the next one.
+  // A size the program gives the window is not kept for the next one.
   if (const auto* frame = dynamic_cast<const CChildFrame*>(parentWidget());
-      frame != nullptr && frame->UserPlacing()) {
+      frame != nullptr && !frame->ProgramPlaced()) {
     StorePlacement();
   }
 }
 
 void CQFView::StorePlacement() const {
+  if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
+    StorePlacement(frame->windowState());
+}
+
+void CQFView::StorePlacement(Qt::WindowStates state) const {
   const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
-  if (frame == nullptr || frame->isMinimized()) return;
-  if (frame->isMaximized()) {
+  if (frame == nullptr || (state & Qt::WindowMinimized)) return;
+  if (state & Qt::WindowMaximized) {
     RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
   } else if (frame->size() != chosenFrameSize_) {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));

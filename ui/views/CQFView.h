@@ -179,6 +179,8 @@ class CQFView : public QWidget, public CParentView {
   // "0|0|width|height" (pixels); nothing while minimised, outside a record window or while
   // the window keeps the size the program chose (SetChosenFrameSize).
   void StorePlacement() const;
+  // The same for the frame entering `state` (its state may follow the signal).
+  void StorePlacement(Qt::WindowStates state) const;
   // The record window's size the program chose in place of the stored one, pixels; never
   // stored as "QFView".
   void SetChosenFrameSize(QSize size) { chosenFrameSize_ = size; }

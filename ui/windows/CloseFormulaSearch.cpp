@@ -56,13 +56,8 @@ bool EnsureReferenceBase(stReferenceBase& reference) {
     if (!Exists(path)) return false;
   }
   CWaitCursor wait;
-  if (!reference.Base.LoadReference(path)) {
-    platform::ShowMessageBox(
-        FormatText(u"База данных %s повреждена и не может быть прочитана!",
-                   platform::ShownPath(path)),
-        u"Ошибка поиска близких Формул", platform::MB_ICONSTOP);
-    return false;
-  }
+  // A base that cannot be read has said so in its own box.
+  if (!reference.Base.LoadReference(path)) return false;
   reference.Keys = BuildFormulaKeys(reference.Base);
   reference.Loaded = true;
   return true;

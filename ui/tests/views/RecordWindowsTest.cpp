@@ -31,6 +31,7 @@
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
+#include "ui/tests/support/UiHarness.h"
 #include "ui/views/CChildFrame.h"
 #include "core/text/Format.h"
 #include "ui/views/CQFView.h"
@@ -141,17 +142,10 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
   }
   CloseAll();  // closing stores nothing
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
-  // A size the user drags the frame to is stored.
+  // The user's own size is stored again.
   CChildFrame* child = Open();
-  child->showNormal();
-  child->resize(child->minimumSize() + QSize(2, 2));
+  child->resize(child->width() + 5, child->height() + 4);
   QApplication::processEvents();
-  const QPoint grip(child->width() - 2, child->height() - 2);
-  QTest::mousePress(child, Qt::LeftButton, {}, grip);
-  QTest::mouseMove(child, grip + QPoint(5, 4));
-  QTest::mouseRelease(child, Qt::LeftButton, {}, grip + QPoint(5, 4));
-  QApplication::processEvents();
-  ASSERT_NE(child->size(), child->minimumSize() + QSize(2, 2));
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
             QStringLiteral("0|0|%1|%2").arg(child->width()).arg(child->height()).toStdU16String());
 }
@@ -646,7 +640,7 @@ TEST_F(RecordWindowsTest, AStoredSizeWithinTheAreaIsKeptWhole) {
   EXPECT_TRUE(client.contains(child->geometry()));
 }
 
-TEST_F(RecordWindowsTest, OnlyTheUsersMovesAndSizesAreStored) {
+TEST_F(RecordWindowsTest, TheWindowMenuAndNewWindowsStoreNoPlacement) {
   MakeFrame();
   CloseAll();
   StoreQFView(u"0|0|600|400");

@@ -381,8 +381,11 @@ TEST_F(CloseFormulaSearchTest, TheBestHundredAreListedBestFirstInAReusedWindow) 
   EXPECT_EQ(window->Button(32819)->text(), QStringLiteral("Проверить обновление"));
   EXPECT_EQ(window->Button(1)->text(), QStringLiteral("Импорт"));
   EXPECT_EQ(window->Button(2)->text(), QStringLiteral("Закрыть"));
-  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
-  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 25));
+  // The default place (110, 25) moved left so the whole window, with the frame the window
+  // manager puts round the program's windows, lies on the 800-pixel screen.
+  const QMargins margins = WindowFrameMargins(*frame_);
+  EXPECT_EQ(window->frameGeometry().topLeft(),
+            QPoint(800 - 790 - margins.left() - margins.right(), 25));
   EXPECT_EQ(window->size(), QSize(790, 575)) << RegReadString(u"SearchView", u"-").size();
   const ReportList& list = window->List();
   const QStringList headers = {"Цнт", "Орб", "Фкт", "Имя", "Дата"};
@@ -452,8 +455,13 @@ TEST_F(CloseFormulaSearchTest, ADamagedBaseSaysSoInOneBox) {
   EXPECT_EQ(FindCloseFormulas(view), -1);
   EXPECT_EQ(frame_->SearchWindow(), nullptr);
   ASSERT_EQ(presenter_.Asked().size(), 1u);
-  EXPECT_EQ(presenter_.Asked()[0].caption, u"Ошибка поиска близких Формул");
+  EXPECT_EQ(presenter_.Asked()[0].text,
+            FormatText(u"Файл %s поврежден или не найден!", ReferenceBasePath()));
   EXPECT_EQ(presenter_.Asked()[0].Icon(), platform::MB_ICONSTOP);
+  // Not read: the next search reads it again rather than search an empty base in silence.
+  presenter_.Clear();
+  EXPECT_EQ(FindCloseFormulas(view), -1);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
 }
 
 TEST_F(CloseFormulaSearchTest, ARecordOf44ShowsTheWindowOrSaysWhyInOneBox) {
@@ -615,9 +623,11 @@ TEST_F(CloseFormulaSearchTest, AnAbsurdPlacementStillShowsTheWholeWindow) {
   ISearchDlg* window = SearchedWindow(30);
   ASSERT_NE(window, nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(screen.intersected(window->frameGeometry()).width(), kLeastStoredWindow.width());
+  // The whole window, its frame included, on the screen and as tall as it.
+  const QRect outer = window->frameGeometry();
+  EXPECT_TRUE(screen.contains(outer));
   EXPECT_EQ(window->width(), kLeastStoredWindow.width());
-  EXPECT_EQ(window->height(), screen.height());
+  EXPECT_EQ(outer.height(), screen.height());
 }
 
 // Every setting the program reads holds a value it would never write: the frame still starts,
