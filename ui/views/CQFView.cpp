@@ -942,7 +942,7 @@ void CQFView::OnSize(int width, int height) {
   LayoutBlocks(width, height);
   // A size the program gives the window is not kept for the next one.
   if (const auto* frame = dynamic_cast<const CChildFrame*>(parentWidget());
-      frame != nullptr && !frame->ProgramPlaced()) {
+      frame == nullptr || !frame->ProgramPlaced()) {
     StorePlacement();
   }
 }

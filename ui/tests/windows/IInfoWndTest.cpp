@@ -116,8 +116,11 @@ TEST_F(InfoWindowTest, OnlyTheOwnershipFormulaHasAWindow) {
 
 TEST_F(InfoWindowTest, TheFirstWindowIsPlacedCaptionedAndHasAFontMenu) {
   IInfoWnd& window = Open();
-  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
-  EXPECT_EQ(window.geometry(), QRect(10, 25, 790, 575));
+  // The default place (110, 25) moved left so the whole window, its frame included, lies on the
+  // 800-pixel screen; the corner is the frame's, the size the client's.
+  const QMargins frame = WindowFrameMargins(window);
+  EXPECT_EQ(QRect(window.pos(), window.size()),
+            QRect(800 - 790 - frame.left() - frame.right(), 25, 790, 575));
   QWidget* child = View().parentWidget();
   EXPECT_EQ(window.windowTitle(), child->windowTitle() + QStringLiteral(" - Информация"));
   EXPECT_TRUE(window.isVisible());
@@ -138,7 +141,8 @@ TEST_F(InfoWindowTest, AMenuPointPlacesTheWindowWithTheStoredSize) {
   CQFView& view = View();
   view.OnItemMenu(QPoint(150, 150), CQFView::kNoMenuPlanet);
   ASSERT_NE(view.InfoWindow(), nullptr);
-  EXPECT_EQ(view.InfoWindow()->geometry(), QRect(150, 150, 600, 400));
+  EXPECT_EQ(QRect(view.InfoWindow()->pos(), view.InfoWindow()->size()),
+            QRect(150, 150, 600, 400));
 }
 
 TEST_F(InfoWindowTest, AbsurdPlacementsAreFittedOntoTheScreen) {
