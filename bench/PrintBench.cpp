@@ -41,7 +41,8 @@ class AcceptingDialogs : public DialogProvider {
   std::optional<std::u16string> ChooseSaveFile(QWidget*, const stSaveFileQuestion&) override {
     return std::nullopt;
   }
-  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view) override {
+  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view,
+                                             std::u16string_view) override {
     return std::nullopt;
   }
   bool RunPrintDialog(QWidget*, QPrinter&) override { return true; }

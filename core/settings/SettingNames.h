@@ -49,6 +49,8 @@ inline constexpr std::u16string_view kRegZetBase = u"ZET Base";
 // The last folders a PDF print and a picture went to.
 inline constexpr std::u16string_view kRegPdfDir = u"PdfDir";
 inline constexpr std::u16string_view kRegPictureDir = u"PictureDir";
+// The last folder a record base was matched from.
+inline constexpr std::u16string_view kRegZbsDir = u"ZbsDir";
 
 // Picture export.
 inline constexpr std::u16string_view kRegQFSave = u"QF Save";
@@ -97,7 +99,8 @@ inline constexpr auto kRegValueNames = std::to_array<std::u16string_view>({
     kRegConsizeTable, kRegSecondRuler,   kRegAutoUpdate, kRegShowTBar,    kRegPrintFlags,
     kRegPage,         kRegPagePortrait,  kRegDefLat,     kRegDefLon,      kRegDefTown,
     kRegDefTimeIndex, kRegDefHourDelta,  kRegOvkDir,     kRegInfoSave,    kRegInfoDir,
-    kRegZetBase,      kRegPdfDir,        kRegPictureDir, kRegQFSave,      kRegCSSave,
+    kRegZetBase,      kRegPdfDir,        kRegPictureDir, kRegZbsDir,      kRegQFSave,
+    kRegCSSave,
     kRegQFSaveLabel,  kRegCSSaveLabel,
     kRegDBView,       kRegCommonView,    kRegQFView,     kRegSearchView,  kRegInfoView,
     kRegCommonScrl,   kRegSearchColumns, kRegDBColumns,  kRegATColumns,   kRegCompColumns,

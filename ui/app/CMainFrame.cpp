@@ -33,6 +33,7 @@
 #include "ui/app/Menus.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/app/WindowListMenu.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SymbolFontSource.h"
@@ -181,6 +182,7 @@ void CMainFrame::BuildMenus() {
   const ActionOf action = [this](int id) { return Action(id); };
   menus_[MenuSet::kFrame] = BuildFrameMenus(this, action);
   menus_[MenuSet::kRecord] = BuildRecordMenus(this, action);
+  ListWindowsInMenu(*menus_[MenuSet::kRecord][kRecordWindowMenu], *mdiArea_);
   menus_[MenuSet::kPreview] = BuildPreviewMenus(this, action);
   planetMarks_ = new QActionGroup(this);
   planetMenu_ = BuildPlanetMenu(this, action, planetMarks_);

@@ -18,11 +18,7 @@ void OpenGroupWindow(CMainFrame& frame, bool transit) {
   if (window == nullptr) {
     auto* made = new ICommonWnd;  // a Qt child of the frame, deleted with it
     made->Create(&frame);
-    const QRect place = FitStoredPlacement(
-        ParseRectText(RegReadString(kRegCommonView, u"110|25|900|600")),
-        AvailableScreenArea(frame));
-    made->move(place.topLeft());
-    made->resize(place.size());
+    PlaceStoredWindow(*made, ParseRectText(RegReadString(kRegCommonView, u"110|25|900|600")));
     frame.SetGroupWindow(made, made, made);
     window = made;
   }

@@ -105,14 +105,16 @@ void CMainFrame::OnNewRecord() {
     // Only a size larger than the whole area is fitted into it, never below the window's
     // minimum; a window that does not fit at its cascade place starts the cascade again.
     const QSize least = frame->minimumSize();
-    const QSize size(
-        std::max(std::min(width, client.width() - kCascadeStep), least.width()),
-        std::max(std::min(height, client.height() - kCascadeStep), least.height()));
+    const QSize size(std::max(std::min(width, client.width()), least.width()),
+                     std::max(std::min(height, client.height()), least.height()));
     if (cascade.x() + size.width() > client.width() ||
         cascade.y() + size.height() > client.height()) {
       cascade = QPoint(kCascadeStep, kCascadeStep);
     }
-    geometry = QRect(cascade, size);
+    // A window as large as the area starts at its edge.
+    geometry = QRect(QPoint(std::min(cascade.x(), std::max(client.width() - size.width(), 0)),
+                            std::min(cascade.y(), std::max(client.height() - size.height(), 0))),
+                     size);
     if (size != QSize(width, height)) frame->View().SetChosenFrameSize(size);
     cascade += QPoint(kCascadeStep, kCascadeStep);
     if (cascade.x() >= client.width() - kCascadeMargin ||

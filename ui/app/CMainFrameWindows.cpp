@@ -11,6 +11,7 @@
 #include "platform/OsPath.h"
 #include "platform/ShellOpen.h"
 #include "ui/app/CMainFrame.h"
+#include "ui/views/CChildFrame.h"
 
 void CMainFrame::OnHelpPage() {
   // The help page ships beside the program.
@@ -28,7 +29,10 @@ void CMainFrame::OnHelpPage() {
                         shown));
 }
 
-void CMainFrame::OnCascade() { mdiArea_->cascadeSubWindows(); }
+void CMainFrame::OnCascade() {
+  const CChildFrame::ProgramPlacing placing(*mdiArea_);
+  mdiArea_->cascadeSubWindows();
+}
 
 void CMainFrame::OnTileHorizontally() {
   // Topmost first: the stacking order runs from the bottom up.
@@ -37,6 +41,7 @@ void CMainFrame::OnTileHorizontally() {
   windows.removeIf(
       [](const QMdiSubWindow* window) { return window->isHidden() || window->isMinimized(); });
   if (windows.isEmpty()) return;
+  const CChildFrame::ProgramPlacing placing(*mdiArea_);
   const QRect area = mdiArea_->viewport()->rect();
   const int count = int(windows.size());
   // As many rows as fit at the windows' least height and columns at their least width, so that

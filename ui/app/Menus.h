@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ std::vector<QMenu*> BuildFrameMenus(QWidget* owner, const ActionOf& action);
 // Menu 129: "&Документ", "&Анализ данных", "&Настройки", "&Окно", "&Помощь", shown while a
 // record window is active.
 std::vector<QMenu*> BuildRecordMenus(QWidget* owner, const ActionOf& action);
+// The place of "&Окно" among the menus BuildRecordMenus gives.
+inline constexpr size_t kRecordWindowMenu = 3;
 
 // The print preview's menu bar: "Окно" with "Печать..." and "Закрыть".
 std::vector<QMenu*> BuildPreviewMenus(QWidget* owner, const ActionOf& action);

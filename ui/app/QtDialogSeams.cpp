@@ -104,9 +104,11 @@ class ExecDialogProvider : public DialogProvider {
     return dialog.exec() == QDialog::Accepted;
   }
 
-  std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) override {
+  std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title,
+                                             std::u16string_view start) override {
     const QString folder = QFileDialog::getExistingDirectory(
-        parent, QStringView(title).toString(), QString(), QFileDialog::ShowDirsOnly);
+        parent, QStringView(title).toString(), QStringView(start).toString(),
+        QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdU16String();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -11,9 +12,20 @@ inline constexpr QSize kLeastStoredWindow(200, 150);
 
 // The stored rectangle `place` (left, top, right, bottom, pixels, as ParseRectText reads it)
 // fitted onto `screen`: the size within kLeastStoredWindow and the screen's, the corner moved as
-// little as the whole window needs to lie on the screen. Hand-edited values of any size give a
+// little as the whole window needs to lie on the screen. The result's corner is the frame's
+// (as QWidget::move places a window), its size the client's: with the window manager's `frame`
+// around it the whole framed window lies on the screen. Hand-edited values of any size give a
 // window that shows whole.
-QRect FitStoredPlacement(const std::array<int, 4>& place, const QRect& screen);
+QRect FitStoredPlacement(const std::array<int, 4>& place, const QRect& screen,
+                         const QMargins& frame = {});
 
 // The available area of the screen `widget` is on (the primary screen's when it has none).
 QRect AvailableScreenArea(const QWidget& widget);
+
+// The frame the window manager puts round the top-level `window`, pixels: its own once shown,
+// else that of the shown window it belongs to (the main frame's), else none.
+QMargins WindowFrameMargins(const QWidget& window);
+
+// Places the top-level `window` by the stored rectangle `place` (FitStoredPlacement on the
+// screen of `window`, frame included).
+void PlaceStoredWindow(QWidget& window, const std::array<int, 4>& place);

@@ -24,6 +24,7 @@ constexpr int kFieldHeight = 16;
 constexpr int kButtonHeight = 20;
 constexpr int kEraTop = 3;
 constexpr int kFirstFourDigitYear = 1000;
+constexpr int kYearDigits = 4;
 
 QString FromText(std::u16string_view text) {
   return QString::fromUtf16(text.data(), qsizetype(text.size()));
@@ -91,7 +92,7 @@ CCalendar::CCalendar() : font_(MakeFont(u"Tahoma", 8, 0, false)) {
   eraBox_ = new QCheckBox(FromText(u"н.э."), this);
   eraBox_->setObjectName(QString::number(kEraBox));
   eraBox_->setFont(font_);
-  eraBox_->setFocusPolicy(Qt::NoFocus);
+  eraBox_->setFocusPolicy(Qt::StrongFocus);
   connect(eraBox_, &QCheckBox::clicked, this, [this] { OnEraToggled(); });
   spin_ = new UpDownControl(this);
   spin_->setObjectName(QString::number(kSpin));
@@ -210,6 +211,7 @@ void CCalendar::WriteField(int field, int number) {
 }
 
 void CCalendar::WriteFields() {
+  yearTyping_ = false;
   const Parts p = Unpack(value_);
   const bool was = updating_;
   updating_ = true;
@@ -245,21 +247,35 @@ int CCalendar::RingNeighbour(int field, int step) const {
 }
 
 void CCalendar::OnFieldEdited(int field) {
+  movedOnTo_ = -1;
+  QLineEdit& edit = *fields_[field];
+  if (field == kYear) {
+    // A year is read once it is whole (four digits, or the field left): its first digits alone,
+    // "0" of "0800" above all, are no year of their own.
+    yearTyping_ = edit.text().size() < kYearDigits && edit.hasFocus();
+    if (yearTyping_) return;
+    if (edit.text().isEmpty()) {
+      WriteField(kYear, Unpack(value_).part[kYear]);
+      return;
+    }
+  }
   bool ok = false;
-  int number = fields_[field]->text().toInt(&ok);
+  int number = edit.text().toInt(&ok);
   if (!ok) number = 0;
+  // Two digits of no day or month, "00": the field shows the 1 the control holds.
+  const bool noDay = (field == kDay || field == kMonth) && number < 1 && edit.text().size() >= 2;
   if (field == kDay || field == kMonth) number = std::max(number, 1);
   if (field >= kHour) number = std::max(number, 0);
   Parts p = Unpack(value_);
   p.part[field] = number;
   const Parts typed = p;
-  const bool corrected = !Validate(p);
+  const bool corrected = !Validate(p) || noDay;
   value_ = Restricted(Pack(p));
   p = Unpack(value_);
   bool typedCorrected = false;
   if (corrected) {
     for (int other = 0; other < kFieldCount; ++other) {
-      if (p.part[other] == typed.part[other]) continue;
+      if (p.part[other] == typed.part[other] && !(other == field && noDay)) continue;
       WriteField(other, p.part[other]);
       if (other == field) typedCorrected = true;
     }
@@ -267,7 +283,7 @@ void CCalendar::OnFieldEdited(int field) {
     updating_ = true;
     eraBox_->setChecked(p.ad);
     updating_ = was;
-    if (typedCorrected) fields_[field]->selectAll();
+    if (typedCorrected) edit.selectAll();
   }
   if (PopupShown()) popup_->Open(value_, popup_->pos());
   Notify();
@@ -279,27 +295,72 @@ void CCalendar::OnFieldEdited(int field) {
     case kHour:
     case kMinute:
       // Two digits typed are a whole entry, "01" as much as "12".
-      if (number > 9 || fields_[field]->text().size() >= 2) next = field + 1;
+      if (number > 9 || edit.text().size() >= 2) next = field + 1;
       break;
     case kYear:
-      if (number >= kFirstFourDigitYear && timeShown_) next = kHour;
+      // Four digits typed are a whole year, "0800" as much as "1987".
+      if ((number >= kFirstFourDigitYear || edit.text().size() >= kYearDigits) && timeShown_)
+        next = kHour;
       break;
     default:
       break;
   }
-  if (next >= 0) FocusField(next);
+  if (next >= 0 && edit.hasFocus()) {
+    FocusField(next);
+    movedOnTo_ = next;
+  }
+}
+
+void CCalendar::CommitYear() {
+  if (!yearTyping_ || updating_) return;
+  yearTyping_ = false;
+  const QString text = fields_[kYear]->text();
+  if (text.isEmpty()) {
+    WriteField(kYear, Unpack(value_).part[kYear]);
+    return;
+  }
+  Parts p = Unpack(value_);
+  p.part[kYear] = text.toInt();
+  const Parts typed = p;
+  Validate(p);
+  value_ = Restricted(Pack(p));
+  p = Unpack(value_);
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (p.part[field] != typed.part[field]) WriteField(field, p.part[field]);
+  }
+  updating_ = true;
+  eraBox_->setChecked(p.ad);
+  updating_ = false;
+  if (PopupShown()) popup_->Open(value_, popup_->pos());
+  Notify();
+}
+
+void CCalendar::OnFieldLeft(int field) {
+  if (field == movedOnTo_) movedOnTo_ = -1;
+  if (field == kYear) {
+    CommitYear();
+  } else if (fields_[field]->text().size() < 2) {
+    // What the control holds, as an arrow out of the field writes it.
+    WriteField(field, Unpack(value_).part[field]);
+  }
 }
 
 bool CCalendar::OnFieldKey(int field, QKeyEvent& event) {
   ClosePopup();
+  // An arrow after the control moved on by itself stays in the field the move reached.
+  const int reached = movedOnTo_;
+  movedOnTo_ = -1;
+  if (event.key() == Qt::Key_Right && field == reached) return true;
   QLineEdit* edit = fields_[field];
   int step = 0;
   switch (event.key()) {
     case Qt::Key_Up:
+      CommitYear();
       StepField(field, 1);
       FocusField(field);
       return true;
     case Qt::Key_Down:
+      CommitYear();
       StepField(field, -1);
       FocusField(field);
       return true;
@@ -309,6 +370,10 @@ bool CCalendar::OnFieldKey(int field, QKeyEvent& event) {
     case Qt::Key_Right:
       if (edit->cursorPosition() == edit->text().size()) step = 1;
       break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      CommitYear();
+      return false;
     default:
       break;
   }
@@ -334,6 +399,7 @@ void CCalendar::OnFieldClicked(int field) {
 
 void CCalendar::OnSpin(int delta) {
   if (delta == 0) return;
+  CommitYear();
   const int field = FocusedField();
   StepField(field < 0 ? kDay : field, delta < 0 ? 1 : -1);
   if (field >= 0) FocusField(field);
@@ -341,6 +407,7 @@ void CCalendar::OnSpin(int delta) {
 
 void CCalendar::OnEraToggled() {
   ClosePopup();
+  CommitYear();
   Parts p = Unpack(value_);
   p.ad = !p.ad;
   Validate(p);
@@ -364,6 +431,7 @@ CCalendar::CCal& CCalendar::Popup() {
 }
 
 void CCalendar::OpenPopup() {
+  CommitYear();
   Popup().Open(value_, mapToGlobal(QPoint(0, height())));
   dropButton_->setDown(true);
 }

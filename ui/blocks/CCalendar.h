@@ -131,6 +131,9 @@ class CCalendar : public QWidget {
  protected:
   // The text of field `field` changed (EN_CHANGE).
   void OnFieldEdited(int field);
+  // Field `field` lost the focus: a year being typed is read, a field of fewer than two
+  // characters shows what the control holds.
+  void OnFieldLeft(int field);
   // A key in field `field` without Shift; true when the control took it.
   bool OnFieldKey(int field, QKeyEvent& event);
   // A left click in field `field`.
@@ -148,6 +151,8 @@ class CCalendar : public QWidget {
 
  private:
   void WriteFields();
+  // The year being typed, when there is one, read and validated as a whole year.
+  void CommitYear();
   void WriteField(int field, int number);
   void Notify();
   void StepField(int field, int step);
@@ -163,6 +168,8 @@ class CCalendar : public QWidget {
   bool updating_ = false;
   bool eraShown_ = true;
   bool timeShown_ = true;
+  bool yearTyping_ = false;  // the year field holds fewer than four digits not yet read
+  int movedOnTo_ = -1;       // the field the control last moved on to by itself, -1 none
   // Qt children of the control.
   std::array<CDateEdit*, kFieldCount> fields_{};
   std::array<QLabel*, 5> separators_{};  // ".", ".", ",", ":", ":"

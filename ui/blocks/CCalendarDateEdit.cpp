@@ -1,5 +1,6 @@
 #include "ui/blocks/CCalendarDateEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
@@ -26,6 +27,11 @@ void CCalendar::CDateEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void CCalendar::CDateEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (!owner_.Updating()) owner_.OnFieldLeft(field_);
 }
 
 void CCalendar::CDateEdit::mousePressEvent(QMouseEvent* event) {

@@ -17,6 +17,7 @@ class CCalendar::CDateEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   CCalendar& owner_;

@@ -51,8 +51,9 @@ bool RunPageSetupDialog(QWidget* parent, QPrinter& printer) {
   return provider && provider->RunPageSetupDialog(parent, printer);
 }
 
-std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) {
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title,
+                                           std::u16string_view folder) {
   const std::shared_ptr<DialogProvider> provider = Installed();
   if (!provider) return std::nullopt;
-  return provider->ChooseFolder(parent, title);
+  return provider->ChooseFolder(parent, title, folder);
 }

@@ -45,9 +45,10 @@ class DialogProvider {
   // The page setup dialog over `parent` for `printer` (paper, orientation, margins); true when
   // confirmed, with the choices in `printer`. Without one: cancelled.
   virtual bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);
-  // The folder the user picks (folders only) under the title `title`, over `parent`, as the
-  // OS names it; nothing when cancelled.
-  virtual std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title) = 0;
+  // The folder the user picks (folders only) under the title `title`, over `parent`, starting
+  // in `folder` (empty: the chooser's own), as the OS names it; nothing when cancelled.
+  virtual std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title,
+                                                     std::u16string_view folder) = 0;
 };
 
 // The code of a dialog that was not shown: every dialog counts as cancelled (IDCANCEL).
@@ -75,6 +76,7 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer);
 // cancel.
 bool RunPageSetupDialog(QWidget* parent, QPrinter& printer);
 
-// Asks the installed provider for a folder; without one nothing is asked and the answer is a
-// cancel.
-std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title);
+// Asks the installed provider for a folder, starting in `folder`; without one nothing is asked
+// and the answer is a cancel.
+std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title,
+                                           std::u16string_view folder = {});

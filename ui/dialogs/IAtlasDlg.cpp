@@ -13,12 +13,12 @@
 
 #include "astro/atlas/AtlasTables.h"
 #include "astro/atlas/ZoneRules.h"
-#include "core/bits/CBitArray.h"
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
 #include "core/text/LetterCase.h"
 #include "core/time/CoordinateTexts.h"
 #include "ui/blocks/UpDownControl.h"
+#include "ui/dialogs/NameSearch.h"
 #include "ui/dialogs/ReportList.h"
 
 namespace {
@@ -168,6 +168,9 @@ void IAtlasDlg::OnInitDialog() {
   FillRegionsAndRecent();
   SetZoneMode(place_.zoneMode);
   ShowZone();
+  // Typed letters go to the search.
+  setTabOrder(search_, placeEdit_);
+  search_->setFocus(Qt::OtherFocusReason);
 }
 
 void IAtlasDlg::FillRegionsAndRecent() {
@@ -276,12 +279,15 @@ std::optional<std::pair<std::u16string, std::u16string>> IAtlasDlg::SearchPatter
   std::u16string text(typed.substr(0, kTextLimit));
   std::erase_if(text, [](char16_t c) { return c == u'[' || c == u']' || c == u'?'; });
   if (text.size() < 3) return std::nullopt;
-  // Each letter as a class of its two cases, so that a capital in any place is found.
+  // Each letter as a class of its two cases, so that a capital in any place is found; «е» and
+  // «ё» stand for each other, as Russians write them.
   std::u16string blind;
   for (char16_t c : text) {
     const char16_t upper = UpperCaseChar(c);
     const char16_t lower = LowerCaseChar(c);
-    if (upper == lower) {
+    if (lower == u'е' || lower == u'ё') {
+      blind += u"[ЕеЁё]";
+    } else if (upper == lower) {
       blind.push_back(c);
     } else {
       blind += {u'[', upper, lower, u']'};
@@ -292,26 +298,10 @@ std::optional<std::pair<std::u16string, std::u16string>> IAtlasDlg::SearchPatter
 }
 
 void IAtlasDlg::OnSearch() {
-  const auto patterns = SearchPatterns(FieldText(*search_));
-  if (!patterns) {
-    ShowTowns({}, false);
-    return;
-  }
-  CBitArray prefixWords, innerWords;
-  const bool prefixFound = AtlasDictionary().Match(patterns->first, prefixWords) != 0;
-  const bool innerFound = AtlasDictionary().Match(patterns->second, innerWords) != 0;
-  std::vector<uint32_t> starting, holding;
   const std::vector<CAtlasTown>& towns = AtlasTowns();
-  for (uint32_t index = 0; index < towns.size(); ++index) {
-    const uint32_t word = towns[index].NameIndex;
-    if (prefixFound && prefixWords.Has(word)) {
-      starting.push_back(index);
-    } else if (innerFound && innerWords.Has(word)) {
-      holding.push_back(index);
-    }
-  }
-  starting.insert(starting.end(), holding.begin(), holding.end());
-  ShowTowns(starting, true);
+  ShowTowns(SearchNames(AtlasDictionary(), FieldText(*search_), uint32_t(towns.size()),
+                        [&towns](uint32_t index) { return int64_t(towns[index].NameIndex); }),
+            true);
 }
 
 void IAtlasDlg::OnPlaceEdited() {

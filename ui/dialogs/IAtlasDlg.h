@@ -85,9 +85,9 @@ class IAtlasDlg : public InitOnShowDialog {
   // The tally written to its file; true when it was.
   bool SaveTownUse();
 
-  // The search's two patterns for the typed `text`, blind to letter case: the towns starting
-  // with it, and those holding it after their first letter; none for fewer than three letters
-  // once "[", "]" and "?" are left out.
+  // The search's two patterns for the typed `text`, blind to letter case and to «е» for «ё»:
+  // the towns starting with it, and those holding it after their first letter; none for fewer
+  // than three letters once "[", "]" and "?" are left out.
   static std::optional<std::pair<std::u16string, std::u16string>> SearchPatterns(
       std::u16string_view text);
 

@@ -13,6 +13,7 @@
 #include "core/WaitCursor.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/PaneContainer.h"
 #include "ui/dialogs/ReportList.h"
@@ -106,7 +107,8 @@ bool IDbViewDlg::OnCommand(int id) {
 
 void IDbViewDlg::OnChooseFolder() {
   const std::optional<std::u16string> folder =
-      ChooseFolder(this, u"Выбор каталога базы данных ZET");
+      ChooseFolder(this, u"Выбор каталога базы данных ZET",
+                   ChooserStartFolder(RegReadString(kRegZetBase, u"")));
   if (!folder) return;
   list_->ReplaceRows({});
   hasRecords_ = false;

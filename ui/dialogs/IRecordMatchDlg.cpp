@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "astro/records/RecordTexts.h"
-#include "core/bits/CBitArray.h"
-#include "core/bits/CWordDict.h"
 #include "core/settings/AppFolders.h"
 #include "core/settings/SettingNames.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
-#include "ui/dialogs/IAtlasDlg.h"
+#include "ui/dialogs/NameSearch.h"
 #include "ui/dialogs/ReportList.h"
 
 namespace {
@@ -84,25 +82,13 @@ IRecordMatchDlg::IRecordMatchDlg(CRecordBase& reference, CRecordBase left, QWidg
 }
 
 void IRecordMatchDlg::OnSearch() {
-  const auto patterns = IAtlasDlg::SearchPatterns(search_->text().toStdU16String());
   std::vector<QTreeWidgetItem*> rows;
-  if (patterns) {
-    CBitArray prefixWords, innerWords;
-    const bool prefixFound = reference_.Pool().Match(patterns->first, prefixWords) != 0;
-    const bool innerFound = reference_.Pool().Match(patterns->second, innerWords) != 0;
-    std::vector<int> holding;
-    for (int index = 0; index < reference_.Count(); ++index) {
-      const int32_t word = reference_.At(index).NameIndex;
-      if (word < 0) continue;
-      if (prefixFound && prefixWords.Has(uint32_t(word))) {
-        rows.push_back(RecordRow(reference_, index));
-      } else if (innerFound && innerWords.Has(uint32_t(word))) {
-        holding.push_back(index);
-      }
-    }
-    for (int index : holding) rows.push_back(RecordRow(reference_, index));
-  }
+  const std::vector<uint32_t> found = SearchNames(
+      reference_.Pool(), search_->text().toStdU16String(), uint32_t(reference_.Count()),
+      [this](uint32_t index) { return int64_t(reference_.At(int(index)).NameIndex); });
+  for (const uint32_t index : found) rows.push_back(RecordRow(reference_, int(index)));
   right_->ReplaceRows(std::move(rows));
+  if (right_->RowCount() > 0) right_->SelectRow(0);
 }
 
 void IRecordMatchDlg::OnTransfer() {

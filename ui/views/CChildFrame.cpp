@@ -20,14 +20,37 @@ void CChildFrame::Create(QMdiArea* area) {
     if (window == this) view_.OnSetFocus();
   });
   // The size events of maximising come before the state is set: the placement is stored again
-  // on every change of state.
+  // on every change of state the user makes (title buttons, the window menu, the menu bar's
+  // buttons of a maximised window), not on one the program makes.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
-          [this](Qt::WindowStates, Qt::WindowStates) { view_.StorePlacement(); });
+          [this](Qt::WindowStates before, Qt::WindowStates now) {
+            // Activation changes the state too: only maximising and restoring count.
+            constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowMinimized;
+            if ((before ^ now) & kSized && !ProgramPlaced()) view_.StorePlacement(now);
+          });
   setMinimumSize(minimumSizeHint());
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-  view_.StorePlacement();
   view_.OnDestroy();
   QMdiSubWindow::closeEvent(event);
+}
+
+CChildFrame::ProgramPlacing::ProgramPlacing(CChildFrame& frame) : frames_{&frame} {
+  ++frame.programPlacing_;
+}
+
+CChildFrame::ProgramPlacing::ProgramPlacing(QMdiArea& area) {
+  for (QMdiSubWindow* window : area.subWindowList()) {
+    if (auto* frame = dynamic_cast<CChildFrame*>(window)) {
+      ++frame->programPlacing_;
+      frames_.emplace_back(frame);
+    }
+  }
+}
+
+CChildFrame::ProgramPlacing::~ProgramPlacing() {
+  for (const QPointer<CChildFrame>& frame : frames_) {
+    if (frame) --frame->programPlacing_;
+  }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <vector>
 
 #include "ui/views/CQFView.h"
 
 class QCloseEvent;
+class QMdiArea;
 
 // The record window: an MDI sub-window whose whole client area is its record view. It deletes
 // itself once closed.
@@ -23,10 +26,28 @@ class CChildFrame : public QMdiSubWindow {
 
   CQFView& View() { return view_; }
 
+  // While it lives the program moves and sizes the record windows (one, or all of an area):
+  // their placement is not stored.
+  class ProgramPlacing {
+   public:
+    explicit ProgramPlacing(CChildFrame& frame);
+    explicit ProgramPlacing(QMdiArea& area);
+    ~ProgramPlacing();
+    ProgramPlacing(const ProgramPlacing&) = delete;
+    ProgramPlacing& operator=(const ProgramPlacing&) = delete;
+
+   private:
+    std::vector<QPointer<CChildFrame>> frames_;
+  };
+
+  // Whether the program is placing the window right now.
+  bool ProgramPlaced() const { return programPlacing_ > 0; }
+
  protected:
   // Runs the view's destroy path before the window goes.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   CQFView view_;
+  int programPlacing_ = 0;
 };

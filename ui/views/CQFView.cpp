@@ -1,7 +1,10 @@
 #include "ui/views/CQFView.h"
 
+#include "ui/views/CChildFrame.h"
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,26 +355,32 @@ void CQFView::LayoutBlocks(int width, int height) {
   if (tabBar_ == nullptr || columnScroll_ == nullptr) return;
   const QRect sex = sexCombo_->geometry();
   const int sexBottom = sex.y() + sex.height();
-  const int tabHeight = tabBar_->height();
-  tabBar_->setGeometry(2, controlsShown_ ? sexBottom + 2 : 2, width - 4, tabHeight);
-  tabBar_->show();
-  contentTop_ = (controlsShown_ ? sexBottom : 0) + tabHeight + 2;
-  const int available = height - contentTop_ - 2;
-  for (CTextWindow& text : texts_) text.hide();
-  ShowControls(controlsShown_);
   CTableWindow& lunarDay = tables_[kLunarDay];
-  const uint32_t background =
-      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
-  if (lunarDay.Background() != background) {
-    lunarDay.SetBackground(background);
-    lunarDay.Redraw();
-  }
   // The header's right end: the formula spinner where it is shown, the lunar-day table left of it.
   int headerRight = width - 2;
   if (controlsShown_ && Settings().fullCalc) {
     formulaStep_->move(width - formulaStep_->width() - 2, sex.y());
     formulaStep_->raise();
     headerRight = formulaStep_->x() - 2;
+  }
+  // A lunar day that does not fit right of the sex box takes a second header line.
+  const int lunarX = sex.x() + sex.width() + 2;
+  const bool secondLine = controlsShown_ && mode_ != kPageLayoutMode &&
+                          lunarDay.ContentWidth() > headerRight - lunarX;
+  const int lineTop = std::max(sexBottom, calendar_.y() + calendar_.height());
+  const int headerBottom = secondLine ? lineTop + sex.height() : sexBottom;
+  const int tabHeight = tabBar_->height();
+  tabBar_->setGeometry(2, controlsShown_ ? headerBottom + 2 : 2, width - 4, tabHeight);
+  tabBar_->show();
+  contentTop_ = (controlsShown_ ? headerBottom : 0) + tabHeight + 2;
+  const int available = height - contentTop_ - 2;
+  for (CTextWindow& text : texts_) text.hide();
+  ShowControls(controlsShown_);
+  const uint32_t background =
+      ColorrefFromColour(mode_ == kPageLayoutMode ? WindowColour() : MenuColour());
+  if (lunarDay.Background() != background) {
+    lunarDay.SetBackground(background);
+    lunarDay.Redraw();
   }
   if (mode_ == kPageLayoutMode) {
     columnScroll_->hide();
@@ -416,9 +425,13 @@ void CQFView::LayoutBlocks(int width, int height) {
   cosmo_.setVisible(out.cosmogramShown);
   PlaceColumnTables(out, contentTop_);
   if (controlsShown_) {
-    const int x = sex.x() + sex.width() + 2;
-    const int room = std::max(0, headerRight - x);
-    lunarDay.MoveTo(QRect(x, sex.y(), std::min(lunarDay.ContentWidth(), room), sexBottom));
+    // On its own line it starts under the name label.
+    const auto* nameLabel = findChild<QLabel*>(IdName(kNameLabel), Qt::FindDirectChildrenOnly);
+    const int x = !secondLine ? lunarX : nameLabel != nullptr ? nameLabel->x() : 2;
+    const int room = std::max(0, (secondLine ? width - 2 : headerRight) - x);
+    const int shown = std::min(lunarDay.ContentWidth(), room);
+    lunarDay.MoveTo(secondLine ? QRect(x, lineTop, shown, sex.height())
+                               : QRect(x, sex.y(), shown, sexBottom));
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }
@@ -577,6 +590,7 @@ void CQFView::SetTabChain() {
   std::vector<QWidget*> chain{nameCombo_, sexCombo_};
   for (int field = 0; field < CCalendar::kFieldCount; ++field)
     chain.push_back(calendar_.FieldEdit(field));
+  chain.push_back(calendar_.EraBox());
   chain.push_back(atlasButton_);
   chain.push_back(tabBar_);
   atlasButton_->setFocusPolicy(Qt::StrongFocus);
@@ -926,13 +940,22 @@ void CQFView::OnRefresh() {
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
   LayoutBlocks(width, height);
-  StorePlacement();
+  // A size the program gives the window is not kept for the next one.
+  if (const auto* frame = dynamic_cast<const CChildFrame*>(parentWidget());
+      frame == nullptr || !frame->ProgramPlaced()) {
+    StorePlacement();
+  }
 }
 
 void CQFView::StorePlacement() const {
+  if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
+    StorePlacement(frame->windowState());
+}
+
+void CQFView::StorePlacement(Qt::WindowStates state) const {
   const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
-  if (frame == nullptr || frame->isMinimized()) return;
-  if (frame->isMaximized()) {
+  if (frame == nullptr || (state & Qt::WindowMinimized)) return;
+  if (state & Qt::WindowMaximized) {
     RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
   } else if (frame->size() != chosenFrameSize_) {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));

@@ -179,6 +179,8 @@ class CQFView : public QWidget, public CParentView {
   // "0|0|width|height" (pixels); nothing while minimised, outside a record window or while
   // the window keeps the size the program chose (SetChosenFrameSize).
   void StorePlacement() const;
+  // The same for the frame entering `state` (its state may follow the signal).
+  void StorePlacement(Qt::WindowStates state) const;
   // The record window's size the program chose in place of the stored one, pixels; never
   // stored as "QFView".
   void SetChosenFrameSize(QSize size) { chosenFrameSize_ = size; }
@@ -250,8 +252,8 @@ class CQFView : public QWidget, public CParentView {
   // Places the tables of `layout`'s column, scrolled by the column's scroll bar; a table's part
   // above `top` (pixels) is masked off so the header stays clear.
   void PlaceColumnTables(const ModeLayout& layout, int top);
-  // The keyboard's way through the header: name, sex, the date fields, the place button, the
-  // tabs; Ctrl+Tab switches the tabs.
+  // The keyboard's way through the header: name, sex, the date fields, the era box, the place
+  // button, the tabs; Ctrl+Tab switches the tabs.
   void SetTabChain();
   RecordTables RecordTableSet();
   void TakePendingRecord();

@@ -56,10 +56,10 @@ bool EnsureReferenceBase(stReferenceBase& reference) {
     if (!Exists(path)) return false;
   }
   CWaitCursor wait;
-  if (reference.Base.LoadReference(path)) {
-    reference.Keys = BuildFormulaKeys(reference.Base);
-    reference.Loaded = true;
-  }
+  // A base that cannot be read has said so in its own box.
+  if (!reference.Base.LoadReference(path)) return false;
+  reference.Keys = BuildFormulaKeys(reference.Base);
+  reference.Loaded = true;
   return true;
 }
 
@@ -93,15 +93,16 @@ int FindCloseFormulas(CQFView& view) {
   const std::vector<SearchHit> hits =
       BestCloseFormulas(chart, reference.Keys, ISearchDlg::kMaxResults);
   CMainFrame* frame = MainFrame();
-  if (hits.empty() || frame == nullptr) return 0;
+  if (frame == nullptr) return 0;
+  if (hits.empty()) {
+    platform::ShowMessageBox(u"Близких Формул в базе данных не найдено.", u"Поиск близких Формул",
+                             platform::MB_ICONINFORMATION);
+    return 0;
+  }
   ISearchDlg* window = frame->SearchWindow();
   if (window == nullptr) {
     auto made = std::make_unique<ISearchDlg>(frame);
-    const QRect place =
-        FitStoredPlacement(ParseRectText(RegReadString(kRegSearchView, u"110|25|900|600")),
-                           AvailableScreenArea(*frame));
-    made->move(place.topLeft());
-    made->resize(place.size());
+    PlaceStoredWindow(*made, ParseRectText(RegReadString(kRegSearchView, u"110|25|900|600")));
     window = made.get();
     frame->SetSearchWindow(std::move(made));
   } else {

@@ -28,6 +28,6 @@ std::u16string ReferenceStampPath();
 
 // Searches the reference base for formulas close to `view`'s: reads the base on first use
 // (offering its download when it is missing), lists the best hits in the frame's search window
-// and shows it; without a hit nothing is shown. 0, or -1 when the base is missing and not
-// obtained.
+// and shows it; without a hit a box says so. 0, or -1 when the base is missing and not
+// obtained or cannot be read (a box says why).
 int FindCloseFormulas(CQFView& view);

@@ -89,7 +89,8 @@ IInfoWnd::IInfoWnd(const CChart& chart, QWidget* parent)
 }
 
 IInfoWnd::~IInfoWnd() {
-  const QRect place = geometry();
+  // The frame's corner and the client's size, as the window is placed again.
+  const QRect place(pos(), size());
   RegWriteString(kRegInfoView, FormatRectText(place.left(), place.top(),
                                               place.left() + place.width(),
                                               place.top() + place.height()));
@@ -98,15 +99,17 @@ IInfoWnd::~IInfoWnd() {
 
 void IInfoWnd::Place(QPoint menuPoint) {
   const QRect screen = AvailableScreenArea(*this);
-  QRect place =
-      FitStoredPlacement(ParseRectText(RegReadString(kRegInfoView, kDefaultPlacement)), screen);
+  const QMargins frame = WindowFrameMargins(*this);
+  QRect place = FitStoredPlacement(
+      ParseRectText(RegReadString(kRegInfoView, kDefaultPlacement)), screen, frame);
   if (menuPoint.x() != 0) {
     place.moveTopLeft(menuPoint);
     place = FitStoredPlacement(
         {place.left(), place.top(), place.left() + place.width(), place.top() + place.height()},
-        screen);
+        screen, frame);
   }
-  setGeometry(place);
+  move(place.topLeft());
+  resize(place.size());
 }
 
 void IInfoWnd::ApplyFont(const QFont& font) {

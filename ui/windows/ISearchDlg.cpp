@@ -18,6 +18,7 @@
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
@@ -174,8 +175,10 @@ void ISearchDlg::OnMatchRecords() {
     return;
   }
   const std::optional<std::u16string> path =
-      ChooseOpenFile(this, {{u"Базы записей (*.zbs)", u"All Files (*)"}, {}});
+      ChooseOpenFile(this, {{u"Базы записей (*.zbs)", u"All Files (*)"},
+                            ChooserStartFolder(RegReadString(kRegZbsDir, u""))});
   if (!path) return;
+  RememberChooserFolder(kRegZbsDir, *path);
   CRecordBase left;
   left.SetPath(*path);
   if (!LoadTreeBase(left)) {

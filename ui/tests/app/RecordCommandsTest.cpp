@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QUrl>
@@ -30,6 +31,7 @@
 #include "tests/support/RecordingShellOpener.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
+#include "ui/app/Menus.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/tests/support/ScriptedDialogProvider.h"
@@ -865,6 +867,49 @@ TEST_F(WindowArrangementTest, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBott
   EXPECT_EQ(windows[2]->geometry().topLeft(),
             QPoint(windows[0]->width(), bottom - windows[2]->height()));
   EXPECT_EQ(windows[1]->geometry(), normal);
+}
+
+TEST_F(WindowArrangementTest, TheWindowMenuListsTheOpenRecordWindowsTheActiveOneChecked) {
+  std::vector<QMdiSubWindow*> windows = MakeWindows();
+  ASSERT_EQ(windows.size(), 3u);
+  windows[1]->setWindowTitle(QStringLiteral("Иван & Мария"));
+  frame_->MdiArea()->setActiveSubWindow(windows[2]);
+  QApplication::processEvents();
+  QMenu* menu = frame_->Menus(MenuSet::kRecord)[kRecordWindowMenu];
+  const auto listed = [menu] {
+    std::vector<QAction*> items;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator() && action->text().startsWith(QLatin1Char('&')) &&
+          action->text().at(1).isDigit())
+        items.push_back(action);
+    }
+    return items;
+  };
+  emit menu->aboutToShow();
+  std::vector<QAction*> items = listed();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("&1 ") + windows[0]->windowTitle());
+  EXPECT_EQ(items[1]->text(), QStringLiteral("&2 Иван && Мария"));
+  EXPECT_EQ(items[2]->text(), QStringLiteral("&3 ") + windows[2]->windowTitle());
+  EXPECT_FALSE(items[0]->isChecked());
+  EXPECT_TRUE(items[2]->isChecked());
+  // The list follows the cascade and tile items after a separator.
+  const QList<QAction*> all = menu->actions();
+  const qsizetype first = all.indexOf(items[0]);
+  ASSERT_GE(first, 3);
+  EXPECT_TRUE(all[first - 1]->isSeparator());
+  items[0]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame_->MdiArea()->activeSubWindow(), windows[0]);
+  // Opened again, the menu lists the windows once, at most nine.
+  for (int i = 0; i < 8; ++i) Open();
+  emit menu->aboutToShow();
+  items = listed();
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[8]->text().left(3), QStringLiteral("&9 "));
+  int separators = 0;
+  for (QAction* action : menu->actions()) separators += action->isSeparator();
+  EXPECT_EQ(separators, 1);
 }
 
 }  // namespace

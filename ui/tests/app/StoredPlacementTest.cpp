@@ -37,4 +37,32 @@ TEST(StoredPlacement, AWindowAlwaysShowsOnTheScreen) {
             QRect(10, 25, 790, 575));
 }
 
+TEST(StoredPlacement, TheFrameTheWindowManagerAddsLiesOnTheScreenToo) {
+  // A title bar of 22 pixels and borders of 5; the corner is the frame's, the size the client's.
+  const QMargins frame(5, 22, 5, 5);
+  struct Case {
+    const char* name;
+    std::array<int, 4> place;
+    QRect screen;
+    QRect fitted;
+  } cases[] = {
+      {"the group window at 800 x 600", {110, 25, 900, 600}, QRect(0, 0, 800, 600),
+       QRect(0, 0, 790, 573)},
+      {"the information window low at 1600 x 1000", {300, 500, 900, 1000},
+       QRect(0, 0, 1600, 1000), QRect(300, 473, 600, 500)},
+      {"sound", {110, 25, 900, 600}, QRect(0, 0, 1600, 1000), QRect(110, 25, 790, 575)},
+      {"larger than the screen", {0, 0, 9000, 9000}, QRect(0, 0, 1024, 768),
+       QRect(0, 0, 1014, 741)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect fitted = FitStoredPlacement(c.place, c.screen, frame);
+    EXPECT_EQ(fitted, c.fitted);
+    const QRect framed(fitted.topLeft(),
+                       fitted.size() + QSize(frame.left() + frame.right(),
+                                             frame.top() + frame.bottom()));
+    EXPECT_TRUE(c.screen.contains(framed));
+  }
+}
+
 }  // namespace

@@ -272,8 +272,9 @@ TEST_F(DateControl, TypingValidatesWritesBackAndMovesOn) {
        CCalendar::kMonth, 2},
       {Date(2001, 2, 15), CCalendar::kMonth, "11", "15.11.2001 00:00:00", "11", false,
        CCalendar::kYear, 2},
+      // A year is read once whole: one change for its four digits.
       {Date(2001, 2, 15), CCalendar::kYear, "1999", "15.02.1999 00:00:00", "1999", false,
-       CCalendar::kHour, 4},
+       CCalendar::kHour, 1},
       {Date(2001, 2, 15), CCalendar::kMinute, "45", "15.02.2001 00:45:00", "45", false,
        CCalendar::kSecond, 2},
       {Date(2001, 2, 15), CCalendar::kSecond, "45", "15.02.2001 00:00:45", "45", false,
@@ -333,6 +334,101 @@ TEST_F(DateControl, AWholeDateTypedFromTheDayFieldFillsEveryField) {
     }
     EXPECT_EQ(Text(calendar.Date()), c.value) << c.typed;
   }
+}
+
+// Keys as the keyboard sends them: each to the widget that has the focus; ">" is the right
+// arrow.
+void TypeKeys(const char* keys) {
+  for (const char key : std::string(keys)) {
+    if (key == '>') {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), key);
+    }
+  }
+}
+
+TEST_F(DateControl, AYearIsReadWhenWholeAndTheEraChangesOnlyByTheBox) {
+  const struct {
+    CDateTime start;
+    int field;
+    const char* keys;
+    const char* value;
+    bool ad;
+    int focus;
+  } cases[] = {
+      {Date(2000, 1, 1), CCalendar::kYear, "0800", "01.01.0800 00:00:00", true, CCalendar::kHour},
+      {Date(2000, 1, 1), CCalendar::kDay, "15030044", "15.03.0044 00:00:00", true,
+       CCalendar::kHour},
+      {Date(500, 1, 1, false), CCalendar::kYear, "0800", "01.01.0800 00:00:00 BC", false,
+       CCalendar::kHour},
+      // Left before four digits: read as it stands.
+      {Date(2000, 1, 1), CCalendar::kYear, "80>", "01.01.0080 00:00:00", true, CCalendar::kHour},
+      // An explicit year 0 is the year before 1 AD: corrected, the field keeps the focus.
+      {Date(2000, 6, 1), CCalendar::kYear, "0000", "01.06.0001 00:00:00 BC", false,
+       CCalendar::kYear},
+  };
+  for (const auto& c : cases) {
+    calendar.SetDate(c.start);
+    changes.clear();
+    Focus(c.field);
+    TypeKeys(c.keys);
+    EXPECT_EQ(Text(calendar.Date()), c.value) << c.keys;
+    EXPECT_EQ(calendar.EraBox()->isChecked(), c.ad) << c.keys;
+    EXPECT_EQ(Focused(), c.focus) << c.keys;
+  }
+  // The first digits of a year change nothing and say nothing.
+  calendar.SetDate(Date(2000, 1, 1));
+  changes.clear();
+  Focus(CCalendar::kYear);
+  TypeKeys("080");
+  EXPECT_EQ(Text(calendar.Date()), "01.01.2000 00:00:00");
+  EXPECT_TRUE(calendar.EraBox()->isChecked());
+  EXPECT_TRUE(changes.empty());
+  // Leaving the field by a click reads it.
+  QTest::mouseClick(Field(CCalendar::kDay), Qt::LeftButton);
+  EXPECT_EQ(Text(calendar.Date()), "01.01.0080 00:00:00");
+  EXPECT_EQ(changes.size(), 1u);
+  // An emptied year shows the year held.
+  Focus(CCalendar::kYear);
+  QTest::keyClick(Field(CCalendar::kYear), Qt::Key_Delete);
+  QTest::mouseClick(Field(CCalendar::kDay), Qt::LeftButton);
+  EXPECT_EQ(Field(CCalendar::kYear)->text(), QStringLiteral("0080"));
+  EXPECT_EQ(Text(calendar.Date()), "01.01.0080 00:00:00");
+}
+
+TEST_F(DateControl, ADoubleZeroDayOrMonthShowsTheOneTheControlHolds) {
+  for (int field : {CCalendar::kDay, CCalendar::kMonth}) {
+    calendar.SetDate(Date(2001, 5, 20));
+    Focus(field);
+    TypeKeys("00");
+    EXPECT_EQ(Field(field)->text(), QStringLiteral("01")) << field;
+    EXPECT_EQ(Field(field)->selectedText(), QStringLiteral("01")) << field;
+    EXPECT_EQ(Focused(), field);
+  }
+  EXPECT_EQ(Text(calendar.Date()), "20.01.2001 00:00:00");
+  // A single "0" left by Tab shows what the control holds too.
+  calendar.SetDate(Date(2001, 5, 20));
+  Focus(CCalendar::kDay);
+  TypeKeys("0");
+  QTest::mouseClick(Field(CCalendar::kMonth), Qt::LeftButton);
+  EXPECT_EQ(Field(CCalendar::kDay)->text(), QStringLiteral("01"));
+}
+
+TEST_F(DateControl, AnArrowAfterAnAutomaticMoveStaysInTheFieldTheMoveReached) {
+  calendar.SetDate(Date(2026, 12, 31, true, 10, 20, 30));
+  Focus(CCalendar::kDay);
+  TypeKeys("07>11>1987");
+  EXPECT_EQ(Text(calendar.Date()), "07.11.1987 10:20:30");
+  const char* texts[] = {"07", "11", "1987", "10", "20", "30"};
+  for (int field = 0; field < CCalendar::kFieldCount; ++field) {
+    EXPECT_EQ(Field(field)->text().toStdString(), texts[field]) << field;
+  }
+  EXPECT_EQ(Focused(), CCalendar::kHour);
+  // A second arrow moves on as ever.
+  Focus(CCalendar::kDay);
+  TypeKeys("07>>");
+  EXPECT_EQ(Focused(), CCalendar::kYear);
 }
 
 TEST_F(DateControl, AFourDigitYearMovesOnOnlyWithTheTimeShown) {

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "astro/atlas/AtlasLoading.h"
 #include "astro/atlas/AtlasTables.h"
 #include "astro/atlas/ZoneRules.h"
 #include "astro/tests/AtlasFixture.h"
@@ -794,6 +795,121 @@ TEST_F(AtlasCommandTest, EnterAfterASearchThatFindsNothingLeavesTheRecordsPlace)
   EXPECT_EQ(chart.Longitude, before.Longitude);
   EXPECT_EQ(chart.ZoneOffset, before.ZoneOffset);
   EXPECT_FALSE(CurrentView()->Modified());
+}
+
+// Towns written with «ё», and one that holds «орел» inside, before them in the atlas.
+constexpr TownIndex kMorelia = TownIndex(kTownCount);
+constexpr TownIndex kOryol = TownIndex(kTownCount + 1);
+constexpr TownIndex kKorolyov = TownIndex(kTownCount + 2);
+
+class AtlasYoTest : public AtlasRunTest {
+ protected:
+  void SetUp() override {
+    AtlasRunTest::SetUp();
+    LoadFixtureAtlas({{u"Морелия", kKazakhstan, 0, -6.0 / 24, 19.7, -101.18},
+                      {u"Орёл", kTver, 0, 3.0 / 24, 52.97, 36.07},
+                      {u"Королёв", kMoscowRegion, 0, 3.0 / 24, 55.92, 37.82}});
+  }
+};
+
+TEST_F(AtlasYoTest, EAndYoMatchEachOtherAndStartingNamesComeFirst) {
+  struct Case {
+    const char* typed;
+    std::vector<uint32_t> towns;
+  };
+  const Case cases[] = {
+      {"Орел", {kOryol, kMorelia}}, {"орёл", {kOryol, kMorelia}}, {"ОРЁЛ", {kOryol, kMorelia}},
+      {"Королев", {kKorolyov}},     {"королёв", {kKorolyov}},     {"рел", {kMorelia, kOryol}},
+      {"Морёлия", {kMorelia}},
+  };
+  IAtlasDlg& dialog = Open();
+  for (const Case& c : cases) {
+    Type(32843, QString::fromUtf8(c.typed));
+    std::vector<uint32_t> towns;
+    for (int row = 0; row < dialog.List().RowCount(); ++row) {
+      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
+    }
+    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
+  }
+  const auto patterns = IAtlasDlg::SearchPatterns(u"Орел");
+  ASSERT_TRUE(patterns.has_value());
+  EXPECT_EQ(patterns->first, u"[Оо][Рр][ЕеЁё][Лл]*");
+}
+
+TEST_F(AtlasYoTest, EnterAfterTypingOrelStoresOryol) {
+  IAtlasDlg& dialog = Run([](QDialog& open) {
+    // The search has the focus: the keys go where they fall.
+    ASSERT_NE(open.focusWidget(), nullptr);
+    testsupport::TypeText(*open.focusWidget(), QStringLiteral("Орел"));
+    QTest::keyClick(open.focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result_, 1);
+  EXPECT_TRUE(dialog.Chosen());
+  EXPECT_EQ(dialog.ChosenTown(), int64_t(kOryol));
+  EXPECT_EQ(dialog.Place().place, u"Орёл, тверская область, Россия");
+  EXPECT_EQ(dialog.Place().zoneOffset, 3.0 / 24);
+}
+
+TEST_F(AtlasDlgTest, TheSearchHasTheFocusWhenTheDialogOpens) {
+  IAtlasDlg& dialog = Open();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_EQ(QApplication::focusWidget(), &Edit(dialog, 32843));
+  testsupport::TypeText(*QApplication::focusWidget(), QStringLiteral("тве"));
+  EXPECT_EQ(Edit(dialog, 32843).text(), QStringLiteral("тве"));
+  EXPECT_EQ(RowNames(dialog.List()), std::vector<QString>{QStringLiteral("Тверь")});
+}
+
+// The atlas the build makes from GeoNames and tzdata.
+class ShippedAtlasTest : public AtlasRunTest {
+ protected:
+  void SetUp() override {
+    AtlasRunTest::SetUp();
+    const fs::path made = fs::path(VELMORA_BINARY_DIR) / "atlas";
+    fs::create_directories(program_ / "ATLAS");
+    for (const char* file : {"Towns.dic", "Corr.fil", "Regions.fil", "Towns.fil"}) {
+      fs::copy_file(made / file, program_ / "ATLAS" / file);
+    }
+    LoadAtlasFiles();
+  }
+};
+
+TEST_F(ShippedAtlasTest, OrelTypedAsRussiansWriteItChoosesOryolInRussia) {
+  const CDateTime january1990 = LocalAt(1990, 1, 15, 12);
+  dialog_ = std::make_unique<IAtlasDlg>();
+  dialog_->SetPlace(MoscowPlace(), january1990);
+  provider_.Script([](QDialog& open) {
+    ASSERT_NE(open.focusWidget(), nullptr);
+    testsupport::TypeText(*open.focusWidget(), QStringLiteral("Орел"));
+    auto& atlas = static_cast<IAtlasDlg&>(open);
+    ASSERT_GT(atlas.List().RowCount(), 0);
+    EXPECT_EQ(atlas.List().SelectedRow(), 0);
+    EXPECT_EQ(atlas.List().Row(0)->text(0), QStringLiteral("Орёл"));
+    EXPECT_EQ(atlas.List().Row(0)->text(4), QStringLiteral("Россия"));
+    EXPECT_EQ(Edit(open, 32845).text(), QStringLiteral("52n58"));
+    EXPECT_EQ(Edit(open, 32846).text(), QStringLiteral("36e05"));  // 36.08 in GeoNames
+    EXPECT_EQ(Edit(open, 32847).text(), QStringLiteral("+3:00"));
+    QTest::keyClick(open.focusWidget(), Qt::Key_Return);
+  });
+  result_ = RunModal(*dialog_);
+  EXPECT_TRUE(dialog_->Chosen());
+  EXPECT_NEAR(dialog_->Place().latitude, 52.97, 0.05);
+  EXPECT_NEAR(dialog_->Place().longitude, 36.07, 0.05);
+  EXPECT_EQ(Q(FormatZoneText(EffectiveZoneOffsetFor(dialog_->Place().zoneMode,
+                                                    dialog_->Place().zoneOffset,
+                                                    dialog_->Place().longitude, january1990))),
+            QStringLiteral("+3:00"));
+}
+
+TEST_F(ShippedAtlasTest, KorolevFindsKorolyovAndSoDoesItsOwnSpelling) {
+  IAtlasDlg& dialog = Open();
+  for (const char* typed : {"Королев", "королёв"}) {
+    Type(32843, QString::fromUtf8(typed));
+    ASSERT_GT(dialog.List().RowCount(), 0) << typed;
+    EXPECT_EQ(dialog.List().Row(0)->text(0), QStringLiteral("Королёв")) << typed;
+    EXPECT_EQ(dialog.List().SelectedRow(), 0) << typed;
+  }
 }
 
 }  // namespace

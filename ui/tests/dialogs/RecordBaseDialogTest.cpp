@@ -23,6 +23,7 @@
 
 #include "astro/sky/CenturyTableRange.h"
 #include "astro/sky/SkyCenturies.h"
+#include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/text/CodePage1251.h"
 #include "core/text/Format.h"
@@ -230,6 +231,12 @@ TEST_F(RecordBaseDialogTest, WithoutAFolderTheChooserIsAskedAtOnceAndCancelStore
       {startuptest::SettingsFile().string()});
   EXPECT_EQ(peer.exitCode, 0) << peer.errors;
   EXPECT_EQ(peer.output, bases_.string() + "\n");
+  // The chooser starts in the documents folder, then in the folder last chosen.
+  std::u16string documents;
+  ASSERT_TRUE(GetDocumentsFolder(documents));
+  QTest::mouseClick(dialog.Button(32819), Qt::LeftButton);
+  EXPECT_EQ(provider_.FolderStarts(),
+            (std::vector<std::u16string>{documents, documents, U16(bases_)}));
 }
 
 TEST_F(RecordBaseDialogTest, ASetFolderFillsTheTreeAtOnceWithBasesAndBoldFolders) {

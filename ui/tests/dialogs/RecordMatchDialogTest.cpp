@@ -15,6 +15,7 @@
 #include "tests/support/TempHome.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
 #include "ui/dialogs/ReportList.h"
+#include "ui/tests/support/UiHarness.h"
 
 namespace fs = std::filesystem;
 
@@ -106,6 +107,32 @@ TEST(RecordMatchDialog, SearchTransferAndTheBasesWrittenOnClosing) {
   EXPECT_EQ(all.At(1).Chart.Place, u"Казань");
   ASSERT_EQ(unused.Count(), 1);
   EXPECT_EQ(unused.At(0).Name(unused), u"Другой");
+}
+
+TEST(RecordMatchDialog, ESearchesFindYoNamesAndTheFirstStartingNameIsSelected) {
+  CRecordBase reference;
+  Add(reference, Person(reference, u"Соколова Алёна", 1980, u"Тула"));
+  Add(reference, Person(reference, u"Королёв Сергей", 1907, u"Житомир"));
+  Add(reference, Person(reference, u"Федоров Иван", 1960, u"Омск"));
+  IRecordMatchDlg dialog(reference, CRecordBase());
+  dialog.show();
+  QApplication::processEvents();
+  const struct {
+    const char* typed;
+    std::vector<QString> names;
+  } cases[] = {
+      {"Королев", {"Королёв Сергей"}},
+      {"королёв", {"Королёв Сергей"}},
+      {"фёдоров", {"Федоров Иван"}},
+      {"алена", {"Соколова Алёна"}},
+      {"але", {"Соколова Алёна"}},
+  };
+  for (const auto& c : cases) {
+    dialog.Search().clear();
+    testsupport::TypeText(dialog.Search(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(Names(dialog.RightList()), c.names) << c.typed;
+    EXPECT_EQ(dialog.RightList().SelectedRow(), 0) << c.typed;
+  }
 }
 
 }  // namespace

@@ -128,8 +128,10 @@ class ScriptedDialogProvider : public DialogProvider {
     folderAnswers_.insert(folderAnswers_.end(), answers.begin(), answers.end());
   }
 
-  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view title) override {
+  std::optional<std::u16string> ChooseFolder(QWidget*, std::u16string_view title,
+                                             std::u16string_view folder) override {
     folderTitles_.emplace_back(title);
+    folderStarts_.emplace_back(folder);
     if (folderAnswers_.empty()) return std::nullopt;
     std::optional<std::u16string> answer = std::move(folderAnswers_.front());
     folderAnswers_.pop_front();
@@ -138,6 +140,8 @@ class ScriptedDialogProvider : public DialogProvider {
 
   // The title of every folder question so far, in order.
   const std::vector<std::u16string>& FolderTitles() const { return folderTitles_; }
+  // The folder every folder question started in, in order.
+  const std::vector<std::u16string>& FolderStarts() const { return folderStarts_; }
 
  private:
   struct Step {
@@ -162,6 +166,7 @@ class ScriptedDialogProvider : public DialogProvider {
   std::vector<stOpenFileQuestion> openQuestions_;
   std::deque<std::optional<std::u16string>> folderAnswers_;
   std::vector<std::u16string> folderTitles_;
+  std::vector<std::u16string> folderStarts_;
   std::shared_ptr<DialogProvider> previous_;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +31,7 @@
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/tests/FrameFixture.h"
+#include "ui/tests/support/UiHarness.h"
 #include "ui/views/CChildFrame.h"
 #include "core/text/Format.h"
 #include "ui/views/CQFView.h"
@@ -129,12 +132,15 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
   for (int n = 0; n < 3; ++n) {
     CChildFrame* child = Open();
     const QSize least = child->minimumSize();
-    const QSize fitted(std::max(client.width() - 10, least.width()),
-                       std::max(client.height() - 10, least.height()));
-    EXPECT_EQ(child->geometry(), QRect(QPoint(10, 10), fitted)) << n;
+    const QSize fitted(std::max(client.width(), least.width()),
+                       std::max(client.height(), least.height()));
+    // As large as the area: at its corner.
+    const QPoint corner(std::min(10, std::max(client.width() - fitted.width(), 0)),
+                        std::min(10, std::max(client.height() - fitted.height(), 0)));
+    EXPECT_EQ(child->geometry(), QRect(corner, fitted)) << n;
     EXPECT_EQ(frame_->CascadePosition(), QPoint(20, 20)) << n;
   }
-  CloseAll();  // closing stores the window's own placement, not a fitted one
+  CloseAll();  // closing stores nothing
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
   // The user's own size is stored again.
   CChildFrame* child = Open();
@@ -502,6 +508,24 @@ TEST_F(RecordWindowsTest, TabGoesThroughTheHeaderAndCtrlTabSwitchesTabs) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "back step " << i;
   }
+  // With dates before the era the era box follows the date fields.
+  frame_->Dispatch(kCmdDateAD);
+  QApplication::processEvents();
+  ASSERT_TRUE(view.DateControl().EraBox()->isVisible());
+  expected.insert(expected.begin() + 2 + CCalendar::kFieldCount, view.DateControl().EraBox());
+  name->setFocus(Qt::TabFocusReason);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(owner(QApplication::focusWidget()), expected[i]) << "era step " << i;
+  }
+  // Space on the box changes the era.
+  view.DateControl().EraBox()->setFocus(Qt::TabFocusReason);
+  const bool ad = view.DateControl().Date().IsAD();
+  QTest::keyClick(view.DateControl().EraBox(), Qt::Key_Space);
+  EXPECT_NE(view.DateControl().Date().IsAD(), ad);
+  QTest::keyClick(view.DateControl().EraBox(), Qt::Key_Space);
+  EXPECT_EQ(view.DateControl().Date().IsAD(), ad);
+  frame_->Dispatch(kCmdDateAD);
   name->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(tabs->currentIndex(), 0);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
@@ -566,6 +590,81 @@ TEST(OpenViews, CurrentViewClampsTheStoredIndex) {
   }
   // A view destroyed without its window's destroy path leaves the list too.
   EXPECT_EQ(OpenViewCount(), 0);
+}
+
+TEST_F(RecordWindowsTest, TheHeaderShowsTheWholeLunarDayAtTheDefaultSizesWithAndWithoutTheEra) {
+  MakeFrame(1000, 800);
+  for (const bool era : {false, true}) {
+    if (Settings().dateAD != era) frame_->Dispatch(kCmdDateAD);
+    for (const QSize size : {QSize(600, 400), QSize(622, 328)}) {
+      CChildFrame* child = Open();
+      child->resize(size);
+      QApplication::processEvents();
+      CQFView& view = child->View();
+      const CTableWindow& lunarDay = view.Table(CQFView::kLunarDay);
+      const QRect sex = view.findChild<QComboBox*>(QStringLiteral("32850"))->geometry();
+      const QRect tabs = view.findChild<QTabBar*>(QStringLiteral("1006"))->geometry();
+      const std::string at = (era ? "era " : "") + std::to_string(size.width());
+      EXPECT_TRUE(lunarDay.isVisible()) << at;
+      EXPECT_EQ(lunarDay.width(), lunarDay.ContentWidth()) << at;
+      EXPECT_TRUE(view.rect().contains(lunarDay.geometry())) << at;
+      EXPECT_FALSE(lunarDay.geometry().intersects(sex)) << at;
+      EXPECT_FALSE(lunarDay.geometry().intersects(view.DateControl().geometry())) << at;
+      EXPECT_LT(lunarDay.y(), tabs.y()) << at;
+      EXPECT_TRUE(lunarDay.toolTip().isEmpty()) << at;
+      EXPECT_EQ(lunarDay.GetCellText(0, 0), u"Год:");
+      EXPECT_EQ(lunarDay.GetCellText(0, 2), u"День:");
+    }
+    CloseAll();
+  }
+  // Narrower than the lunar day: cut at the edge with the whole line in the tool tip.
+  CChildFrame* child = Open();
+  child->resize(child->minimumSize());
+  QApplication::processEvents();
+  const CTableWindow& lunarDay = child->View().Table(CQFView::kLunarDay);
+  if (lunarDay.ContentWidth() > child->View().width() - 4) {
+    EXPECT_LT(lunarDay.width(), lunarDay.ContentWidth());
+    EXPECT_TRUE(lunarDay.toolTip().startsWith(QStringLiteral("Год:")));
+    EXPECT_TRUE(lunarDay.toolTip().contains(QStringLiteral("Лунный день:")));
+  }
+  frame_->Dispatch(kCmdDateAD);
+}
+
+TEST_F(RecordWindowsTest, AStoredSizeWithinTheAreaIsKeptWhole) {
+  MakeFrame();
+  CloseAll();
+  const QRect client = Client();
+  StoreQFView(FormatText(u"0|0|%d|%d", client.width() - 5, client.height() - 3));
+  CChildFrame* child = Open();
+  EXPECT_EQ(child->size(), QSize(client.width() - 5, client.height() - 3));
+  EXPECT_TRUE(client.contains(child->geometry()));
+}
+
+TEST_F(RecordWindowsTest, TheWindowMenuAndNewWindowsStoreNoPlacement) {
+  MakeFrame();
+  CloseAll();
+  StoreQFView(u"0|0|600|400");
+  CChildFrame* first = Open();
+  Open();
+  // Maximised by the user: stored; then the window menu's cascade and new windows store nothing.
+  first->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  frame_->Dispatch(kCmdCascade);
+  QApplication::processEvents();
+  EXPECT_FALSE(first->isMaximized());
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  frame_->Dispatch(kCmdTile);
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  CloseAll();
+  StoreQFView(u"0|0|600|400");
+  Open();
+  Open();
+  frame_->Dispatch(kCmdCascade);
+  QApplication::processEvents();
+  CloseAll();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
 }
 
 }  // namespace

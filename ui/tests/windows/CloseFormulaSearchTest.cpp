@@ -3,6 +3,7 @@
 // reuse, placement), the update check of the base's stamp, the card's layout and the picture
 // decoder.
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,6 +33,7 @@
 #include "astro/tests/FormulaFixture.h"
 #include "core/DownloadHook.h"
 #include "core/settings/AppFolders.h"
+#include "core/tests/FileTestSupport.h"
 #include "core/settings/CRegFont.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -379,8 +381,11 @@ TEST_F(CloseFormulaSearchTest, TheBestHundredAreListedBestFirstInAReusedWindow) 
   EXPECT_EQ(window->Button(32819)->text(), QStringLiteral("Проверить обновление"));
   EXPECT_EQ(window->Button(1)->text(), QStringLiteral("Импорт"));
   EXPECT_EQ(window->Button(2)->text(), QStringLiteral("Закрыть"));
-  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
-  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(10, 25));
+  // The default place (110, 25) moved left so the whole window, with the frame the window
+  // manager puts round the program's windows, lies on the 800-pixel screen.
+  const QMargins margins = WindowFrameMargins(*frame_);
+  EXPECT_EQ(window->frameGeometry().topLeft(),
+            QPoint(800 - 790 - margins.left() - margins.right(), 25));
   EXPECT_EQ(window->size(), QSize(790, 575)) << RegReadString(u"SearchView", u"-").size();
   const ReportList& list = window->List();
   const QStringList headers = {"Цнт", "Орб", "Фкт", "Имя", "Дата"};
@@ -426,15 +431,58 @@ TEST_F(CloseFormulaSearchTest, TheBestHundredAreListedBestFirstInAReusedWindow) 
   EXPECT_EQ(window->HitCount(), window->List().RowCount());
 }
 
-TEST_F(CloseFormulaSearchTest, NoHitShowsNothing) {
+TEST_F(CloseFormulaSearchTest, NoHitSaysSoInOneBox) {
   CQFView& view = FrameWithView();
   WriteReference(ReferenceBasePath(), 5);
   // A formula far from every record: every body in its own sign.
   formulatest::BuildWithSigns(view.Document(), 6,
                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1});
   EXPECT_TRUE(Expected(view.Document().Chart).empty());
+  presenter_.Clear();
   EXPECT_EQ(FindCloseFormulas(view), 0);
   EXPECT_EQ(frame_->SearchWindow(), nullptr);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(presenter_.Asked()[0].text, u"Близких Формул в базе данных не найдено.");
+  EXPECT_EQ(presenter_.Asked()[0].caption, u"Поиск близких Формул");
+  EXPECT_EQ(presenter_.Asked()[0].Icon(), platform::MB_ICONINFORMATION);
+}
+
+TEST_F(CloseFormulaSearchTest, ADamagedBaseSaysSoInOneBox) {
+  CQFView& view = FrameWithView();
+  fs::create_directories(Os(ReferenceBasePath()).parent_path());
+  filetest::WriteBytes(Os(ReferenceBasePath()), std::string_view("not a base"));
+  presenter_.Clear();
+  EXPECT_EQ(FindCloseFormulas(view), -1);
+  EXPECT_EQ(frame_->SearchWindow(), nullptr);
+  ASSERT_EQ(presenter_.Asked().size(), 1u);
+  EXPECT_EQ(presenter_.Asked()[0].text,
+            FormatText(u"Файл %s поврежден или не найден!", ReferenceBasePath()));
+  EXPECT_EQ(presenter_.Asked()[0].Icon(), platform::MB_ICONSTOP);
+  // Not read: the next search reads it again rather than search an empty base in silence.
+  presenter_.Clear();
+  EXPECT_EQ(FindCloseFormulas(view), -1);
+  EXPECT_EQ(presenter_.Asked().size(), 1u);
+}
+
+TEST_F(CloseFormulaSearchTest, ARecordOf44ShowsTheWindowOrSaysWhyInOneBox) {
+  MakeFrame();
+  WriteReference(ReferenceBasePath(), 30);
+  CQFView& view = *CurrentView();
+  for (const bool ad : {true, false}) {
+    CDateTime moment(0);
+    moment.Set(44, 3, 15, 12, 0, 0, ad, true);
+    view.DateControl().SetDateNotify(moment);
+    QApplication::processEvents();
+    ASSERT_EQ(view.Document().Chart.LocalMoment.GetParts().year, 44);
+    presenter_.Clear();
+    if (frame_->SearchWindow() != nullptr) frame_->SearchWindow()->hide();
+    frame_->Dispatch(kCmdSearchCloseFormulas);
+    QApplication::processEvents();
+    const bool shown = frame_->SearchWindow() != nullptr && frame_->SearchWindow()->isVisible();
+    std::cerr << "ad " << ad << " shown " << shown << " boxes " << presenter_.Asked().size() << "\n";
+    EXPECT_NE(shown, presenter_.Asked().size() == 1u) << ad;
+    EXPECT_LE(presenter_.Asked().size(), 1u) << ad;
+  }
 }
 
 TEST_F(CloseFormulaSearchTest, SelectingAHitFillsTheStripAndTheCardAndImportOpensIt) {
@@ -491,6 +539,9 @@ TEST_F(CloseFormulaSearchTest, TheMenuMatchesAChosenTextBaseWithTheReferenceBase
   const std::u16string all = DataBaseFilePath(u"QF-all.zbs");
   const std::u16string unused = DataBaseFilePath(u"QF-unused.zbs");
 
+  // The chooser starts in the documents folder, then where the last base was chosen.
+  std::u16string start;
+  ASSERT_TRUE(GetDocumentsFolder(start));
   for (const bool ownForm : {true, false}) {
     const std::u16string chosen =
         U16(testsupport::MakeScratchFolder("match") / (ownForm ? "own.zbs" : "zet.zbs"));
@@ -531,6 +582,8 @@ TEST_F(CloseFormulaSearchTest, TheMenuMatchesAChosenTextBaseWithTheReferenceBase
     ASSERT_EQ(dialogs.Runs().size(), 1u) << ownForm;
     ASSERT_EQ(dialogs.OpenQuestions().size(), 1u);
     EXPECT_EQ(dialogs.OpenQuestions()[0].filters.front(), u"Базы записей (*.zbs)");
+    EXPECT_EQ(dialogs.OpenQuestions()[0].folder, start) << ownForm;
+    start = chosen.substr(0, chosen.rfind(u'/') + 1);
     EXPECT_EQ(title, QStringLiteral("Сопоставление записей"));
     CRecordBase writtenAll, writtenUnused;
     ASSERT_TRUE(writtenAll.LoadText(all)) << ownForm;
@@ -570,9 +623,11 @@ TEST_F(CloseFormulaSearchTest, AnAbsurdPlacementStillShowsTheWholeWindow) {
   ISearchDlg* window = SearchedWindow(30);
   ASSERT_NE(window, nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(screen.intersected(window->frameGeometry()).width(), kLeastStoredWindow.width());
+  // The whole window, its frame included, on the screen and as tall as it.
+  const QRect outer = window->frameGeometry();
+  EXPECT_TRUE(screen.contains(outer));
   EXPECT_EQ(window->width(), kLeastStoredWindow.width());
-  EXPECT_EQ(window->height(), screen.height());
+  EXPECT_EQ(outer.height(), screen.height());
 }
 
 // Every setting the program reads holds a value it would never write: the frame still starts,

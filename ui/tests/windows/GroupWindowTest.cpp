@@ -21,6 +21,7 @@
 #include "ui/tests/support/UiHarness.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/PlaceChooser.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/windows/ICommonWnd.h"
 
 namespace {
@@ -77,8 +78,10 @@ TEST_F(GroupWindowTest, TheGroupCommandMakesTheWindowOnceAndFollowsTheOpenRecord
   QApplication::processEvents();
   ICommonWnd* window = frame.GroupWindow();
   ASSERT_NE(window, nullptr);
-  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
-  EXPECT_EQ(window->pos(), QPoint(10, 25));
+  // The default place (110, 25) moved left so the whole window, its frame included, lies on the
+  // 800-pixel screen.
+  const QMargins margins = WindowFrameMargins(frame);
+  EXPECT_EQ(window->pos(), QPoint(800 - 790 - margins.left() - margins.right(), 25));
   EXPECT_EQ(window->size(), QSize(790, 575));
   EXPECT_TRUE(window->Shown());
   EXPECT_TRUE(window->isVisible());

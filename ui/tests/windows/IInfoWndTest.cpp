@@ -116,8 +116,11 @@ TEST_F(InfoWindowTest, OnlyTheOwnershipFormulaHasAWindow) {
 
 TEST_F(InfoWindowTest, TheFirstWindowIsPlacedCaptionedAndHasAFontMenu) {
   IInfoWnd& window = Open();
-  // The default place (110, 25) moved left so the whole window lies on the 800-pixel screen.
-  EXPECT_EQ(window.geometry(), QRect(10, 25, 790, 575));
+  // The default place (110, 25) moved left so the whole window, its frame included, lies on the
+  // 800-pixel screen; the corner is the frame's, the size the client's.
+  const QMargins frame = WindowFrameMargins(window);
+  EXPECT_EQ(QRect(window.pos(), window.size()),
+            QRect(800 - 790 - frame.left() - frame.right(), 25, 790, 575));
   QWidget* child = View().parentWidget();
   EXPECT_EQ(window.windowTitle(), child->windowTitle() + QStringLiteral(" - Информация"));
   EXPECT_TRUE(window.isVisible());
@@ -138,7 +141,8 @@ TEST_F(InfoWindowTest, AMenuPointPlacesTheWindowWithTheStoredSize) {
   CQFView& view = View();
   view.OnItemMenu(QPoint(150, 150), CQFView::kNoMenuPlanet);
   ASSERT_NE(view.InfoWindow(), nullptr);
-  EXPECT_EQ(view.InfoWindow()->geometry(), QRect(150, 150, 600, 400));
+  EXPECT_EQ(QRect(view.InfoWindow()->pos(), view.InfoWindow()->size()),
+            QRect(150, 150, 600, 400));
 }
 
 TEST_F(InfoWindowTest, AbsurdPlacementsAreFittedOntoTheScreen) {
@@ -172,7 +176,7 @@ TEST_F(InfoWindowTest, AbsurdPlacementsAreFittedOntoTheScreen) {
   // A sound placement is kept as stored.
   RegWriteString(kRegInfoView, u"30|40|430|340");
   window.Place({});
-  EXPECT_EQ(window.geometry(), QRect(30, 40, 400, 300));
+  EXPECT_EQ(QRect(window.pos(), window.size()), QRect(30, 40, 400, 300));
 }
 
 TEST_F(InfoWindowTest, TheTreeListsTheBodiesOfTheRecord) {
@@ -321,7 +325,8 @@ TEST_F(InfoWindowTest, TheFontCommandSetsTheChosenFont) {
 
 TEST_F(InfoWindowTest, TheWindowGoesWithItsViewAndStoresItsPlace) {
   IInfoWnd& window = Open();
-  window.setGeometry(50, 60, 700, 500);
+  window.move(50, 60);  // the frame's corner
+  window.resize(700, 500);
   QPointer<IInfoWnd> alive(&window);
   frame_->MdiArea()->closeAllSubWindows();
   QApplication::processEvents();
@@ -361,7 +366,9 @@ TEST_F(InfoWindowTest, ThePlanetMenusInfoItemOpensTheWindowOnce) {
   EXPECT_TRUE(enabled);
   ASSERT_NE(view.InfoWindow(), nullptr);
   EXPECT_TRUE(view.InfoWindow()->isVisible());
-  EXPECT_EQ(view.InfoWindow()->geometry().topLeft(), QPoint(10, 50));  // whole on the screen
+  // Whole on the screen, its frame included.
+  const QMargins margins = WindowFrameMargins(*view.InfoWindow());
+  EXPECT_EQ(view.InfoWindow()->pos(), QPoint(800 - 790 - margins.left() - margins.right(), 50));
   EXPECT_EQ(view.InfoWindow()->Planet(), kSaturn);
   EXPECT_LE(dispatched, 1);
 }
