@@ -52,6 +52,14 @@ std::size_t RfindNoCase(std::string_view text, std::string_view word) {
   return found;
 }
 
+// A block `levels` deep: a block, within a block when `levels` is 2, and so on.
+bool HasBlock(const CTemplate& tpl, int levels) {
+  return std::any_of(tpl.Sections().begin(), tpl.Sections().end(), [&](const stTplSection& s) {
+    return s.kind == stTplSection::kBlock && s.nested != nullptr &&
+           (levels <= 1 || HasBlock(*s.nested, levels - 1));
+  });
+}
+
 }  // namespace
 
 CTemplate::CTemplate() = default;
@@ -365,10 +373,9 @@ std::string CTemplate::FillSections(bool plain) {
 }
 
 std::size_t CTemplate::CountRecords() const {
-  const bool blocks = std::any_of(sections_.begin(), sections_.end(), [](const stTplSection& s) {
-    return s.kind == stTplSection::kBlock;
-  });
-  if (!blocks) return 0;
+  // One level of blocks passes the bound only over more records than it has copies, which the
+  // fill itself stops at: the records are counted for blocks within blocks only.
+  if (!HasBlock(*this, 2)) return 0;
   ExprRecordWalk& walk = Walk();
   const int64_t remembered = walk.CurrentRecord();
   std::size_t count = 0;

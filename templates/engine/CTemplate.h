@@ -123,7 +123,7 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   // nested blocks writes into the one document, so each byte is written once.
   void AppendFilled(bool plain, std::string& out);
   std::string FillSections(bool plain);
-  // The records a block walks (0 without blocks), counted once before a fill.
+  // The records a block walks (0 without blocks within blocks), counted once before a fill.
   std::size_t CountRecords() const;
   // The fewest bytes a fill over `records` records surely counts against the bound: the text
   // up to the first field, and the copies of the blocks there that neither filter nor run FOR;
