@@ -1,5 +1,5 @@
-// Speed of the template engine: a report filled from its template, and a large RTF template
-// read with its line breaks.
+// Speed of the template engine: a report filled from its template, a deeply nested template
+// refused, and a large RTF template read with its line breaks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -47,6 +47,24 @@ void BM_FillReport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FillReport)->Unit(benchmark::kMillisecond);
+
+// A template of 150 nested repeat blocks over three open record windows, filled until the
+// document bound refuses it (target: 100 ms).
+void BM_RefuseDeepNesting(benchmark::State& state) {
+  GlobalFieldSet();
+  OpenRecordWalkScope windows(3);
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "[<]";
+  text += "['x']";
+  for (int i = 0; i < 150; ++i) text += "[>]";
+  for (auto _ : state) {
+    CTemplate tpl;
+    tpl.Run(text, TemplateMode::kText);
+    benchmark::DoNotOptimize(tpl.Fill());
+    if (!tpl.Overflowed()) state.SkipWithError("the deep template was not refused");
+  }
+}
+BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMillisecond);
 
 // A 1 MB RTF file made of the paragraphs of a template LibreOffice saved.
 void BM_ReadRtfFile(benchmark::State& state) {

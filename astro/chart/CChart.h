@@ -80,6 +80,10 @@ class CChart {
   std::u16string YearRulerGlyphText() const;
   // Glyph text of the ruler of the moment's weekday.
   std::u16string WeekdayGlyphText() const;
+  // Glyph code of the ruler of the local birth date's year (0 when invalid).
+  uint8_t YearRulerGlyphCode() const;
+  // Glyph code of the ruler of the local birth date's weekday.
+  uint8_t WeekdayGlyphCode() const;
 
   // Chart line codec (astro/codec/CChartCodec.cpp).
   // The chart line of a type-6 chart; with `baseRecord` without the "QF2" prefix and the name.

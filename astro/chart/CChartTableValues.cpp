@@ -14,3 +14,12 @@ std::u16string CChart::WeekdayGlyphText() const {
   const CDateTime::Parts p = LocalMoment.GetParts();
   return ::WeekdayGlyphText(p.year, p.month, p.day, p.ad);
 }
+
+uint8_t CChart::YearRulerGlyphCode() const {
+  return ::YearRulerGlyphCode(LocalMoment.GetYear(), LocalMoment.IsAD());
+}
+
+uint8_t CChart::WeekdayGlyphCode() const {
+  const CDateTime::Parts p = LocalMoment.GetParts();
+  return uint8_t(WeekdayGlyph(p.year, p.month, p.day, p.ad));
+}

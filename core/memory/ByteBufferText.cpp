@@ -8,9 +8,9 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool IsFileKind(char kind) { return kind == 'f' || kind == 'r' || kind == 'w'; }
-
 }  // namespace
+
+bool IsFileKind(char kind) { return kind == 'f' || kind == 'r' || kind == 'w'; }
 
 void PutIndent(ByteBuffer& buffer, int level) {
   if (level <= 0) return;

@@ -14,6 +14,9 @@ void PutIndent(ByteBuffer& buffer, int level);
 // 'w' always ":" and that letter.
 void PutNameSeparator(ByteBuffer& buffer, char kind, bool pretty);
 
+// True for the file-name kinds 'f', 'r' and 'w'.
+bool IsFileKind(char kind);
+
 // The kind written for a value kind: 's' for 'f', 'r' and 'w', the letter itself otherwise.
 char TextKind(char kind);
 

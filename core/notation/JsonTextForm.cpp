@@ -127,8 +127,16 @@ void WriteContainer(JsonWriter& writer, uint32_t node, int level, bool object) {
   };
   for (int32_t i = 0; i < members.Count(); ++i) {
     const CJValue& value = members.At(i);
-    if (!JsonHasForm(value)) continue;
+    // In an array a file name's kind letter stands before it; an 'r' or 'w' member is its
+    // letter alone.
+    const bool letter = !object && IsFileKind(char(value.Kind()));
+    if (!letter && !JsonHasForm(value)) continue;
     startItem(value.Key(), value.Kind());
+    if (letter) {
+      const char kind = char(value.Kind());
+      Put(writer, std::string_view(&kind, 1));
+      if (kind != 'f') continue;
+    }
     JsonWriteValue(writer, value);
   }
   for (int32_t i = span.first; i < span.end; ++i) {

@@ -252,6 +252,7 @@ void CMMValPool::Rekey(stNode& record, uint32_t parent, uint32_t key, bool enter
   const bool indexed = RemoveFromChildIndex(record);
   record.SetParentWord(parent);
   record.value.SetKey(key);
+  record.deleted = 0;
   if (enter || indexed || parent != 0) IndexNode(record);
 }
 
@@ -261,6 +262,7 @@ bool CMMValPool::SetParent(stNode& record, uint32_t parent) {
   if (parent == record.Parent() || LiesBelow(parent, record.Number())) return false;
   RemoveFromChildIndex(record);
   record.SetParentWord(parent);
+  record.deleted = 0;
   IndexNode(record);
   return true;
 }
@@ -430,13 +432,14 @@ void CMMValPool::DeleteOne(uint32_t number) {
     // no key.
     node.SetParentWord(0);
     node.value.SetKey(kEmptyKey);
+    node.deleted = 1;
   }
 }
 
 bool CMMValPool::IsLiveNode(uint32_t handle) {
   StoreLockGuard lock;
   const stNode* node = NodePtr(handle);
-  if (!node || IsNullId(node->id)) return false;
+  if (!node || IsNullId(node->id) || node->deleted != 0) return false;
   if (node->Parent() == 0) return true;
   bool found = false;
   FindInChildIndex(node->Parent(), node->Key(), node->id, found);

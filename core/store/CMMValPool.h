@@ -71,8 +71,8 @@ class CMMValPool {
   stNode* EmptyNode();
   // Records in the node table, record 0 included.
   int32_t NodeCount() const { return nodes_.Count(); }
-  // False for a handle outside the table and for a deleted record: a freed one, or one that
-  // names a parent it no longer hangs from.
+  // False for a handle outside the table and for a deleted record: a freed one, one kept for
+  // its id, or one that names a parent it no longer hangs from.
   bool IsLiveNode(uint32_t handle);
   // The node's parent id, own id and key; all zero with the empty key for 0.
   NodeDescription DescribeNode(uint32_t handle);

@@ -13,8 +13,10 @@ struct stNode {
   NodeId id;
   // The node's own typed value.
   CJValue value;
+  // 1 for a deleted record kept for its id (it hangs nowhere); 0 again once it is placed anew.
+  uint8_t deleted;
   // Unused, keeps the counts below aligned.
-  uint8_t padding[3];
+  uint8_t padding[2];
   // Start of the node's run in the member pool (0: no members).
   uint32_t firstMember;
   // Members in that run, sorted by key.

@@ -33,3 +33,32 @@ std::u16string GetPathFolder(std::u16string_view path) {
   const size_t at = path.find_last_of(u"/:\\");
   return at == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, at));
 }
+
+namespace {
+
+template <class Char>
+std::basic_string<Char> RemoveNameDotsOf(std::basic_string_view<Char> path) {
+  const auto isMark = [](Char c) { return c == Char('/') || c == Char('\\'); };
+  std::basic_string<Char> out;
+  out.reserve(path.size());
+  size_t start = 0;
+  while (true) {
+    size_t end = start;
+    while (end < path.size() && !isMark(path[end])) ++end;
+    const std::basic_string_view<Char> part = path.substr(start, end - start);
+    const bool last = end == path.size();
+    const bool dotsOnly = part.find_first_not_of(Char('.')) == std::basic_string_view<Char>::npos;
+    for (Char c : part) {
+      if (c != Char('.') || !(last || dotsOnly)) out += c;
+    }
+    if (last) return out;
+    out += path[end];
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::u16string RemoveNameDots(std::u16string_view path) { return RemoveNameDotsOf(path); }
+
+std::string RemoveNameDots(std::string_view path) { return RemoveNameDotsOf(path); }

@@ -15,7 +15,6 @@
 #include "core/store/enS.h"
 #include "core/text/NumberReaders.h"
 #include "core/time/CoordinateTexts.h"
-#include "core/time/DateTexts.h"
 #include "templates/charts/GlyphFieldText.h"
 #include "templates/charts/IChartSource.h"
 #include "templates/charts/JpegPictureRtf.h"
@@ -123,11 +122,6 @@ CJValue Glyph(CExprContext& context, uint8_t code) {
   return Text(GlyphFieldText(code));
 }
 
-// The moment the year and weekday rulers are read at: the local moment less the zone offset.
-CDateTime UniversalMoment(const CChart& chart) {
-  return chart.LocalMoment.MinusDays(chart.EffectiveZoneOffset());
-}
-
 // Format word `n` of the field read as an integer; 0 when missing.
 int FormatWordNumber(const CExprContext& context, int n) {
   std::size_t end = 0;
@@ -180,18 +174,13 @@ CJValue ChartFieldProvider::ChartMember(const CChart& chart, const stFieldRef& r
   if (is(keys.longitude)) return Text(FormatCoordinate(chart.Longitude, u'e', u'w'));
   if (is(keys.place)) return Text(chart.Place);
   if (is(keys.age)) return Integer(chart.AgeYears());
-  if (is(keys.year)) return Integer(UniversalMoment(chart).GetYear());
+  // The year and its rulers are those of the local birth date, as the windows show them.
+  if (is(keys.year)) return Integer(chart.LocalMoment.GetYear());
   if (is(keys.formulaStart)) return Text(chart.FormulaStart.Format(true, false));
   if (is(keys.formulaEnd)) return Text(chart.FormulaEnd.Format(true, false));
   if (is(keys.zone)) return Text(FormatZoneText(chart.EffectiveZoneOffset()));
-  if (is(keys.yearRuler)) {
-    const CDateTime moment = UniversalMoment(chart);
-    return Glyph(context, YearRulerGlyphCode(moment.GetYear(), moment.IsAD()));
-  }
-  if (is(keys.weekdayRuler)) {
-    const CDateTime::Parts parts = UniversalMoment(chart).GetParts();
-    return Glyph(context, uint8_t(WeekdayGlyph(parts.year, parts.month, parts.day, parts.ad)));
-  }
+  if (is(keys.yearRuler)) return Glyph(context, chart.YearRulerGlyphCode());
+  if (is(keys.weekdayRuler)) return Glyph(context, chart.WeekdayGlyphCode());
   if (is(keys.moonQuarter)) return Text(GoddessName(chart.MoonQuarter));
   if (is(keys.lunarDay)) return Integer(chart.LunarDay);
   if (is(keys.lunarDayStart)) return Moment(chart.LunarDayStart);

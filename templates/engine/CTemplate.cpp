@@ -52,6 +52,14 @@ std::size_t RfindNoCase(std::string_view text, std::string_view word) {
   return found;
 }
 
+// A block `levels` deep: a block, within a block when `levels` is 2, and so on.
+bool HasBlock(const CTemplate& tpl, int levels) {
+  return std::any_of(tpl.Sections().begin(), tpl.Sections().end(), [&](const stTplSection& s) {
+    return s.kind == stTplSection::kBlock && s.nested != nullptr &&
+           (levels <= 1 || HasBlock(*s.nested, levels - 1));
+  });
+}
+
 }  // namespace
 
 CTemplate::CTemplate() = default;
@@ -255,21 +263,25 @@ std::string CTemplate::FieldText(CExpression& expression, bool plain) {
   return text;
 }
 
-void CTemplate::FillBlock(std::size_t index, const stTplSection& section, bool plain,
+bool CTemplate::FillBlock(std::size_t index, const stTplSection& section, bool plain,
                           std::string& out) {
-  if (!plain && fors_.count(index) != 0) return;
+  if (!plain && fors_.count(index) != 0) return true;
   const auto filter = filters_.find(index);
   const auto separator = plain ? separators_.end() : separators_.find(index);
   ExprRecordWalk& walk = Walk();
   const int64_t remembered = walk.CurrentRecord();
   bool first = true;
+  bool clean = true;
   for (walk.MoveFirst(); !walk.IsEof(); walk.MoveNext()) {
     if (filter != filters_.end()) {
       CJValue truth = EmptyValue();
       filter->second->Evaluate(truth);
       if (!ExprTruth(truth)) continue;
     }
-    if (!first && separator != separators_.end() && !Append(out, separator->second)) break;
+    if (!first && separator != separators_.end()) {
+      if (!Append(out, separator->second)) break;
+      clean = clean && BraceFree(separator->second);
+    }
     first = false;
     budget_->written += kBlockCopyBytes;
     if (budget_->written > kMaxDocumentBytes) {
@@ -278,11 +290,18 @@ void CTemplate::FillBlock(std::size_t index, const stTplSection& section, bool p
     }
     section.nested->fieldFilter_ = fieldFilter_;
     section.nested->budget_ = budget_;
-    out += plain ? section.nested->FillPlain() : section.nested->Fill();
+    // The copy's braces count alone unless a backslash before it escapes its first one.
+    clean = clean && (out.empty() || out.back() != '\\');
+    section.nested->AppendFilled(plain, out);
     if (budget_->exceeded) break;
   }
   section.nested->budget_ = nullptr;
   walk.GetRecordset(remembered);
+  return clean;
+}
+
+bool CTemplate::BraceFree(std::string_view text) {
+  return text.find_first_of("{}\\") == std::string_view::npos;
 }
 
 bool CTemplate::Append(std::string& out, std::string_view text) {
@@ -294,39 +313,102 @@ bool CTemplate::Append(std::string& out, std::string_view text) {
   return true;
 }
 
-std::string CTemplate::FillSections(bool plain) {
-  FillBudget own;
-  const bool outermost = budget_ == nullptr;
-  if (outermost) budget_ = &own;
+void CTemplate::AppendFilled(bool plain, std::string& out) {
   output_ = true;
   GlobalFieldSet().CurrentRecordset();
-  std::string out;
-  out.reserve(text_.size());
+  const std::size_t start = out.size();
+  const bool rtf = !plain && mode_ == TemplateMode::kRtf;
+  // Nothing but brace-free text and copies that balance alone: the whole is balanced.
+  bool clean = true;
   const std::string_view all = text_;
   for (std::size_t index = 0; index < sections_.size() && !budget_->exceeded; ++index) {
     stTplSection& section = sections_[index];
     switch (section.kind) {
       case stTplSection::kText:
         if (output_ || plain) {
-          Append(out, all.substr(section.start, section.end - section.start + 1));
+          const std::string_view text = all.substr(section.start, section.end - section.start + 1);
+          if (Append(out, text) && rtf && clean) clean = BraceFree(text);
         }
         break;
       case stTplSection::kField:
         if (section.expression != nullptr) {
           const std::string text = FieldText(*section.expression, plain);
-          if (output_ || plain) Append(out, text);
+          if ((output_ || plain) && Append(out, text) && rtf && clean) clean = BraceFree(text);
         }
         break;
       case stTplSection::kBlock:
-        if ((output_ || plain) && section.nested != nullptr) FillBlock(index, section, plain, out);
+        if ((output_ || plain) && section.nested != nullptr) {
+          if (!FillBlock(index, section, plain, out)) clean = false;
+        }
         break;
     }
+  }
+  if (budget_->exceeded || !rtf || clean) return;
+  const std::string_view filled(out.data() + start, out.size() - start);
+  std::string balanced = BalanceRtfBraces(filled);
+  if (balanced != filled) {
+    out.resize(start);
+    out += balanced;
+  }
+}
+
+std::string CTemplate::FillSections(bool plain) {
+  FillBudget own;
+  const bool outermost = budget_ == nullptr;
+  if (outermost) budget_ = &own;
+  std::string out;
+  // A document that surely grows past the bound is refused before anything is written.
+  if (outermost && SureBytes(CountRecords(), plain) > kMaxDocumentBytes) {
+    own.exceeded = true;
+  } else {
+    out.reserve(text_.size());
+    AppendFilled(plain, out);
   }
   if (outermost) {
     budget_ = nullptr;
     overflowed_ = own.exceeded;
   }
   if (budget_ != nullptr ? budget_->exceeded : overflowed_) return {};
-  if (!plain && mode_ == TemplateMode::kRtf) return BalanceRtfBraces(out);
   return out;
+}
+
+std::size_t CTemplate::CountRecords() const {
+  // One level of blocks passes the bound only over more records than it has copies, which the
+  // fill itself stops at: the records are counted for blocks within blocks only.
+  if (!HasBlock(*this, 2)) return 0;
+  ExprRecordWalk& walk = Walk();
+  const int64_t remembered = walk.CurrentRecord();
+  std::size_t count = 0;
+  for (walk.MoveFirst(); !walk.IsEof() && count <= kMaxDocumentBytes; walk.MoveNext()) ++count;
+  walk.GetRecordset(remembered);
+  return count;
+}
+
+std::size_t CTemplate::SureBytes(std::size_t records, bool plain) const {
+  constexpr std::size_t kPast = kMaxDocumentBytes + 1;
+  std::size_t sure = 0;
+  for (std::size_t index = 0; index < sections_.size() && sure < kPast; ++index) {
+    const stTplSection& section = sections_[index];
+    switch (section.kind) {
+      case stTplSection::kText:
+        sure += section.end - section.start + 1;
+        break;
+      case stTplSection::kField:
+        // A field may switch the output off: nothing after it is sure.
+        if (section.expression != nullptr) return sure;
+        break;
+      case stTplSection::kBlock: {
+        if (section.nested == nullptr || records == 0 || filters_.count(index) != 0 ||
+            fors_.count(index) != 0) {
+          break;
+        }
+        std::size_t copy = kBlockCopyBytes + section.nested->SureBytes(records, plain);
+        const auto separator = separators_.find(index);
+        if (!plain && separator != separators_.end()) copy += separator->second.size();
+        sure = copy > (kPast - sure) / records ? kPast : sure + copy * records;
+        break;
+      }
+    }
+  }
+  return std::min(sure, kPast);
 }

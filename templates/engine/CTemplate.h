@@ -116,9 +116,21 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   void AddText(std::size_t from, std::size_t to);
   // The text a field writes, escaped and coloured by mode unless `plain`.
   std::string FieldText(CExpression& expression, bool plain);
-  // Appends the copies of the block section `index`, one per passing record.
-  void FillBlock(std::size_t index, const stTplSection& section, bool plain, std::string& out);
+  // Appends the copies of the block section `index`, one per passing record; true when the
+  // separators are brace-free and each copy's braces count as they do alone.
+  bool FillBlock(std::size_t index, const stTplSection& section, bool plain, std::string& out);
+  // Appends the filled sections to `out` (in RTF with their braces balanced): every level of
+  // nested blocks writes into the one document, so each byte is written once.
+  void AppendFilled(bool plain, std::string& out);
   std::string FillSections(bool plain);
+  // The records a block walks (0 without blocks within blocks), counted once before a fill.
+  std::size_t CountRecords() const;
+  // The fewest bytes a fill over `records` records surely counts against the bound: the text
+  // up to the first field, and the copies of the blocks there that neither filter nor run FOR;
+  // kMaxDocumentBytes + 1 once past it.
+  std::size_t SureBytes(std::size_t records, bool plain) const;
+  // No brace and no backslash in `text`.
+  static bool BraceFree(std::string_view text);
   // Appends `text` to `out` and counts it against the fill's budget; false once the document
   // has grown past kMaxDocumentBytes.
   bool Append(std::string& out, std::string_view text);

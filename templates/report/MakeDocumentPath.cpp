@@ -9,6 +9,7 @@
 #include "core/files/Folders.h"
 #include "core/memory/StoreLock.h"
 #include "core/text/Format.h"
+#include "core/text/PathText.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
 
@@ -18,20 +19,20 @@ constexpr int kLastNumber = 999;
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// The mask with its blanks trimmed and its dots and double quotes removed; `absolute` tells
-// whether the trimmed mask began with "/" (decided before the dots go, so that "../x" stays
-// below the folder).
+// The mask with its blanks trimmed, its double quotes removed and the dots of its file name
+// removed (its folders keep theirs); `absolute` tells whether the trimmed mask began with "/"
+// (decided before the dots go, so that "../x" stays below the folder).
 std::u16string CleanMask(const std::u16string& mask, bool& absolute) {
   size_t begin = 0;
   size_t end = mask.size();
   while (begin < end && IsBlank(mask[begin])) ++begin;
   while (end > begin && IsBlank(mask[end - 1])) --end;
   absolute = begin < end && mask[begin] == u'/';
-  std::u16string cleaned;
+  std::u16string unquoted;
   for (size_t i = begin; i < end; ++i) {
-    if (mask[i] != u'.' && mask[i] != u'"') cleaned += mask[i];
+    if (mask[i] != u'"') unquoted += mask[i];
   }
-  return cleaned;
+  return RemoveNameDots(unquoted);
 }
 
 // `path` with "/" for every folder mark and no doubled marks.

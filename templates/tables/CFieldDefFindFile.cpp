@@ -2,6 +2,7 @@
 
 #include "core/files/CMyFileFind.h"
 #include "core/text/CodePage1251.h"
+#include "core/text/PathText.h"
 #include "templates/engine/CTemplate.h"
 #include "templates/rtf/ReplaceAll.h"
 #include "templates/tables/CFieldDef.h"
@@ -23,8 +24,10 @@ std::u16string CFieldDef::FindFile() const {
   if (defaultText.empty()) return {};
   std::string name = ToCp1251(defaultText);
   std::string extension;
+  // The extension's dot lies in the file name, not in a folder.
   const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 1) {
+  const std::size_t mark = name.find_last_of("/\\");
+  if (dot != std::string::npos && dot > 1 && (mark == std::string::npos || dot > mark)) {
     extension = name.substr(dot);
     name.resize(dot);
   }
@@ -41,9 +44,11 @@ std::u16string CFieldDef::FindFile() const {
   FoldBackslashes(name);
   name = Trimmed(name);
   std::erase(name, '"');
-  std::erase(name, '.');
+  // Decided before the dots go, so that "../x" stays below the folder.
+  const bool absolute = !name.empty() && name.front() == '/';
+  name = RemoveNameDots(name);
 
-  if (name.empty() || name.front() != '/') {
+  if (!absolute) {
     std::erase(name, ':');
     std::string folder = ToCp1251(GlobalFieldSet().openBase.folderTexts[0]);
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '/';

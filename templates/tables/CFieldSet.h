@@ -194,7 +194,9 @@ class CFieldSet : public CRtfHelper {
   static constexpr uint32_t kUsersNodeKey = 0xC5AAA400;
   // Opens the base of the file at path (a relative one in the current base's folder, else in
   // the data folder): its settings, tables and users, the current user and the base lock; a
-  // missing file leaves an open base with an empty registry. True.
+  // missing file leaves an open base with an empty registry. True; false, with the data
+  // folder's failure shown and nothing changed, when a relative path needs a data folder that
+  // cannot be had.
   bool OpenBase(std::u16string_view path);
   // Flushes and drops the journal, releases the lock and empties the base's state. True.
   bool CloseBase();

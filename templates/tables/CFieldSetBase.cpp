@@ -24,12 +24,17 @@ constexpr std::u16string_view kUsersTableName = u"Пользователи ба�
 constexpr std::u16string_view kLoginCaption = u"Имя";
 constexpr int32_t kWritableModes = 2;
 
-// A relative base path names a file of the current base's folder, else of the data folder.
-std::u16string FullBasePath(std::u16string_view path, std::u16string folder) {
-  if (path.empty() || path.front() == u'/') return std::u16string(path);
-  if (folder.empty()) GetAppDataFolder(folder, false);
+// A relative base path names a file of the current base's folder, else of the data folder;
+// false when that is needed and cannot be had.
+bool FullBasePath(std::u16string_view path, std::u16string folder, std::u16string& full) {
+  if (path.empty() || path.front() == u'/') {
+    full = std::u16string(path);
+    return true;
+  }
+  if (folder.empty() && !GetAppDataFolder(folder, false)) return false;
   while (!folder.empty() && folder.back() == u'/') folder.pop_back();
-  return folder + u"/" + std::u16string(path);
+  full = folder + u"/" + std::u16string(path);
+  return true;
 }
 
 bool FileExists(std::u16string_view path) {
@@ -80,7 +85,12 @@ bool CFieldSet::OpenUsersTable() {
 }
 
 bool CFieldSet::OpenBase(std::u16string_view given) {
-  const std::u16string path = FullBasePath(given, openBase.folderTexts[COpenBase::kFolderText]);
+  std::u16string path;
+  if (!FullBasePath(given, openBase.folderTexts[COpenBase::kFolderText], path)) {
+    // Nothing is opened beside the program; the open base stays as it was.
+    ShowDataFolderNotWritable(false);
+    return false;
+  }
   SetJournalSuspended(true);
   CloseBase();
   registry_.clear();

@@ -232,7 +232,7 @@ TEST_F(JsonTextFormTest, NodesAndTheirNames) {
   uint32_t gone = store_.FindOrAddChild(root, enS::FromText(u"G"), enS::FromText(u"G"), 'g', false);
   (void)gone;
   EXPECT_EQ(Compact(root),
-            "{\"@A\":1,\"@B\":[3,\"f.txt\",{\"@A\":4}],\"@G\":\"~^\",\"@K\":{\"@B\":2}}");
+            "{\"@A\":1,\"@B\":[3,r,f\"f.txt\",{\"@A\":4}],\"@G\":\"~^\",\"@K\":{\"@B\":2}}");
   // A keyed node of an object is wrapped with its name.
   EXPECT_EQ(Compact(keyed), "{\"@K\":{\"@B\":2}}");
   EXPECT_EQ(Write(keyed, true), kBom + "{\r\n  \"@K\": {\r\n    \"@B\": 2\r\n  }\r\n}");
@@ -256,10 +256,7 @@ TEST_F(JsonTextFormTest, PythonReadsWhatIsWritten) {
     SetIntMember(inner, 5 + i, kA, true);
     SetNullMember(inner, kA, true);
   }
-  // A file name's letter follows its name, so file names go into a list here.
-  uint32_t files = store_.FindOrAddChild(root, enS::FromText(u"FILES"), enS::FromText(u"FILES"),
-                                         'v', false);
-  Put(files, Text(u"dir/f.txt", 'f'), kB, true);
+  // File names carry their kind letter, outside JSON: none is written here.
   uint32_t include = store_.FindOrAddChild(root, enS::FromText(u"INC"), enS::FromText(u"INC"),
                                            'w', false);
   Put(include, Text(u"sub.txt", 'r'), 0xC55365A0);
@@ -269,7 +266,7 @@ TEST_F(JsonTextFormTest, PythonReadsWhatIsWritten) {
       "[['@A', 'ctl \\x01\\x1f tab\\t quote\" back\\\\ Привет 😀'], "
       "['@K', -9223372036854775808], ['@K', 9007199254740993], ['@R', '0x1.999999999999ap-4'], "
       "['@R', '0x1.7e43c8800759cp+996'], ['@ARR', [[['@A', 1], ['@B', [5, None]]], "
-      "[['@A', 2], ['@B', [6, None]]]]], ['@FILES', ['dir/f.txt']]]\n";
+      "[['@A', 2], ['@B', [6, None]]]]]]\n";
   for (bool pretty : {true, false}) {
     const std::filesystem::path file = folder / (pretty ? "pretty.json" : "compact.json");
     ASSERT_TRUE(JsonSaveFile(root, file.u16string(), pretty));
@@ -470,17 +467,31 @@ TEST_F(JsonTextFormTest, FileNamesCarryTheirLetter) {
   uint32_t list = store_.FindOrAddChild(root, kK, kK, 'v', false);
   Put(list, Text(u"b.txt", 'f'), kA);
   Put(list, Text(u"c"), kA, true);
-  EXPECT_EQ(Compact(root), "{\"@A\":f\"a.txt\",\"@B\":1,\"@K\":[\"b.txt\",\"c\"]}");
+  Put(list, Text(u"d.txt", 'r'), kA, true);
+  Put(list, Text(u"e.txt", 'w'), kA, true);
+  // In a list the letter stands before the name; an 'r' or 'w' member is its letter alone.
+  const std::string compact = "{\"@A\":f\"a.txt\",\"@B\":1,\"@K\":[f\"b.txt\",\"c\",r,w]}";
+  EXPECT_EQ(Compact(root), compact);
   EXPECT_EQ(Write(root, true), kBom + "{\r\n  \"@A\":f\"a.txt\",\r\n  \"@B\": 1,\r\n"
-                               "  \"@K\": [\r\n    \"b.txt\",\r\n    \"c\"\r\n  ]\r\n}");
-  // The letter is passed over on reading: the names come back as texts, nothing else is added.
-  const uint32_t back = Read(Write(root, false));
-  EXPECT_EQ(Members(back, kA).size(), 1u);
-  EXPECT_EQ(Member(back, kA)->GetText(), u"a.txt");
-  EXPECT_EQ(Member(back, kB)->Word64(), 1);
-  const std::vector<uint32_t> children = Children(back);
-  ASSERT_EQ(children.size(), 1u);
-  EXPECT_EQ(store_.GetNode(children[0])->memberCount, 2u);
+                               "  \"@K\": [\r\n    f\"b.txt\",\r\n    \"c\",\r\n    r,\r\n"
+                               "    w\r\n  ]\r\n}");
+  // The letter is passed over on reading: the names come back as texts, nothing else is added;
+  // a document written without the letters in its lists reads the same.
+  for (const std::string& text :
+       {Write(root, false), Write(root, true),
+        kBom + "{\"@A\":f\"a.txt\",\"@B\":1,\"@K\":[\"b.txt\",\"c\"]}"}) {
+    ResetMemoryPools();
+    const uint32_t back = Read(text);
+    EXPECT_EQ(Members(back, kA).size(), 1u);
+    EXPECT_EQ(Member(back, kA)->GetText(), u"a.txt");
+    EXPECT_EQ(Member(back, kB)->Word64(), 1);
+    const std::vector<uint32_t> children = Children(back);
+    ASSERT_EQ(children.size(), 1u);
+    const stNode& names = *store_.GetNode(children[0]);
+    ASSERT_EQ(names.memberCount, 2u);
+    EXPECT_EQ(store_.MemberAt(names, 0)->GetText(), u"b.txt");
+    EXPECT_EQ(store_.MemberAt(names, 1)->GetText(), u"c");
+  }
 }
 
 TEST_F(JsonTextFormTest, AZeroByteAmongTheDigitsOfAnEscapeStopsTheReading) {

@@ -285,6 +285,27 @@ TEST_F(CMMValPoolNodesTest, DeletingASubtreeFreesItsRecordsAndRuns) {
   EXPECT_EQ(store_.ChildCount(top), 0);
 }
 
+TEST_F(CMMValPoolNodesTest, ADeletedRecordKeptForItsIdIsNoLongerLive) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t child = Node(top, kK);
+  const uint32_t placeless = Node(0, kK);
+  const uint32_t named = Named(top, kK, u"N");
+  for (uint32_t node : {top, child, placeless, named}) EXPECT_TRUE(store_.IsLiveNode(node));
+  store_.DeleteNode(child);
+  store_.DeleteNode(placeless);
+  store_.DeleteNode(named);
+  EXPECT_FALSE(store_.IsLiveNode(child));
+  EXPECT_FALSE(store_.IsLiveNode(placeless));
+  EXPECT_FALSE(store_.IsLiveNode(named));
+  EXPECT_TRUE(store_.IsLiveNode(top));
+  // Asked for again under a parent, the record hangs there and is live again.
+  const NodeId id = store_.GetNode(child)->id;
+  EXPECT_EQ(store_.NodeForId(0, 0, id), child);
+  EXPECT_FALSE(store_.IsLiveNode(child));
+  EXPECT_EQ(store_.NodeForId(top, kK, id), child);
+  EXPECT_TRUE(store_.IsLiveNode(child));
+}
+
 TEST_F(CMMValPoolNodesTest, ARecordDeletedTwiceIsFreedOnce) {
   const uint32_t top = Node(0, kK);
   const uint32_t child = Named(top, kK, u"C");

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "core/text/CodePage1251.h"
 #include "templates/charts/ChartFieldProvider.h"
+#include "templates/charts/GlyphFieldText.h"
 #include "templates/engine/CTemplate.h"
 #include "templates/engine/DocumentFaces.h"
 #include "templates/expressions/CExpression.h"
@@ -302,11 +303,33 @@ TEST_F(ChartFields, YearAndWeekdayRulers) {
   moment.Set(2000, 6, 1, 12, 0, 0, true, false);
   Chart().SetMoment(moment, 3.0 / 24.0);
   EXPECT_EQ(FieldText(u"FD.PFY"), u"{\\f2\\uc1\\u9796?}");  // Saturn
-  // The year is that of the moment less the zone: 1 January 00:30 at +3 h is still 1999.
+  // The year is that of the local date: 1 January 00:30 at +3 h is 2000, though 1999 in UT.
   moment.Set(2000, 1, 1, 0, 30, 0, true, false);
   Chart().SetMoment(moment, 3.0 / 24.0);
-  EXPECT_EQ(IntOf(Field(u"FD.BY")), 1999);
-  EXPECT_EQ(FieldText(u"FD.PFD"), u"{\\f2\\uc1\\u9792?}");  // 31.12.1999 a Friday: Venus
+  EXPECT_EQ(IntOf(Field(u"FD.BY")), 2000);
+  EXPECT_EQ(FieldText(u"FD.PFD"), u"{\\f2\\uc1\\u9796?}");  // 1.1.2000 a Saturday: Saturn
+}
+
+// Born 01.01.2000 00:00 in Saint Petersburg (+3 h, 31.12.1999 21:00 UT): the report names the
+// rulers the record's window shows, while the age still counts from the UT moment.
+TEST_F(ChartFields, RulersOfTheLocalBirthDateAsTheWindowShowsThem) {
+  ScopedOutputMode mode(TemplateOutputMode::kText);
+  CDateTime moment(0);
+  moment.Set(2000, 1, 1, 0, 0, 0, true, false);
+  Chart().SetMoment(moment, 3.0 / 24.0);
+  Chart().Place = u"Санкт-Петербург";
+  Chart().Latitude = 59.9333;
+  Chart().Longitude = 30.3;
+  const std::u16string windowYear = Chart().YearRulerGlyphText();
+  const std::u16string windowDay = Chart().WeekdayGlyphText();
+  ASSERT_EQ(windowYear.size(), 1u);
+  ASSERT_EQ(windowDay.size(), 1u);
+  EXPECT_EQ(FieldText(u"FD.PFY"), GlyphName(uint8_t(windowYear[0])));
+  EXPECT_EQ(FieldText(u"FD.PFD"), GlyphName(uint8_t(windowDay[0])));
+  EXPECT_EQ(FieldText(u"FD.PFY"), u"Сатурн");
+  EXPECT_EQ(FieldText(u"FD.PFD"), u"Сатурн");
+  EXPECT_EQ(IntOf(Field(u"FD.BY")), 2000);
+  EXPECT_EQ(IntOf(Field(u"FD.LP")), Chart().AgeYears());
 }
 
 TEST_F(ChartFields, GlyphsInHtmlAndText) {

@@ -131,6 +131,49 @@ TEST_F(TemplateBlocksTest, DeepBlocksAreWrittenAsText) {
   EXPECT_EQ(Fill(open + "x" + close, TemplateMode::kText), rest);
 }
 
+// A walk over three records that counts its steps.
+class CountingWalk : public NameWalk {
+ public:
+  explicit CountingWalk(NameProvider& provider) : NameWalk(provider) {}
+  void MoveNext() override {
+    ++steps;
+    NameWalk::MoveNext();
+  }
+  int steps = 0;
+};
+
+// 150 nested blocks over three records would write 3^99 copies: the fill is refused after one
+// count of the records, before any copy is made; a filter that lets no record through fills.
+TEST_F(TemplateBlocksTest, ADocumentThatSurelyOverflowsIsRefusedBeforeItsCopies) {
+  std::string open;
+  std::string close;
+  for (int n = 0; n < 150; ++n) {
+    open += "[<]";
+    close += "[>]";
+  }
+  struct Case {
+    std::string text;
+    TemplateMode mode;
+    bool plain;
+    bool refused;
+  };
+  const Case cases[] = {
+      {open + "[FD.NAM]" + close, TemplateMode::kText, false, true},
+      {"{\\rtf1 " + open + "{x}" + close + "}", TemplateMode::kRtf, false, true},
+      {open + "x" + close, TemplateMode::kText, true, true},
+      {"[<('a' = 'b')]" + open + "x" + close + "[>]", TemplateMode::kText, false, false},
+  };
+  for (const Case& c : cases) {
+    CountingWalk counting(provider);
+    CTemplate tpl;
+    tpl.Run(c.text, c.mode);
+    const std::string filled = c.plain ? tpl.FillPlain() : tpl.Fill();
+    EXPECT_EQ(tpl.Overflowed(), c.refused) << c.text.substr(0, 20);
+    if (c.refused) EXPECT_EQ(filled, "");
+    EXPECT_LE(counting.steps, 10) << c.text.substr(0, 20);
+  }
+}
+
 TEST_F(TemplateBlocksTest, DocumentFaces) {
   const std::string table = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f2\\fnil DejaVu Sans;}}";
   CTemplate found;

@@ -141,4 +141,33 @@ TEST_F(TemplateFilesTest, FileFieldFindsItsFile) {
   fieldSet.openBase.folderTexts[0].clear();
 }
 
+TEST_F(TemplateFilesTest, FileFieldFoldersKeepTheirDots) {
+  GlobalFieldSet();
+  NameProvider provider;
+  fs::create_directories(folder_ / "j.smith");
+  Write("j.smith/p1.jpg", "x");
+  CFieldSet& fieldSet = GlobalFieldSet();
+  fieldSet.openBase.folderTexts[0] = FromCp1251(folder_.string() + "/");
+  const std::string root = fs::canonical(folder_).string() + "/";
+  struct Case {
+    std::u16string pattern;
+    std::string found;  // below the root; empty for none
+  };
+  const Case cases[] = {
+      {u"j.smith/p.1*.jpg", "j.smith/p1.jpg"},
+      {u"j.smith/p1*", "j.smith/p1.jpg"},
+      {FromCp1251(root) + u"j.smith/p*.jpg", "j.smith/p1.jpg"},
+      {u"../j.smith/p*.jpg", "j.smith/p1.jpg"},
+      {u"jsmith/p*.jpg", ""},
+  };
+  CFieldDef field;
+  field.kind = 'f';
+  for (const Case& c : cases) {
+    field.defaultText = c.pattern;
+    EXPECT_EQ(ToCp1251(field.FindFile()), c.found.empty() ? "" : root + c.found)
+        << ToCp1251(c.pattern);
+  }
+  fieldSet.openBase.folderTexts[0].clear();
+}
+
 }  // namespace

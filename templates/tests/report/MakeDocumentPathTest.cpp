@@ -46,6 +46,8 @@ TEST_F(MakeDocumentPathTest, MasksGiveTheirNames) {
       {u"C:\\Отчёты\\Карта", u"C/Отчёты/Карта001.rtf"},
       {u"a\\\\b//c", u"a/b/c001.rtf"},
       {u"../up", u"/up001.rtf"},
+      {u"j.smith/Отчёты/Иванов.И.", u"j.smith/Отчёты/ИвановИ001.rtf"},
+      {u"a/./b/../c", u"a/b/c001.rtf"},
   };
   for (const Case& c : cases) {
     const std::u16string path = MakeDocumentPath(U16(folder_), c.mask, u"rtf");
@@ -54,9 +56,18 @@ TEST_F(MakeDocumentPathTest, MasksGiveTheirNames) {
     EXPECT_EQ(platform::Utf16ToUtf8(path), platform::Utf16ToUtf8(expected));
   }
   EXPECT_TRUE(fs::is_directory(folder_ / "C" / "Отчёты"));
+  EXPECT_TRUE(fs::is_directory(folder_ / "j.smith" / "Отчёты"));
+  EXPECT_FALSE(fs::exists(folder_ / "jsmith"));
   const std::u16string own = MakeDocumentPath(U16(folder_), U16(absolute) + u"/Карта", u"rtf");
   EXPECT_EQ(own, U16(absolute) + u"/Карта001.rtf");
   EXPECT_TRUE(fs::is_directory(absolute));
+  // The folders of an absolute mask keep their dots.
+  const fs::path dotted = absolute / "j.smith" / "Отчёты";
+  const std::u16string named =
+      MakeDocumentPath(U16(folder_), U16(dotted) + u"/Карта.Иванова", u"rtf");
+  EXPECT_EQ(named, U16(dotted) + u"/КартаИванова001.rtf");
+  EXPECT_TRUE(fs::is_directory(dotted));
+  EXPECT_FALSE(fs::exists(absolute / "jsmith"));
   EXPECT_TRUE(presenter_.Asked().empty());
 }
 
@@ -138,13 +149,14 @@ TEST_F(MakeDocumentPathTest, TheBasesNamingWithoutTheCheckGoesToTheLastName) {
     path = MakeDocumentPathEx(U16(folder_), u" Новая.Папка/Ив. ", u"htm", false);
     EXPECT_TRUE(presenter_.Asked().empty());
   }
-  EXPECT_EQ(path, U16(folder_) + u"/НоваяПапка/ИвLST.htm");
-  EXPECT_FALSE(fs::exists(folder_ / "НоваяПапка"));
+  // The folder keeps its dot, the file name loses its own.
+  EXPECT_EQ(path, U16(folder_) + u"/Новая.Папка/ИвLST.htm");
+  EXPECT_FALSE(fs::exists(folder_ / "Новая.Папка"));
   const auto asked = presenter_.Asked();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, u"Directory " + U16(folder_) +
-                               u"/НоваяПапка is full. Please, clean it up!\rSaving under the last "
-                               u"name: НоваяПапка/ИвLST.htm");
+                               u"/Новая.Папка is full. Please, clean it up!\rSaving under the last "
+                               u"name: Новая.Папка/ИвLST.htm");
   EXPECT_EQ(asked[0].caption, u"Ошибка создания имени файла");
   EXPECT_EQ(asked[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
 }
