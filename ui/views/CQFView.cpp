@@ -377,6 +377,7 @@ void CQFView::LayoutBlocks(int width, int height) {
     columnScroll_->hide();
     for (CTableWindow& table : tables_) table.clearMask();
     LayoutPage(width, height);
+    PlaceChartNotice();
     return;
   }
   ModeLayoutInput in;
@@ -414,6 +415,7 @@ void CQFView::LayoutBlocks(int width, int height) {
   qfWnd_.setVisible(out.formulaShown);
   if (out.cosmogramShown) cosmo_.MoveTo(ToQRect(out.cosmogram));
   cosmo_.setVisible(out.cosmogramShown);
+  PlaceChartNotice();
   PlaceColumnTables(out, contentTop_);
   if (controlsShown_) {
     const int x = sex.x() + sex.width() + 2;
@@ -422,6 +424,21 @@ void CQFView::LayoutBlocks(int width, int height) {
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }
+}
+
+void CQFView::PlaceChartNotice() {
+  if (chartNotice_ == nullptr) return;
+  if (doc_.Chart.UncomputedBodies == 0) {
+    chartNotice_->hide();
+    return;
+  }
+  const QRect place = !qfWnd_.isHidden() ? qfWnd_.geometry() : cosmo_.geometry();
+  const bool shown = !qfWnd_.isHidden() || !cosmo_.isHidden();
+  qfWnd_.hide();
+  cosmo_.hide();
+  chartNotice_->setGeometry(place);
+  chartNotice_->setVisible(shown);
+  chartNotice_->raise();
 }
 
 void CQFView::PlaceColumnTables(const ModeLayout& layout, int top) {
@@ -531,6 +548,13 @@ void CQFView::OnInitDialog() {
   columnScroll_ = new QScrollBar(Qt::Vertical, this);
   columnScroll_->setObjectName(QStringLiteral("columnScroll"));
   columnScroll_->hide();
+  chartNotice_ = new QLabel(QString::fromStdU16String(std::u16string(kUncomputedText)), this);
+  chartNotice_->setObjectName(QStringLiteral("chartNotice"));
+  chartNotice_->setAlignment(Qt::AlignCenter);
+  chartNotice_->setWordWrap(true);
+  chartNotice_->setMargin(16);
+  chartNotice_->setAutoFillBackground(true);
+  chartNotice_->hide();
   connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { LayoutBlocks(); });
   calendar_.Create(this);
   PlaceDateControl();
