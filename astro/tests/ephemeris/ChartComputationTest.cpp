@@ -424,27 +424,30 @@ TEST_F(ChartComputationTest, CenturyRangeIsReadUnderTheChartLock) {
   EXPECT_TRUE(done);
 }
 
-// The ephemeris files come from the process archive only, the planets' file damaged.
-class ChartDamagedFileTest : public datafiletest::ProgramFolderTest {
+// The system's planets' file read, the library set up for a program folder of its own.
+class ChartEphemerisFileTest : public datafiletest::EphemerisArchiveTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
+    EphemerisArchiveTest::SetUp();
     const charttest::fs::path debian = charttest::kEpheDir;
     if (!charttest::fs::exists(debian / "sepl_18.se1")) GTEST_SKIP() << "no ephemeris files";
     planets_ = filetest::ReadBytes(debian / "sepl_18.se1");
-    truncated_.assign(planets_.begin(), planets_.begin() + 100000);
-    swe_close();
-    SetUpEphemerisFiles();
-    OpenArchive(CSxArr::Instance(),
-                {{u"EPHE\\sepl_18.se1", truncated_},
-                 {u"EPHE\\semo_18.se1", filetest::ReadBytes(debian / "semo_18.se1")}});
-  }
-  void TearDown() override {
-    swe_close();
-    CSxArr::Instance().Close();
-    ProgramFolderTest::TearDown();
   }
   datafiletest::Bytes planets_;
+};
+
+// The ephemeris files come from the process archive only, the planets' file damaged.
+class ChartDamagedFileTest : public ChartEphemerisFileTest {
+ protected:
+  void SetUp() override {
+    ChartEphemerisFileTest::SetUp();
+    if (IsSkipped()) return;
+    truncated_.assign(planets_.begin(), planets_.begin() + 100000);
+    OpenArchive(CSxArr::Instance(),
+                {{u"EPHE\\sepl_18.se1", truncated_},
+                 {u"EPHE\\semo_18.se1",
+                  filetest::ReadBytes(charttest::fs::path(charttest::kEpheDir) / "semo_18.se1")}});
+  }
   datafiletest::Bytes truncated_;
 };
 
@@ -478,21 +481,8 @@ std::u16string DamagedBoxText(const charttest::fs::path& program, const char* fi
 
 // The archive holds the ephemeris files; EPHE below the program folder holds a damaged copy of
 // the planets' file.
-class ChartDamagedDiskFileTest : public datafiletest::ProgramFolderTest {
+class ChartDamagedDiskFileTest : public ChartEphemerisFileTest {
  protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    const charttest::fs::path debian = charttest::kEpheDir;
-    if (!charttest::fs::exists(debian / "sepl_18.se1")) GTEST_SKIP() << "no ephemeris files";
-    planets_ = filetest::ReadBytes(debian / "sepl_18.se1");
-    swe_close();
-    SetUpEphemerisFiles();
-  }
-  void TearDown() override {
-    swe_close();
-    CSxArr::Instance().Close();
-    ProgramFolderTest::TearDown();
-  }
   // A program folder of its own named `name`, whose EPHE holds `planets` as the planets' file.
   charttest::fs::path ProgramWith(const std::string& name, const datafiletest::Bytes& planets) {
     const charttest::fs::path folder = program_ / name;
@@ -517,7 +507,6 @@ class ChartDamagedDiskFileTest : public datafiletest::ProgramFolderTest {
     return {{"zeroed", datafiletest::Bytes(planets_.size(), 0)},
             {"random", filetest::RandomBytes(planets_.size(), 11)}};
   }
-  datafiletest::Bytes planets_;
 };
 
 // A damaged file beside the program is set aside, left as it is, and named in one box; the
