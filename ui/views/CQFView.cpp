@@ -432,8 +432,10 @@ void CQFView::PlaceChartNotice() {
     chartNotice_->hide();
     return;
   }
-  const QRect place = !qfWnd_.isHidden() ? qfWnd_.geometry() : cosmo_.geometry();
-  const bool shown = !qfWnd_.isHidden() || !cosmo_.isHidden();
+  QRect place;
+  if (!qfWnd_.isHidden()) place = qfWnd_.geometry();
+  if (!cosmo_.isHidden()) place = place.united(cosmo_.geometry());
+  const bool shown = !place.isEmpty();
   qfWnd_.hide();
   cosmo_.hide();
   chartNotice_->setGeometry(place);
@@ -554,6 +556,9 @@ void CQFView::OnInitDialog() {
   chartNotice_->setWordWrap(true);
   chartNotice_->setMargin(16);
   chartNotice_->setAutoFillBackground(true);
+  QPalette white = chartNotice_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  chartNotice_->setPalette(white);
   chartNotice_->hide();
   connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { LayoutBlocks(); });
   calendar_.Create(this);

@@ -259,7 +259,7 @@ class CQFView : public QWidget, public CParentView {
   // above `top` (pixels) is masked off so the header stays clear.
   void PlaceColumnTables(const ModeLayout& layout, int top);
   // With a chart whose bodies could not be computed, hides the formula and the cosmogram and
-  // shows the notice where the formula (else the cosmogram) stands; otherwise hides the notice.
+  // shows the notice over the place of those of them the layout shows; otherwise hides it.
   void PlaceChartNotice();
   // The keyboard's way through the header: name, sex, the date fields, the place button, the
   // tabs; Ctrl+Tab switches the tabs.

@@ -72,7 +72,13 @@ void FillLunarDay(CTableWindow& table, const CChart& chart, bool fullCalc) {
 void FillPeriod(CTableWindow& table, const CChart& chart, bool recompute, bool fullCalc) {
   table.ClearCell(0, 1);
   table.ClearCell(1, 1);
-  if (!recompute || !fullCalc || Uncomputed(chart)) return;
+  if (!recompute || !fullCalc) return;
+  // A span from the century tables needs no ephemeris; a searched one does.
+  if (Uncomputed(chart) && chart.SkyStateIndex < 0) {
+    SetText(table, 0, 1, kTextFont, kNoPosition);
+    SetText(table, 1, 1, kTextFont, kNoPosition);
+    return;
+  }
   SetText(table, 0, 1, kTextFont, DayMonthTime(chart.FormulaStart));
   SetText(table, 1, 1, kTextFont, DayMonthTime(chart.FormulaEnd));
 }
@@ -111,7 +117,12 @@ void FillAngles(CTableWindow& table, const CChart& chart) {
                         body.Retrograde ? kRetrogradeColour : kDirectColour, false);
     SetText(table, row, 3, kTextFont,
             FormatText(u"%d%c", body.Dignity, body.Retrograde ? u'R' : u' '));
-    SetText(table, row, 4, kTextFont, FormatText(u"%d", body.Orbit));
+    // The orbits are those of a formula that is not built without every body.
+    if (Uncomputed(chart)) {
+      table.ClearCell(row, 4);
+    } else {
+      SetText(table, row, 4, kTextFont, FormatText(u"%d", body.Orbit));
+    }
   }
   const int row = kFortune + 1;
   // Fortune comes from the Sun, the Moon and the houses.

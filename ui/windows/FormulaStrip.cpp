@@ -8,7 +8,7 @@
 bool InCenturyTables(const CChart& chart) {
   int code = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   chart.LocalMoment.GetCode(code, month, day, hour, minute, second);
-  return CenturyTablesHoldYear(code);
+  return code >= CenturyTablesFirstYear() && code <= CenturyTablesLastYear();
 }
 
 int StripColumnWidth(bool inCenturyTables, float aspectRatio, int formulaHeight) {

@@ -274,8 +274,8 @@ TEST_F(RecordTablesTest, AgeCountsFullYearsInBothEras) {
 }  // namespace
 
 // A chart whose bodies the ephemeris could not compute shows no place for them: a dash for the
-// degree, no sign, score or orbit, and no Fortune, sums, lunar day or formula span, while the
-// rulers and the years of the date stay.
+// degree and a searched formula span, no sign, score or orbit (no orbit for any body), and no
+// Fortune, sums or lunar day, while the rulers, the years and a span of the tables stay.
 TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
   struct Case {
     const char* name;
@@ -302,6 +302,7 @@ TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
       EXPECT_EQ(Text(angles, row, 0), std::u16string(1, PlanetGlyphCode(planet))) << planet;
       if ((c.uncomputed & (1u << planet)) == 0) {
         EXPECT_EQ(Text(angles, row, 2), FormatText(u"%d°", planet)) << planet;
+        EXPECT_EQ(Text(angles, row, 4), u"") << planet;
         continue;
       }
       EXPECT_EQ(Text(angles, row, 1), u"") << planet;
@@ -314,8 +315,12 @@ TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
     for (int row = 1; row <= 6; ++row) EXPECT_EQ(Text(scores, row, 1), u"") << row;
     EXPECT_EQ(Text(lunarDay, 0, 5), u"");
     EXPECT_NE(Text(lunarDay, 0, 1), u"");
-    EXPECT_EQ(Text(period, 0, 1), u"");
-    EXPECT_EQ(Text(period, 1, 1), u"");
+    EXPECT_EQ(Text(period, 0, 1), u"—");
+    EXPECT_EQ(Text(period, 1, 1), u"—");
     EXPECT_EQ(Text(years, 1, 1), u"1950");
+    // A span from the century tables stays.
+    chart.SkyStateIndex = 3;
+    Fill();
+    EXPECT_EQ(Text(period, 0, 1), u"13.05 22:15:00");
   }
 }
