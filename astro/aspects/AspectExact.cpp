@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "astro/aspects/AspectTables.h"
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/ephemeris/SkyComputation.h"
 
 namespace {
@@ -36,7 +37,8 @@ bool ComputeAspectLongitudes(const CDateTime& moment, AspectLongitudes& longitud
   const double julianDayET = julianDay + swe_deltat(julianDay);
   double values[6] = {};
   char error[AS_MAXCH] = "";
-  if (swe_calc(julianDayET, SE_MOON, kFlags, values, error) < 0) {
+  if (CallEphemeris(error, [&] { return swe_calc(julianDayET, SE_MOON, kFlags, values, error); }) <
+      0) {
     return false;
   }
   longitudes[1] = values[0];
@@ -44,7 +46,8 @@ bool ComputeAspectLongitudes(const CDateTime& moment, AspectLongitudes& longitud
     if (body == 1) {
       continue;
     }
-    if (swe_calc(julianDayET, body, kFlags, values, error) < 0) {
+    if (CallEphemeris(error, [&] { return swe_calc(julianDayET, body, kFlags, values, error); }) <
+        0) {
       return false;
     }
     longitudes[body] = values[0];

@@ -30,6 +30,7 @@ CChart::CChart()
       FormulaStart(LocalMoment),
       FormulaEnd(LocalMoment),
       SkyStateIndex(-1),
+      UncomputedBodies(0),
       LunarDayStart(0),
       LunarDayEnd(0),
       LunarDay(0),

@@ -114,6 +114,7 @@ class CChart {
   CDateTime FormulaStart;                       // signs and retrograde states unchanged since
   CDateTime FormulaEnd;                         // ... and until, local time
   int32_t SkyStateIndex;                        // state in the century tables; -1 computed
+  uint32_t UncomputedBodies;  // bodies 0..13 (bit = code) the ephemeris could not compute
   CDateTime LunarDayStart;                      // local start of the lunar day
   CDateTime LunarDayEnd;                        // local end of the lunar day
   int32_t LunarDay;                             // number of the lunar day, from 1

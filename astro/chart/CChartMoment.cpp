@@ -61,10 +61,10 @@ int CChart::LunarDayEstimate(double julianDayUT) {
   double longitudes[2] = {};
   const int bodies[2] = {SE_SUN, SE_MOON};
   for (int i = 0; i < 2; ++i) {
-    Work.ErrorText[0] = '\0';
-    if (swe_calc(julianDayET, bodies[i], SEFLG_SWIEPH | SEFLG_SPEED, Work.Result.data(),
-                 Work.ErrorText.data()) < 0) {
-      RewriteDamagedEphemerisFile(Work.ErrorText.data());
+    if (CallEphemeris(Work.ErrorText.data(), [&] {
+          return swe_calc(julianDayET, bodies[i], SEFLG_SWIEPH | SEFLG_SPEED, Work.Result.data(),
+                          Work.ErrorText.data());
+        }) < 0) {
       return 0;
     }
     longitudes[i] = Work.Result[0];

@@ -105,6 +105,7 @@ CDataFile::~CDataFile() { Close(); }
 
 bool CDataFile::Open(std::string_view path) {
   Close();
+  damaged_ = false;
   if (path.empty()) return false;
   if (OpenFromDisk(path)) {
     NoteDataFileServed(path, DataFilePlace::kDisk);
@@ -119,6 +120,7 @@ bool CDataFile::Open(std::string_view path) {
 
 bool CDataFile::OpenShipped(std::string_view path) {
   Close();
+  damaged_ = false;
   if (path.empty() || !OpenFromArchive(path)) return false;
   NoteDataFileServed(path, DataFilePlace::kArchive);
   return true;
@@ -126,6 +128,7 @@ bool CDataFile::OpenShipped(std::string_view path) {
 
 bool CDataFile::OpenFromDisk(std::string_view path) {
   std::u16string name = platform::ProgramFolder() + FromCp1251(path);
+  if (IsDiskFileSetAside(name)) return false;
   if (::access(platform::ToOsPath(name).c_str(), F_OK) == 0) {
     disk_ = CFileDescriptor::OpenForReading(name);
   }
@@ -146,6 +149,7 @@ bool CDataFile::OpenFromArchive(std::string_view path) {
     } else if (entry.compressed) {
       copy_ = InflatedContent(*archiveFile_, archive.Path(), entry, !readOnce_);
       found = copy_ != nullptr;
+      damaged_ = !found;
       archiveFile_.reset();
       inMemory_ = found;
     } else {

@@ -37,8 +37,8 @@ class CDataFile {
   void SetReadOnce(bool once) { readOnce_ = once; }
 
   // Closes what is open, then opens `path` (code page 1251, "\" as the folder mark): the file
-  // of that path below the program folder when it exists and opens, else the archive entry of
-  // that path. False when neither holds it, or a compressed entry does not inflate to its raw
+  // of that path below the program folder when it exists, opens and was not set aside
+  // (SetDiskFileAside), else the archive entry of that path. False when neither holds it, or a compressed entry does not inflate to its raw
   // size.
   bool Open(std::string_view path);
   // Closes what is open, then opens the archive entry of `path` alone (the shipped copy, for a
@@ -65,6 +65,9 @@ class CDataFile {
   bool IsOpen() const { return open_; }
   // True while the open data come from the archive.
   bool IsFromArchive() const { return inArchive_; }
+  // True when the last Open or OpenShipped failed on an archive entry that holds the path but
+  // cannot be read (a compressed entry that does not inflate to its raw size).
+  bool FoundDamaged() const { return damaged_; }
 
   // Reads a line as fgets does: bytes up to and including an LF, or up to a CR that is not
   // followed by an LF (the byte after it is left for the next read), at most `count` - 1 of
@@ -93,6 +96,7 @@ class CDataFile {
   CFileDescriptor disk_;  // the file when the data come from disk
   CSxArr* archive_ = nullptr;
   bool readOnce_ = false;        // what is inflated is not kept
+  bool damaged_ = false;         // the last opening found an entry it could not read
   bool inArchive_ = false;       // the data come from the archive
   bool open_ = false;            // a file or entry is open
   bool inMemory_ = false;        // the data are the inflated copy

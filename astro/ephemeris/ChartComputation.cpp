@@ -85,10 +85,10 @@ void SearchFormulaPeriod(CChart& chart, bool moonComputed) {
 // library fails.
 bool EclipticPosition(CChart& chart, int body, double julianDayUT, double position[3]) {
   CChart::EphemerisWork& work = chart.Work;
-  work.ErrorText[0] = '\0';
-  if (swe_calc_ut(julianDayUT, body, kPositionFlags, work.Result.data(), work.ErrorText.data()) <
-      0) {
-    RewriteDamagedEphemerisFile(work.ErrorText.data());
+  if (CallEphemeris(work.ErrorText.data(), [&] {
+        return swe_calc_ut(julianDayUT, body, kPositionFlags, work.Result.data(),
+                           work.ErrorText.data());
+      }) < 0) {
     return false;
   }
   for (int i = 0; i < 3; ++i) position[i] = work.Result[i];
@@ -97,11 +97,12 @@ bool EclipticPosition(CChart& chart, int body, double julianDayUT, double positi
 
 // Next sunrise or sunset (`event`) from `julianDayUT`: 1 found, 0 none, -1 the library failed.
 int NextSunEvent(CChart& chart, double julianDayUT, double place[3], int event, double& when) {
-  const int32_t result =
-      swe_rise_trans(julianDayUT, SE_SUN, nullptr, kPositionFlags, event, place, 0.0,
-                     kFortuneTemperature, &when, chart.Work.ErrorText.data());
+  char* error = chart.Work.ErrorText.data();
+  const int32_t result = CallEphemeris(error, [&] {
+    return swe_rise_trans(julianDayUT, SE_SUN, nullptr, kPositionFlags, event, place, 0.0,
+                          kFortuneTemperature, &when, error);
+  });
   if (result < 0 && result != kNoSunEvent) {
-    RewriteDamagedEphemerisFile(chart.Work.ErrorText.data());
     return -1;
   }
   return result == 0 ? 1 : 0;
@@ -126,20 +127,22 @@ int DayAt(CChart& chart, double julianDayUT, double latitude, double longitude,
 
 }  // namespace
 
+bool EphemerisCovers(int ephemerisBody, double julianDayUT) {
+  return ephemerisBody != SE_CHIRON ||
+         (julianDayUT >= kChironFirstDay && julianDayUT <= kChironLastDay);
+}
+
 bool ComputeBodyPosition(CChart::EphemerisWork& work, int ephemerisBody, double julianDayUT,
                          int& sign, double& degrees, double& speed, double& radians) {
   sign = 0;
   degrees = 0.0;
   speed = 0.0;
   radians = 0.0;
-  if (ephemerisBody == SE_CHIRON &&
-      !(julianDayUT >= kChironFirstDay && julianDayUT <= kChironLastDay)) {
-    return false;
-  }
-  work.ErrorText[0] = '\0';
-  if (swe_calc_ut(julianDayUT, ephemerisBody, kPositionFlags, work.Result.data(),
-                  work.ErrorText.data()) < 0) {
-    RewriteDamagedEphemerisFile(work.ErrorText.data());
+  if (!EphemerisCovers(ephemerisBody, julianDayUT)) return false;
+  if (CallEphemeris(work.ErrorText.data(), [&] {
+        return swe_calc_ut(julianDayUT, ephemerisBody, kPositionFlags, work.Result.data(),
+                           work.ErrorText.data());
+      }) < 0) {
     return false;
   }
   const double longitude = work.Result[0];
@@ -168,18 +171,22 @@ void ComputeChart(CChart& chart, bool full) {
     ComputeHousesAndRises(chart);
   }
   bool moonComputed = false;
+  chart.UncomputedBodies = 0;
   for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
     if (!IsFormulaBody(planet, chart.Type)) continue;
     PlanetRec& body = chart.Planets[planet];
-    const bool computed =
-        ComputeBodyState(chart, EphemerisBodyNumber(planet), chart.JulianDayUT, body);
+    const int number = EphemerisBodyNumber(planet);
+    const bool computed = ComputeBodyState(chart, number, chart.JulianDayUT, body);
     if (computed && full) body.Dignity = BodyDignity(planet, body.Sign);
     if (planet == kMoon) moonComputed = computed;
+    if (!computed && EphemerisCovers(number, chart.JulianDayUT)) {
+      chart.UncomputedBodies |= 1u << planet;
+    }
   }
   const double offset = chart.EffectiveZoneOffset();
   const CDateTime universal = chart.LocalMoment.MinusDays(offset);
   const int code = universal.IsAD() ? 8000 + universal.GetYear() : 8001 - universal.GetYear();
-  if (code >= CenturyTablesFirstYear() && code <= CenturyTablesLastYear()) {
+  if (CenturyTablesHoldYear(code)) {
     SkyState state;
     CDateTime start(0);
     CDateTime end(0);

@@ -5,10 +5,13 @@
 #include "astro/chart/CChart.h"
 #include "astro/chart/PlanetRec.h"
 
-// Positions of a chart from the ephemeris library. Julian days are in Universal Time. Every
-// ephemeris failure leaves the failing value at zero and hands the library's error text to
-// RewriteDamagedEphemerisFile; nothing stops a computation.
+// Positions of a chart from the ephemeris library. Julian days are in Universal Time. A call
+// that fails on a damaged file is made once more after RecoverFromDamagedEphemerisFile; a
+// failure that remains leaves the failing value at zero; nothing stops a computation.
 
+// False for Chiron outside 1958470.5 .. 3419437.5 (Julian days UT), where the ephemeris has
+// no positions of it; true for every other body and moment.
+bool EphemerisCovers(int ephemerisBody, double julianDayUT);
 // Position of ephemeris body `ephemerisBody` at `julianDayUT` (flags 0x102, on `work`): sign
 // 0..11, degrees and radians within the sign, longitude speed in degrees per day. False with
 // all outputs 0 when the library fails, and for Chiron outside 1958470.5 .. 3419437.5.
@@ -18,7 +21,8 @@ bool ComputeBodyPosition(CChart::EphemerisWork& work, int ephemerisBody, double 
 // negative.
 bool ComputeBodyState(CChart& chart, int ephemerisBody, double julianDayUT, PlanetRec& body);
 // Computes the chart at its JulianDayUT under the chart lock: bodies 0..13 (7..9 left alone
-// under types 7 and above) with, when `full` is set, their dignities. FormulaStart, FormulaEnd
+// under types 7 and above) with, when `full` is set, their dignities; UncomputedBodies marks
+// those the library failed on (a damaged ephemeris file with no sound copy). FormulaStart, FormulaEnd
 // and SkyStateIndex come from the century tables where they cover the Universal Time year;
 // elsewhere SkyStateIndex is -1 and, with `full` and "Full Calc", the period is searched
 // (at most 60 days each way; a bound without a change is the moment itself). With `full`

@@ -31,6 +31,7 @@ void CopyMomentFields(const CChart& from, CChart& to) {
   to.FormulaStart = from.FormulaStart;
   to.FormulaEnd = from.FormulaEnd;
   to.SkyStateIndex = from.SkyStateIndex;
+  to.UncomputedBodies = from.UncomputedBodies;
   to.LunarDayStart = from.LunarDayStart;
   to.LunarDayEnd = from.LunarDayEnd;
   to.LunarDay = from.LunarDay;
@@ -79,6 +80,7 @@ bool ChartMomentCache::Compute(CChart& chart, const CDateTime& local, bool moonR
   }
   kept_.reset();
   const bool outside = ComputeChartAtMoment(chart, local, moonRetro);
-  kept_.emplace(Kept{std::move(inputs), chart, outside});
+  // A failed computation is tried again the next time.
+  if (chart.UncomputedBodies == 0) kept_.emplace(Kept{std::move(inputs), chart, outside});
   return outside;
 }

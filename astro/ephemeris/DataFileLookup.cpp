@@ -1,8 +1,14 @@
 #include "astro/ephemeris/DataFileLookup.h"
 
+#include <sys/stat.h>
+
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
+
+#include "platform/OsPath.h"
 
 namespace {
 
@@ -11,6 +17,26 @@ std::shared_ptr<DataFileObserver> g_observer;  // guarded by g_observerLock
 
 std::mutex g_servedLock;
 std::set<std::string, std::less<>> g_served;  // guarded by g_servedLock
+
+// What tells one file at a name from another put there later.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;      // bytes
+  int64_t modified = 0;  // nanoseconds since 1970
+  bool operator==(const FileIdentity&) const = default;
+};
+std::map<std::u16string, FileIdentity, std::less<>> g_setAside;  // guarded by g_servedLock
+
+// The identity of the file at `diskName`; none when it cannot be read.
+std::optional<FileIdentity> IdentityOf(std::u16string_view diskName) {
+  struct stat status {};
+  if (::stat(platform::ToOsPath(std::u16string(diskName)).c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino), int64_t(status.st_size),
+                      int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
 
 }  // namespace
 
@@ -45,4 +71,25 @@ bool WasServedFromArchive(std::string_view path) {
 std::vector<std::string> PathsServedFromArchive() {
   std::lock_guard lock(g_servedLock);
   return std::vector<std::string>(g_served.begin(), g_served.end());
+}
+
+bool SetDiskFileAside(std::u16string_view diskName) {
+  const std::optional<FileIdentity> identity = IdentityOf(diskName);
+  if (!identity) return false;
+  std::lock_guard lock(g_servedLock);
+  auto [at, added] = g_setAside.try_emplace(std::u16string(diskName), *identity);
+  if (added || at->second == *identity) return added;
+  at->second = *identity;
+  return true;
+}
+
+bool IsDiskFileSetAside(std::u16string_view diskName) {
+  {
+    std::lock_guard lock(g_servedLock);
+    if (g_setAside.find(diskName) == g_setAside.end()) return false;
+  }
+  const std::optional<FileIdentity> identity = IdentityOf(diskName);
+  std::lock_guard lock(g_servedLock);
+  auto at = g_setAside.find(diskName);
+  return identity && at != g_setAside.end() && at->second == *identity;
 }

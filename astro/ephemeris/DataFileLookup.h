@@ -34,3 +34,11 @@ void NoteDataFileServed(std::string_view path, DataFilePlace place);
 bool WasServedFromArchive(std::string_view path);
 // The paths whose last opening was served from the archive, in byte order.
 std::vector<std::string> PathsServedFromArchive();
+
+// Sets the file now at `diskName` (a system name below the program folder) aside for the rest
+// of the run: the streams no longer open it, so its path is served from the archive. The file
+// itself stays as it is; another file put at that name (other content, size or time) is used
+// again. True when it was not set aside before.
+bool SetDiskFileAside(std::u16string_view diskName);
+// True when the file now at `diskName` is one that was set aside.
+bool IsDiskFileSetAside(std::u16string_view diskName);

@@ -9,8 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "astro/ephemeris/CDataFile.h"
+#include "astro/ephemeris/DamagedDataFiles.h"
 #include "astro/ephemeris/DataFileLookup.h"
 #include "astro/archive/CSxArr.h"
 #include "core/text/CodePage1251.h"
@@ -93,20 +95,67 @@ void SetUpEphemerisFiles() {
   std::call_once(closing, [] { std::atexit(swe_close); });
 }
 
+namespace {
+
+// The stream names of the files that the library's error text reports damaged: "Ephemeris file
+// <name> is damaged (<why>)." and "error in ephemeris file <name>: <n> coefficients ...".
+std::vector<std::string> DamagedFileNames(std::string_view errorText) {
+  struct Report {
+    std::string_view lead;
+    std::string_view tail;
+  };
+  constexpr Report kReports[] = {{"Ephemeris file ", " is damaged"},
+                                 {"error in ephemeris file ", ": "}};
+  std::vector<std::string> names;
+  for (const Report& report : kReports) {
+    for (size_t at = errorText.find(report.lead); at != std::string_view::npos;
+         at = errorText.find(report.lead, at + 1)) {
+      size_t start = at + report.lead.size();
+      size_t end = errorText.find(report.tail, start);
+      if (end == std::string_view::npos) break;
+      std::string path = StreamName(errorText.substr(start, end - start));
+      if (!path.empty() && std::find(names.begin(), names.end(), path) == names.end()) {
+        names.push_back(std::move(path));
+      }
+    }
+  }
+  return names;
+}
+
+std::u16string DiskName(std::string_view path) {
+  return platform::ProgramFolder() + FromCp1251(path);
+}
+
+// Writes the archive's entry of `path` over its disk name; true when written.
+bool RewriteFromArchive(const std::string& path) {
+  return CSxArr::ExtractFile(DiskName(path), path, true) == CSxArr::kOk;
+}
+
+}  // namespace
+
 bool RewriteDamagedEphemerisFile(std::string_view errorText) {
-  // The library's reports read "Ephemeris file <name> is damaged (<why>)."
-  constexpr std::string_view kLead = "Ephemeris file ";
-  constexpr std::string_view kTail = " is damaged";
   bool written = false;
-  for (size_t at = errorText.find(kLead); at != std::string_view::npos;
-       at = errorText.find(kLead, at + 1)) {
-    size_t start = at + kLead.size();
-    size_t end = errorText.find(kTail, start);
-    if (end == std::string_view::npos) break;
-    std::string path = StreamName(errorText.substr(start, end - start));
-    if (path.empty() || !WasServedFromArchive(path)) continue;
-    std::u16string target = platform::ProgramFolder() + FromCp1251(path);
-    written |= CSxArr::ExtractFile(target, path, true) == CSxArr::kOk;
+  for (const std::string& path : DamagedFileNames(errorText)) {
+    if (WasServedFromArchive(path)) written |= RewriteFromArchive(path);
   }
   return written;
+}
+
+bool RecoverFromDamagedEphemerisFile(std::string_view errorText) {
+  bool setAside = false;
+  for (const std::string& path : DamagedFileNames(errorText)) {
+    const std::u16string disk = DiskName(path);
+    // A copy set aside before may still be open on this thread.
+    if (!WasServedFromArchive(path) || IsDiskFileSetAside(disk)) {
+      SetDiskFileAside(disk);
+      setAside = true;
+    } else {
+      // The shipped copy itself is damaged.
+      RewriteFromArchive(path);
+    }
+    ShowDamagedDataFileOnce(path);
+  }
+  // The library drops the files it holds open and opens them again at its next call.
+  if (setAside) SetUpEphemerisFiles();
+  return setAside;
 }

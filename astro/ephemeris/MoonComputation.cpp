@@ -51,8 +51,9 @@ constexpr double kNearTurn = 0.02;
 bool BodyLongitude(double julianDayET, int body, double& longitude, double& speed) {
   double values[6] = {};
   char error[AS_MAXCH] = "";
-  if (swe_calc(julianDayET, body, kPositionFlags, values, error) < 0) {
-    RewriteDamagedEphemerisFile(error);
+  if (CallEphemeris(error, [&] {
+        return swe_calc(julianDayET, body, kPositionFlags, values, error);
+      }) < 0) {
     return false;
   }
   longitude = values[0];
@@ -70,9 +71,10 @@ bool BodyLongitude(double julianDayET, int body, double& longitude) {
 bool MoonEquatorial(double julianDayUT, double& rightAscension, double& declination) {
   double values[6] = {};
   char error[AS_MAXCH] = "";
-  if (swe_calc(julianDayUT + swe_deltat(julianDayUT), SE_MOON, SEFLG_SWIEPH | SEFLG_EQUATORIAL,
-               values, error) < 0) {
-    RewriteDamagedEphemerisFile(error);
+  if (CallEphemeris(error, [&] {
+        return swe_calc(julianDayUT + swe_deltat(julianDayUT), SE_MOON,
+                        SEFLG_SWIEPH | SEFLG_EQUATORIAL, values, error);
+      }) < 0) {
     return false;
   }
   rightAscension = values[0];
@@ -193,9 +195,10 @@ int WalkLunarDay(double latitude, double longitude, double julianDayUT, double n
 bool MoonPhenomena(double julianDayUT, double& angle, double& fraction) {
   double attributes[20] = {};
   char error[AS_MAXCH] = "";
-  if (swe_pheno(julianDayUT + swe_deltat(julianDayUT), SE_MOON, kPhenomenaFlags, attributes,
-                error) < 0) {
-    RewriteDamagedEphemerisFile(error);
+  if (CallEphemeris(error, [&] {
+        return swe_pheno(julianDayUT + swe_deltat(julianDayUT), SE_MOON, kPhenomenaFlags,
+                         attributes, error);
+      }) < 0) {
     return false;
   }
   angle = attributes[0];
@@ -283,10 +286,11 @@ double MoonRise(double julianDayUT, double longitude, double latitude, double he
   double place[3] = {longitude, latitude, height};
   double rise = 0.0;
   char error[AS_MAXCH] = "";
-  const int32_t result = swe_rise_trans(julianDayUT, SE_MOON, nullptr, kPhenomenaFlags,
-                                        SE_CALC_RISE, place, 0.0, kRiseTemperature, &rise, error);
+  const int32_t result = CallEphemeris(error, [&] {
+    return swe_rise_trans(julianDayUT, SE_MOON, nullptr, kPhenomenaFlags, SE_CALC_RISE, place,
+                          0.0, kRiseTemperature, &rise, error);
+  });
   if (result != 0) {
-    if (result < 0) RewriteDamagedEphemerisFile(error);
     return 0.0;
   }
   return rise;

@@ -10,10 +10,11 @@ CDateTime SunRiseAsDateTime(double julianDayUT, double longitude, double latitud
   double place[3] = {longitude, latitude, height};
   double rise = 0.0;
   char error[AS_MAXCH] = "";
-  const int32_t result = swe_rise_trans(julianDayUT, SE_SUN, nullptr, SEFLG_SWIEPH, SE_CALC_RISE,
-                                        place, 0.0, 26.0, &rise, error);
+  const int32_t result = CallEphemeris(error, [&] {
+    return swe_rise_trans(julianDayUT, SE_SUN, nullptr, SEFLG_SWIEPH, SE_CALC_RISE, place, 0.0,
+                          26.0, &rise, error);
+  });
   if (result != 0) {
-    if (result < 0) RewriteDamagedEphemerisFile(error);
     return JulianDayToDateTime(julianDayUT);
   }
   return JulianDayToDateTime(rise);

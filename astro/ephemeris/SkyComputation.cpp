@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "core/time/CalendarParts.h"
 
 namespace {
@@ -61,7 +62,9 @@ bool ComputeSkyBody(int body, double julianDayUT, int& sign, bool& retrograde) {
   double values[6] = {};
   char error[AS_MAXCH] = "";
   const double julianDayET = julianDayUT + swe_deltat(julianDayUT);
-  if (swe_calc(julianDayET, kEphemerisBodies[body], kFlags, values, error) < 0) {
+  if (CallEphemeris(error, [&] {
+        return swe_calc(julianDayET, kEphemerisBodies[body], kFlags, values, error);
+      }) < 0) {
     return false;
   }
   sign = LongitudeSign(values[0]);

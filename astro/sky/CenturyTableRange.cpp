@@ -14,3 +14,9 @@ int CenturyTablesLastYear() {
   std::lock_guard lock(ChartLock());
   return SkyCenturies().highest + 99;
 }
+
+bool CenturyTablesHoldYear(int yearCode) {
+  std::lock_guard lock(ChartLock());
+  return yearCode >= CenturyTablesFirstYear() && yearCode <= CenturyTablesLastYear() &&
+         SkyCenturyLoaded(yearCode);
+}

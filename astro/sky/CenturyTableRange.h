@@ -7,3 +7,6 @@
 int CenturyTablesFirstYear();
 // Year code of the last year of the last loaded century (its code + 99).
 int CenturyTablesLastYear();
+// True when the loaded tables hold the century of year code `yearCode`; a century missing
+// inside the range holds none.
+bool CenturyTablesHoldYear(int yearCode);

@@ -10,11 +10,8 @@
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
+#include "astro/ephemeris/DamagedDataFiles.h"
 #include "core/RunInBlocks.h"
-#include "core/text/CodePage1251.h"
-#include "platform/KnownFolders.h"
-#include "platform/MessageBox.h"
-#include "platform/PostedMessageBox.h"
 
 namespace {
 
@@ -96,6 +93,10 @@ SkyCenturyIndex& SkyCenturies() {
   WaitForSkyCenturies();
   static SkyCenturyIndex index;
   return index;
+}
+
+bool SkyCenturyLoaded(int yearCode) {
+  return yearCode >= 0 && FindCentury(yearCode - yearCode % 100) >= 0;
 }
 
 void NoteCenturyCode(int code) {
@@ -209,6 +210,8 @@ CenturyRead ReadCentury(int hundreds) {
   CDataFile file;
   file.SetReadOnce(true);
   if (!file.Open(path)) {
+    // An entry that the archive holds but that cannot be read is damaged, not missing.
+    read.damaged = file.FoundDamaged();
     return read;
   }
   stCenturyYears entry;
@@ -223,16 +226,6 @@ CenturyRead ReadCentury(int hundreds) {
     read.entry = std::move(entry);
   }
   return read;
-}
-
-void ShowDamagedFiles(const std::vector<std::string>& damaged) {
-  std::u16string text = u"Файлы данных программы повреждены и не используются:";
-  for (const std::string& path : damaged) {
-    std::u16string name = FromCp1251(path);
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    text += u"\n" + platform::ProgramFolder() + name;
-  }
-  platform::PostMessageBox(std::move(text), u"Velmora: ошибка данных", platform::MB_ICONWARNING);
 }
 
 }  // namespace
@@ -256,7 +249,7 @@ bool LoadSkyCenturies() {
     }
   }
   if (!damaged.empty()) {
-    ShowDamagedFiles(damaged);
+    ShowDamagedDataFiles(damaged);
   }
   return !SkyCenturies().centuries.empty();
 }

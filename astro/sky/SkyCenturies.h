@@ -45,6 +45,8 @@ bool LoadSkyCenturies();
 bool CenturyIsSound(const stCenturyYears& entry, int code);
 // Reads a century code and 100 packed years into `entry`; false when a read came short.
 bool ReadCenturyFile(CDataFile& file, stCenturyYears& entry);
+// True when the century of year code `yearCode` (8000 + year) is loaded.
+bool SkyCenturyLoaded(int yearCode);
 // Widens the loaded range by `code`.
 void NoteCenturyCode(int code);
 // Adds an empty entry at the end of the index.

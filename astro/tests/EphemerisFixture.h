@@ -36,6 +36,22 @@ inline Position Compute(int body) {
 // Where the system keeps its ephemeris files.
 inline constexpr const char* kSystemEpheDir = "/usr/share/libswe/ephe";
 
+// A program folder of its own, with this thread's ephemeris library set up afresh for it; the
+// process archive is closed and the library's files dropped at the end.
+class EphemerisArchiveTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    swe_close();
+    SetUpEphemerisFiles();
+  }
+  void TearDown() override {
+    swe_close();
+    CSxArr::Instance().Close();
+    ProgramFolderTest::TearDown();
+  }
+};
+
 // A program folder whose EPHE links to the system's ephemeris files, set up for this thread's
 // ephemeris library; skipped without the files.
 class EphemerisFolderTest : public ProgramFolderTest {

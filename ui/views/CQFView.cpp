@@ -386,6 +386,7 @@ void CQFView::LayoutBlocks(int width, int height) {
     columnScroll_->hide();
     for (CTableWindow& table : tables_) table.clearMask();
     LayoutPage(width, height);
+    PlaceChartNotice();
     return;
   }
   ModeLayoutInput in;
@@ -423,6 +424,7 @@ void CQFView::LayoutBlocks(int width, int height) {
   qfWnd_.setVisible(out.formulaShown);
   if (out.cosmogramShown) cosmo_.MoveTo(ToQRect(out.cosmogram));
   cosmo_.setVisible(out.cosmogramShown);
+  PlaceChartNotice();
   PlaceColumnTables(out, contentTop_);
   if (controlsShown_) {
     // On its own line it starts under the name label.
@@ -435,6 +437,23 @@ void CQFView::LayoutBlocks(int width, int height) {
     // Cut at the window's edge: the whole line in the tool tip.
     lunarDay.setToolTip(lunarDay.ContentWidth() > room ? LunarDayLine(lunarDay) : QString());
   }
+}
+
+void CQFView::PlaceChartNotice() {
+  if (chartNotice_ == nullptr) return;
+  if (doc_.Chart.UncomputedBodies == 0) {
+    chartNotice_->hide();
+    return;
+  }
+  QRect place;
+  if (!qfWnd_.isHidden()) place = qfWnd_.geometry();
+  if (!cosmo_.isHidden()) place = place.united(cosmo_.geometry());
+  const bool shown = !place.isEmpty();
+  qfWnd_.hide();
+  cosmo_.hide();
+  chartNotice_->setGeometry(place);
+  chartNotice_->setVisible(shown);
+  chartNotice_->raise();
 }
 
 void CQFView::PlaceColumnTables(const ModeLayout& layout, int top) {
@@ -544,6 +563,16 @@ void CQFView::OnInitDialog() {
   columnScroll_ = new QScrollBar(Qt::Vertical, this);
   columnScroll_->setObjectName(QStringLiteral("columnScroll"));
   columnScroll_->hide();
+  chartNotice_ = new QLabel(QString::fromStdU16String(std::u16string(kUncomputedText)), this);
+  chartNotice_->setObjectName(QStringLiteral("chartNotice"));
+  chartNotice_->setAlignment(Qt::AlignCenter);
+  chartNotice_->setWordWrap(true);
+  chartNotice_->setMargin(16);
+  chartNotice_->setAutoFillBackground(true);
+  QPalette white = chartNotice_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  chartNotice_->setPalette(white);
+  chartNotice_->hide();
   connect(columnScroll_, &QScrollBar::valueChanged, this, [this] { LayoutBlocks(); });
   calendar_.Create(this);
   PlaceDateControl();

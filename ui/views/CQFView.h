@@ -164,6 +164,14 @@ class CQFView : public QWidget, public CParentView {
   // where the record keeps them. Does nothing while a refresh runs.
   void Refresh(bool recompute, std::u16string_view positionText = {});
 
+  // The text shown in place of the formula and the cosmogram while the ephemeris could not
+  // compute the chart's bodies; null before the view's window is made.
+  const QLabel* ChartNotice() const { return chartNotice_; }
+  // The message of the notice.
+  static constexpr std::u16string_view kUncomputedText =
+      u"Карта не может быть рассчитана: файлы эфемерид программы повреждены, исправной копии "
+      u"нет. Положения планет не показаны.";
+
   // The block named `name` ("QF", "CS", "AN" ...), or null.
   CBlockWindow* Block(std::u16string_view name);
 
@@ -252,6 +260,9 @@ class CQFView : public QWidget, public CParentView {
   // Places the tables of `layout`'s column, scrolled by the column's scroll bar; a table's part
   // above `top` (pixels) is masked off so the header stays clear.
   void PlaceColumnTables(const ModeLayout& layout, int top);
+  // With a chart whose bodies could not be computed, hides the formula and the cosmogram and
+  // shows the notice over the place of those of them the layout shows; otherwise hides it.
+  void PlaceChartNotice();
   // The keyboard's way through the header: name, sex, the date fields, the era box, the place
   // button, the tabs; Ctrl+Tab switches the tabs.
   void SetTabChain();
@@ -312,5 +323,7 @@ class CQFView : public QWidget, public CParentView {
   UpDownControl* formulaStep_ = nullptr;
   // Scrolls the tables column where it is taller than the room below the header.
   QScrollBar* columnScroll_ = nullptr;
+  // Says that the chart cannot be computed, in place of the formula and the wheel.
+  QLabel* chartNotice_ = nullptr;
   std::unique_ptr<IInfoWnd> infoWnd_;
 };

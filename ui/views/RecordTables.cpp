@@ -23,6 +23,11 @@ constexpr char16_t kFortuneGlyph = 0xF0;
 constexpr char16_t kFirstSignGlyph = 0x91;
 constexpr int kYearSteps = 12;  // of seven years
 
+// Shown for a place that could not be computed.
+constexpr std::u16string_view kNoPosition = u"—";
+
+bool Uncomputed(const CChart& chart) { return chart.UncomputedBodies != 0; }
+
 void AddTextFont(CTableWindow& table) { table.AddFont(8, u"Tahoma", false, false); }
 
 void AddSymbolFont(CTableWindow& table) {
@@ -55,7 +60,7 @@ void FillLunarDay(CTableWindow& table, const CChart& chart, bool fullCalc) {
   for (int column : kCells) table.ClearCell(0, column);
   SetText(table, 0, 1, kGlyphFont, chart.YearRulerGlyphText());
   SetText(table, 0, 3, kGlyphFont, chart.WeekdayGlyphText());
-  if (!fullCalc) return;
+  if (!fullCalc || Uncomputed(chart)) return;
   const CDateTime::Parts start = chart.LunarDayStart.GetParts();
   const CDateTime::Parts end = chart.LunarDayEnd.GetParts();
   SetText(
@@ -68,6 +73,12 @@ void FillPeriod(CTableWindow& table, const CChart& chart, bool recompute, bool f
   table.ClearCell(0, 1);
   table.ClearCell(1, 1);
   if (!recompute || !fullCalc) return;
+  // A span from the century tables needs no ephemeris; a searched one does.
+  if (Uncomputed(chart) && chart.SkyStateIndex < 0) {
+    SetText(table, 0, 1, kTextFont, kNoPosition);
+    SetText(table, 1, 1, kTextFont, kNoPosition);
+    return;
+  }
   SetText(table, 0, 1, kTextFont, DayMonthTime(chart.FormulaStart));
   SetText(table, 1, 1, kTextFont, DayMonthTime(chart.FormulaEnd));
 }
@@ -82,26 +93,57 @@ void FillAngleRow(CTableWindow& table, int row, char16_t glyph, uint8_t sign, do
   SetText(table, row, 2, kTextFont, FormatText(u"%d°", WholeDegrees(radians)));
 }
 
+// A row whose place could not be computed: the glyph, then a dash for the degree.
+void FillUncomputedRow(CTableWindow& table, int row, char16_t glyph) {
+  table.SetCellChar(row, 0, kGlyphFont, glyph);
+  table.ClearCell(row, 1);
+  SetText(table, row, 2, kTextFont, kNoPosition);
+  table.ClearCell(row, 3);
+  table.ClearCell(row, 4);
+}
+
 void FillAngles(CTableWindow& table, const CChart& chart) {
   for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
     if (!IsFormulaBody(planet, chart.Type)) continue;
     const PlanetRec& body = chart.Planets[planet];
     const int row = planet + 1;
+    if ((chart.UncomputedBodies & (1u << planet)) != 0) {
+      FillUncomputedRow(table, row, PlanetGlyphCode(planet));
+      table.SetCellColors(row, 0, kGlyphBackground, kDirectColour, false);
+      continue;
+    }
     FillAngleRow(table, row, PlanetGlyphCode(planet), body.Sign, body.PosRad);
     table.SetCellColors(row, 0, kGlyphBackground,
                         body.Retrograde ? kRetrogradeColour : kDirectColour, false);
     SetText(table, row, 3, kTextFont,
             FormatText(u"%d%c", body.Dignity, body.Retrograde ? u'R' : u' '));
-    SetText(table, row, 4, kTextFont, FormatText(u"%d", body.Orbit));
+    // The orbits are those of a formula that is not built without every body.
+    if (Uncomputed(chart)) {
+      table.ClearCell(row, 4);
+    } else {
+      SetText(table, row, 4, kTextFont, FormatText(u"%d", body.Orbit));
+    }
   }
   const int row = kFortune + 1;
-  FillAngleRow(table, row, kFortuneGlyph, chart.FortuneSign, chart.FortunePos);
+  // Fortune comes from the Sun, the Moon and the houses.
+  if (Uncomputed(chart)) {
+    FillUncomputedRow(table, row, kFortuneGlyph);
+  } else {
+    FillAngleRow(table, row, kFortuneGlyph, chart.FortuneSign, chart.FortunePos);
+    SetText(table, row, 3, kTextFont, u"0");
+    SetText(table, row, 4, kTextFont, u"0");
+  }
   table.SetCellColors(row, 0, kDirectColour, kGlyphBackground, false);
-  SetText(table, row, 3, kTextFont, u"0");
-  SetText(table, row, 4, kTextFont, u"0");
 }
 
 void FillScores(CTableWindow& table, const CChart& chart) {
+  if (Uncomputed(chart)) {
+    for (int row = 1; row <= 6; ++row) {
+      table.ClearCell(row, 1);
+      if (row < 6) table.ClearCell(row, 2);
+    }
+    return;
+  }
   const FormulaScores sums = SumFormulaScores(chart);
   const int groups[] = {sums.Personal, sums.Social, sums.Transpersonal, sums.Centre, sums.Outer};
   for (int i = 0; i < 5; ++i) {

@@ -248,7 +248,7 @@ void IInfoWnd::OnSelectionChanged() {
     if (showsFormula_) {
       int code = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
       node->Date.GetCode(code, month, day, hour, minute, second);
-      if (code >= CenturyTablesFirstYear() && code <= CenturyTablesLastYear()) {
+      if (CenturyTablesHoldYear(code)) {
         SkyState state;
         CDateTime start(0);
         CDateTime end(0);

@@ -15,6 +15,10 @@
 #include "astro/ephemeris/SkyComputation.h"
 #include "astro/sky/SkyState.h"
 #include "astro/tests/ChartFixture.h"
+#include "astro/archive/CSxArr.h"
+#include "astro/archive/stSxEntry.h"
+#include "astro/sky/SkyCenturies.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -420,27 +424,30 @@ TEST_F(ChartComputationTest, CenturyRangeIsReadUnderTheChartLock) {
   EXPECT_TRUE(done);
 }
 
-// The ephemeris files come from the process archive only, the planets' file damaged.
-class ChartDamagedFileTest : public datafiletest::ProgramFolderTest {
+// The system's planets' file read, the library set up for a program folder of its own.
+class ChartEphemerisFileTest : public datafiletest::EphemerisArchiveTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
+    EphemerisArchiveTest::SetUp();
     const charttest::fs::path debian = charttest::kEpheDir;
     if (!charttest::fs::exists(debian / "sepl_18.se1")) GTEST_SKIP() << "no ephemeris files";
     planets_ = filetest::ReadBytes(debian / "sepl_18.se1");
-    truncated_.assign(planets_.begin(), planets_.begin() + 100000);
-    swe_close();
-    SetUpEphemerisFiles();
-    OpenArchive(CSxArr::Instance(),
-                {{u"EPHE\\sepl_18.se1", truncated_},
-                 {u"EPHE\\semo_18.se1", filetest::ReadBytes(debian / "semo_18.se1")}});
-  }
-  void TearDown() override {
-    swe_close();
-    CSxArr::Instance().Close();
-    ProgramFolderTest::TearDown();
   }
   datafiletest::Bytes planets_;
+};
+
+// The ephemeris files come from the process archive only, the planets' file damaged.
+class ChartDamagedFileTest : public ChartEphemerisFileTest {
+ protected:
+  void SetUp() override {
+    ChartEphemerisFileTest::SetUp();
+    if (IsSkipped()) return;
+    truncated_.assign(planets_.begin(), planets_.begin() + 100000);
+    OpenArchive(CSxArr::Instance(),
+                {{u"EPHE\\sepl_18.se1", truncated_},
+                 {u"EPHE\\semo_18.se1",
+                  filetest::ReadBytes(charttest::fs::path(charttest::kEpheDir) / "semo_18.se1")}});
+  }
   datafiletest::Bytes truncated_;
 };
 
@@ -458,6 +465,159 @@ TEST_F(ChartDamagedFileTest, AFailedCallHandsItsErrorToTheDamagedFileCheck) {
   ComputeChart(chart, false);
   EXPECT_EQ(chart.Planets[kSun].Sign, kCapricorn);
   EXPECT_NEAR(chart.Planets[kSun].PosDeg, 10.3689187, 1e-6);
+}
+
+// The chart of 01.06.2026 12:00 at Moscow (UT+3:00), its bodies computed.
+CChart ComputedAt2026() {
+  CChart chart = ChartTest::ChartAt(Moment(2026, 6, 1, 12), 3.0);
+  ComputeChart(chart, false);
+  return chart;
+}
+
+std::u16string DamagedBoxText(const charttest::fs::path& program, const char* file) {
+  return u"Файлы данных программы повреждены и не используются:\n" + datafiletest::U16(program) +
+         u"/" + datafiletest::U16(file);
+}
+
+// The archive holds the ephemeris files; EPHE below the program folder holds a damaged copy of
+// the planets' file.
+class ChartDamagedDiskFileTest : public ChartEphemerisFileTest {
+ protected:
+  // A program folder of its own named `name`, whose EPHE holds `planets` as the planets' file.
+  charttest::fs::path ProgramWith(const std::string& name, const datafiletest::Bytes& planets) {
+    const charttest::fs::path folder = program_ / name;
+    charttest::fs::create_directories(folder / "EPHE");
+    filetest::WriteBytes(folder / "EPHE" / "sepl_18.se1", planets);
+    platform::SetProgramFolder(datafiletest::U16(folder) + u"/");
+    swe_close();
+    SetUpEphemerisFiles();
+    return folder;
+  }
+  // The archive's ephemeris files, `planets` as the planets' file.
+  static std::vector<datafiletest::Item> Shipped(const datafiletest::Bytes& planets) {
+    std::vector<datafiletest::Item> items = {{u"EPHE\\sepl_18.se1", planets}};
+    for (const char* name : {"semo_18.se1", "seas_18.se1", "seorbel.txt"}) {
+      items.push_back({u"EPHE\\" + datafiletest::U16(name),
+                       filetest::ReadBytes(charttest::fs::path(charttest::kEpheDir) / name)});
+    }
+    return items;
+  }
+  // The damaged forms of the planets' file.
+  std::vector<std::pair<std::string, datafiletest::Bytes>> DamagedForms() const {
+    return {{"zeroed", datafiletest::Bytes(planets_.size(), 0)},
+            {"random", filetest::RandomBytes(planets_.size(), 11)}};
+  }
+};
+
+// A damaged file beside the program is set aside, left as it is, and named in one box; the
+// archive's copy gives the positions of the intact program.
+TEST_F(ChartDamagedDiskFileTest, TheArchivesCopyTakesThePlaceOfADamagedFileOnDisk) {
+  OpenArchive(CSxArr::Instance(), Shipped(planets_));
+  const CChart intact = ComputedAt2026();
+  ASSERT_EQ(intact.UncomputedBodies, 0u);
+  ASSERT_NE(intact.Planets[kSun].Sign, 0);
+  for (const auto& [name, bytes] : DamagedForms()) {
+    SCOPED_TRACE(name);
+    const charttest::fs::path folder = ProgramWith(name, bytes);
+    testsupport::ScriptedPresenter presenter;
+    for (int run = 0; run < 2; ++run) {
+      const CChart chart = ComputedAt2026();
+      EXPECT_EQ(chart.UncomputedBodies, 0u);
+      for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+        EXPECT_EQ(chart.Planets[planet].Sign, intact.Planets[planet].Sign) << planet;
+        EXPECT_DOUBLE_EQ(chart.Planets[planet].PosDeg, intact.Planets[planet].PosDeg) << planet;
+        EXPECT_DOUBLE_EQ(chart.Planets[planet].Speed, intact.Planets[planet].Speed) << planet;
+      }
+    }
+    const auto asked = presenter.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, DamagedBoxText(folder, "EPHE/sepl_18.se1"));
+    EXPECT_EQ(filetest::ReadBytes(folder / "EPHE" / "sepl_18.se1"), bytes);
+  }
+}
+
+// With no sound copy the bodies are marked as not computed (never a position of 0 degrees
+// Aries passed off as computed), one box names the file, and the file stays as it is.
+TEST_F(ChartDamagedDiskFileTest, WithNoSoundCopyTheBodiesAreMarkedUncomputed) {
+  const datafiletest::Bytes truncated(planets_.begin(), planets_.begin() + 100000);
+  OpenArchive(CSxArr::Instance(), Shipped(truncated));
+  for (const auto& [name, bytes] : DamagedForms()) {
+    SCOPED_TRACE(name);
+    const charttest::fs::path folder = ProgramWith(name, bytes);
+    testsupport::ScriptedPresenter presenter;
+    for (int run = 0; run < 2; ++run) {
+      const CChart chart = ComputedAt2026();
+      for (int planet : {kSun, kMercury, kVenus, kMars, kJupiter, kSaturn, kPluto}) {
+        EXPECT_NE(chart.UncomputedBodies & (1u << planet), 0u) << planet;
+      }
+    }
+    EXPECT_EQ(presenter.Asked().size(), 1u);
+    if (!presenter.Asked().empty()) {
+      EXPECT_EQ(presenter.Asked()[0].text, DamagedBoxText(folder, "EPHE/sepl_18.se1"));
+    }
+    EXPECT_EQ(filetest::ReadBytes(folder / "EPHE" / "sepl_18.se1"), bytes);
+  }
+}
+
+// Chiron outside the years of its ephemeris is no failure.
+TEST_F(ChartComputationTest, ChironOutsideItsRangeIsNotMarkedUncomputed) {
+  CChart chart = ChartAt(Moment(500, 1, 1, 12));
+  ComputeChart(chart, false);
+  EXPECT_EQ(chart.UncomputedBodies, 0u);
+  EXPECT_FALSE(EphemerisCovers(SE_CHIRON, chart.JulianDayUT));
+  EXPECT_TRUE(EphemerisCovers(SE_SUN, chart.JulianDayUT));
+}
+
+// A century entry of the program's archive whose compressed data are damaged is named in the
+// box, and the period of a chart in that century is searched as for a year the tables do not
+// cover, never the zero moments of a missing year.
+TEST_F(ChartComputationTest, ADamagedCenturyEntryGivesTheSearchedPeriodAndTheBox) {
+  const charttest::fs::path source = charttest::fs::path(VELMORA_SOURCE_DIR) / "data" / "QFC";
+  std::vector<datafiletest::Item> items;
+  for (const char* name : {"9900", "10000", "10100"}) {
+    items.push_back({u"QFC\\" + datafiletest::U16(name) + u".qfc",
+                     filetest::ReadBytes(source / (std::string(name) + ".qfc")), true});
+  }
+  const charttest::fs::path packed = sxfixture::Pack(folder_, items, 1000, "packed.bin");
+  CSxArr& archive = CSxArr::Instance();
+  ASSERT_EQ(archive.Open(datafiletest::U16(packed)), CSxArr::kOk);
+  stSxEntry entry;
+  ASSERT_TRUE(archive.FindEntry("QFC\\10000.qfc", entry));
+  ASSERT_TRUE(entry.compressed);
+  archive.Close();
+  datafiletest::Bytes bytes = filetest::ReadBytes(packed);
+  for (uint32_t i = 0; i < 10; ++i) bytes[entry.offset + entry.storedSize / 2 + i] ^= 0xA5;
+  filetest::WriteBytes(packed, bytes);
+  ASSERT_EQ(archive.Open(datafiletest::U16(packed)), CSxArr::kOk);
+
+  // The period as it is without any tables.
+  CChart searched = ChartAt(Moment(2026, 6, 1, 12), 3.0);
+  ComputeChart(searched, true);
+  ASSERT_EQ(searched.SkyStateIndex, -1);
+  ASSERT_LT(searched.FormulaStart, searched.LocalMoment);
+  ASSERT_GT(searched.FormulaEnd, searched.LocalMoment);
+
+  testsupport::ScriptedPresenter presenter;
+  ASSERT_TRUE(LoadSkyCenturies());
+  EXPECT_EQ(SkyCenturies().damaged, std::vector<std::string>{"QFC\\10000.qfc"});
+  const auto asked = presenter.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, DamagedBoxText(program_, "QFC/10000.qfc"));
+  EXPECT_FALSE(CenturyTablesHoldYear(10026));
+  EXPECT_TRUE(CenturyTablesHoldYear(10150));
+
+  CChart chart = ChartAt(Moment(2026, 6, 1, 12), 3.0);
+  ComputeChart(chart, true);
+  EXPECT_EQ(chart.SkyStateIndex, -1);
+  EXPECT_EQ(chart.FormulaStart, searched.FormulaStart);
+  EXPECT_EQ(chart.FormulaEnd, searched.FormulaEnd);
+  // The centuries beside it still come from the tables.
+  CChart later = ChartAt(Moment(2150, 6, 1, 12), 3.0);
+  ComputeChart(later, true);
+  EXPECT_GE(later.SkyStateIndex, 0);
+  EXPECT_LT(later.FormulaStart, later.LocalMoment);
+  EXPECT_GT(later.FormulaEnd, later.LocalMoment);
+  archive.Close();
 }
 
 }  // namespace

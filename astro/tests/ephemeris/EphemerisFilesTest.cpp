@@ -21,19 +21,8 @@ const fs::path kDebianFiles = "/usr/share/libswe/ephe";
 
 Bytes DebianFile(const char* name) { return filetest::ReadBytes(kDebianFiles / name); }
 
-class EphemerisFilesTest : public ProgramFolderTest {
+class EphemerisFilesTest : public EphemerisArchiveTest {
  protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    swe_close();
-    SetUpEphemerisFiles();
-  }
-  void TearDown() override {
-    swe_close();
-    CSxArr::Instance().Close();
-    ProgramFolderTest::TearDown();
-  }
-
   // The process-wide archive holding `items`.
   void OpenProcessArchive(const std::vector<Item>& items) {
     OpenArchive(CSxArr::Instance(), items);

@@ -25,6 +25,12 @@
 #include "ui/blocks/CTableWindow.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/views/RecordTables.h"
+#include "astro/archive/CSxArr.h"
+#include "astro/chart/AstroNumbers.h"
+#include "tests/support/ScriptedPresenter.h"
+
+#include <QLabel>
+#include <swephexp.h>
 
 namespace {
 
@@ -533,6 +539,52 @@ TEST_F(QFViewRefresh, APositionTextPlacesTheBodiesOfAnOwnershipRecord) {
   view->SetManualPositions(false);
   view->Refresh(true, positions);
   EXPECT_FALSE(view->ManualPositions());
+}
+
+// With a damaged planets' file and no sound copy the view says that the chart cannot be
+// computed in place of the formula and the wheel, and shows no place of 0 degrees; a sound file
+// put in its place gives the chart back.
+TEST_F(QFViewRefresh, AChartThatCannotBeComputedShowsTheNoticeAndNoPlaces) {
+  const charttest::fs::path ephe = program_ / "EPHE";
+  charttest::fs::remove(ephe);  // the link to the system's files
+  charttest::fs::create_directory(ephe);
+  for (const char* name : {"semo_18.se1", "seas_18.se1", "seorbel.txt"}) {
+    charttest::fs::copy_file(charttest::fs::path(charttest::kEpheDir) / name, ephe / name);
+  }
+  const datafiletest::Bytes planets =
+      filetest::ReadBytes(charttest::fs::path(charttest::kEpheDir) / "sepl_18.se1");
+  filetest::WriteBytes(ephe / "sepl_18.se1", datafiletest::Bytes(planets.size(), 0));
+  OpenArchive(CSxArr::Instance(), {{u"EPHE\\sepl_18.se1",
+                                    datafiletest::Bytes(planets.begin(), planets.begin() + 100000)}});
+  swe_close();
+  SetUpEphemerisFiles();
+  testsupport::ScriptedPresenter presenter;
+  ShowMoment(Moment(2026, 6, 1, 9, 0));
+  ASSERT_NE(view->ChartNotice(), nullptr);
+  EXPECT_FALSE(view->ChartNotice()->isHidden());
+  EXPECT_EQ(view->ChartNotice()->text().toStdU16String(), CQFView::kUncomputedText);
+  EXPECT_TRUE(view->FormulaWindow().isHidden());
+  EXPECT_TRUE(view->Cosmogram().isHidden());
+  const uint32_t uncomputed = view->Document().Chart.UncomputedBodies;
+  EXPECT_NE(uncomputed & (1u << kSun), 0u);
+  // A body the Moon's file alone gives keeps its place; every other has none.
+  for (int planet = 0; planet <= kFortune; ++planet) {
+    if (planet < kFortune && (uncomputed & (1u << planet)) == 0) continue;
+    EXPECT_EQ(Cell(CQFView::kAngles, planet + 1, 2), u"—") << planet;
+    EXPECT_EQ(Cell(CQFView::kAngles, planet + 1, 1), u"") << planet;
+  }
+  EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), u"");
+  EXPECT_EQ(presenter.Asked().size(), 1u);
+
+  filetest::WriteBytes(ephe / "sepl_18.se1", planets);
+  ShowMoment(Moment(2026, 6, 1, 9, 0));
+  EXPECT_EQ(view->Document().Chart.UncomputedBodies, 0u);
+  EXPECT_TRUE(view->ChartNotice()->isHidden());
+  EXPECT_FALSE(view->FormulaWindow().isHidden());
+  EXPECT_EQ(Cell(CQFView::kAngles, kSun + 1, 2), FormatText(u"%d°", WholeDegrees(
+                                                                view->Document().Chart.Planets[kSun].PosRad)));
+  swe_close();
+  CSxArr::Instance().Close();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "astro/chart/AstroTables.h"
 #include "astro/chart/CChart.h"
 #include "astro/viewdata/InfoTexts.h"
+#include "core/text/Format.h"
 #include "platform/Clock.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/views/RecordTables.h"
@@ -271,3 +272,55 @@ TEST_F(RecordTablesTest, AgeCountsFullYearsInBothEras) {
 }
 
 }  // namespace
+
+// A chart whose bodies the ephemeris could not compute shows no place for them: a dash for the
+// degree and a searched formula span, no sign, score or orbit (no orbit for any body), and no
+// Fortune, sums or lunar day, while the rulers, the years and a span of the tables stay.
+TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
+  struct Case {
+    const char* name;
+    uint32_t uncomputed;
+  };
+  const Case cases[] = {{"every body", (1u << kFormulaBodyCount) - 1},
+                        {"the Sun and Mercury", (1u << kSun) | (1u << kMercury)}};
+  const CChart sound = chart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart = sound;
+    Fill();  // cells of an earlier sound chart
+    for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+      if ((c.uncomputed & (1u << planet)) == 0) continue;
+      chart.Planets[planet].Sign = 0;  // as the failed computation leaves them
+      chart.Planets[planet].PosRad = 0.0;
+    }
+    chart.FortuneSign = 0;
+    chart.FortunePos = 0.0;
+    chart.UncomputedBodies = c.uncomputed;
+    Fill();
+    for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+      const int row = planet + 1;
+      EXPECT_EQ(Text(angles, row, 0), std::u16string(1, PlanetGlyphCode(planet))) << planet;
+      if ((c.uncomputed & (1u << planet)) == 0) {
+        EXPECT_EQ(Text(angles, row, 2), FormatText(u"%d°", planet)) << planet;
+        EXPECT_EQ(Text(angles, row, 4), u"") << planet;
+        continue;
+      }
+      EXPECT_EQ(Text(angles, row, 1), u"") << planet;
+      EXPECT_EQ(Text(angles, row, 2), u"—") << planet;
+      EXPECT_EQ(Text(angles, row, 3), u"") << planet;
+      EXPECT_EQ(Text(angles, row, 4), u"") << planet;
+    }
+    EXPECT_EQ(Text(angles, 15, 1), u"");
+    EXPECT_EQ(Text(angles, 15, 2), u"—");
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(Text(scores, row, 1), u"") << row;
+    EXPECT_EQ(Text(lunarDay, 0, 5), u"");
+    EXPECT_NE(Text(lunarDay, 0, 1), u"");
+    EXPECT_EQ(Text(period, 0, 1), u"—");
+    EXPECT_EQ(Text(period, 1, 1), u"—");
+    EXPECT_EQ(Text(years, 1, 1), u"1950");
+    // A span from the century tables stays.
+    chart.SkyStateIndex = 3;
+    Fill();
+    EXPECT_EQ(Text(period, 0, 1), u"13.05 22:15:00");
+  }
+}
