@@ -10,11 +10,8 @@
 #include "astro/sky/CAstroYearOpen.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
+#include "astro/ephemeris/DamagedDataFile.h"
 #include "core/RunInBlocks.h"
-#include "core/text/CodePage1251.h"
-#include "platform/KnownFolders.h"
-#include "platform/MessageBox.h"
-#include "platform/PostedMessageBox.h"
 
 namespace {
 
@@ -225,22 +222,15 @@ CenturyRead ReadCentury(int hundreds) {
   return read;
 }
 
-void ShowDamagedFiles(const std::vector<std::string>& damaged) {
-  std::u16string text = u"Файлы данных программы повреждены и не используются:";
-  for (const std::string& path : damaged) {
-    std::u16string name = FromCp1251(path);
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    text += u"\n" + platform::ProgramFolder() + name;
-  }
-  platform::PostMessageBox(std::move(text), u"Velmora: ошибка данных", platform::MB_ICONWARNING);
-}
-
 }  // namespace
 
 bool LoadSkyCenturies() {
   std::vector<CenturyRead> reads = MapInBlocks<CenturyRead>(
       kLastCentury - kFirstCentury + 1, kReadingThreads,
-      [](int i) { return ReadCentury(kFirstCentury + i); });
+      [](int i) {
+        const int hundreds = kFirstCentury + i;
+        return ReadNamingTheFile(CenturyPath(hundreds), [hundreds] { return ReadCentury(hundreds); });
+      });
   // A load replaces what an earlier one left; the centuries join in the order of their files.
   SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;
@@ -256,7 +246,7 @@ bool LoadSkyCenturies() {
     }
   }
   if (!damaged.empty()) {
-    ShowDamagedFiles(damaged);
+    ShowDamagedDataFiles(damaged);
   }
   return !SkyCenturies().centuries.empty();
 }
