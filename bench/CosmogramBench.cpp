@@ -1,6 +1,7 @@
 // Speed of the cosmogram (targets: one drag move with layout and repaint at side 800, and at
 // 1000 with every aspect kind shown, within 8 ms; a full render with the wheel copy, all aspects and 15 buttons at 1000 within 15 ms; the
-// wheel rendering at 1000 within 30 ms).
+// wheel rendering at 1000 within 30 ms). The drag steps run on every core and pinned to one and
+// to two (argument "cores", 0: all of them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "astro/formula/CChartDoc.h"
 #include "core/time/CDateTime.h"
 #include "support/BenchApplication.h"
+#include "tests/support/ScopedCores.h"
 #include "ui/blocks/CCosmoWnd.h"
 #include "ui/blocks/CosmogramGeometry.h"
 #include "ui/blocks/CosmogramPicture.h"
@@ -72,6 +74,7 @@ void PaintLikeTheWindow(Scene& scene, QImage& screen) {
 
 // One drag step of Mars in a window of `side`: the move, the layout and the window's paint.
 void DragSteps(benchmark::State& state, int side) {
+  const testsupport::ScopedCores cores(static_cast<int>(state.range(0)));
   Scene scene(side);
   QImage target(side, side, QImage::Format_ARGB32_Premultiplied);
   const auto& lines = scene.window.Lines();
@@ -88,11 +91,16 @@ void DragSteps(benchmark::State& state, int side) {
 }
 
 void BM_DragMove800(benchmark::State& state) { DragSteps(state, 800); }
-BENCHMARK(BM_DragMove800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragMove800)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Every aspect kind shown (target: one step within 8 ms).
 void BM_DragStep1000AllAspects(benchmark::State& state) { DragSteps(state, 1000); }
-BENCHMARK(BM_DragStep1000AllAspects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep1000AllAspects)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullRender1000(benchmark::State& state) {
   Scene scene(1000);

@@ -2,7 +2,8 @@
 // computes the chart under 30 ms inside the century tables and, with "Full Calc", under
 // 300 ms outside them; a date step with Up in the day field of a record window maximised in a
 // 1600 x 1000 main frame, to the last repaint, under 6 ms, beside the floor of the same regions
-// repainted in a bare window of that size).
+// repainted in a bare window of that size; pinned to one core, within 3 times its figure on
+// every core).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "support/BenchApplication.h"
 #include "support/BenchArchive.h"
 #include "tests/support/PaintedPixels.h"
+#include "tests/support/ScopedCores.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/blocks/CCalendar.h"
 #include "ui/blocks/CCosmoWnd.h"
@@ -144,8 +146,9 @@ BENCHMARK(BM_RefreshOutsideTables)->MeasureProcessCPUTime()->Unit(benchmark::kMi
 // The whole step the user waits for: Up in the day field of the maximised record window, the
 // chart computed and every window it changes painted. Beside the wall time: the paint events and
 // their pixels, the planet button faces and discs copied from their caches, and the CPU time of
-// every thread of the process.
+// every thread of the process. The argument: the cores the process runs on (0: all of them).
 void BM_DateStepPainted(benchmark::State& state) {
+  const testsupport::ScopedCores cores(static_cast<int>(state.range(0)));
   constexpr int kWidth = 1600;
   constexpr int kHeight = 1000;
   WithBenchFrame(
@@ -202,6 +205,12 @@ void BM_DateStepPainted(benchmark::State& state) {
       },
       kWidth, kHeight);
 }
-BENCHMARK(BM_DateStepPainted)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateStepPainted)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // started the same way (target: at most 1.2 times the bare window, counter floor_ratio); the
 // velmora program itself started to its first record window painted, beside a Qt window with
 // menus, an MDI area and a child of text in two faces started to its first paint (target: at
-// most twice that floor, counter floor_ratio); the whole run in this process; and the main
+// most twice that floor, counter floor_ratio; pinned to one core, within 1.5 times its figure
+// on every core); the whole run in this process; and the main
 // frame's construction and creation with the full atlas and a record history of 5,000 records.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -35,6 +36,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "tests/support/ScopedCores.h"
 #include "tests/support/TempHome.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PrinterProvider.h"
@@ -230,8 +232,10 @@ double ProgramToFirstRecordPaint() {
 }
 
 // Each repetition starts the floor and the program, each in a new process, after one start of
-// each that is not counted (the page cache filled, the program's first-run files written).
+// each that is not counted (the page cache filled, the program's first-run files written). The
+// argument: the cores the two run on (0: all of them); the started processes inherit them.
 void BM_ColdStartToTheFirstRecordWindowPainted(benchmark::State& state) {
+  const testsupport::ScopedCores cores(static_cast<int>(state.range(0)));
   if (FloorToFirstPaint() < 0 || ProgramToFirstRecordPaint() < 0) {
     state.SkipWithError("the floor or the program did not paint: is velmora built?");
     return;
@@ -254,6 +258,10 @@ void BM_ColdStartToTheFirstRecordWindowPainted(benchmark::State& state) {
   state.counters["floor_ratio"] = program / floor;
 }
 BENCHMARK(BM_ColdStartToTheFirstRecordWindowPainted)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);

@@ -28,7 +28,11 @@ void WorkerLoad::Start(std::function<void()> work, Priority priority) {
   worker_ = std::jthread([this, priority, work = std::move(work)] {
     t_ownLoad = this;
     if (priority == Priority::kBackground) LowerThisThreadsPriority();
-    work();
+    try {
+      work();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
   });
 }
 
@@ -38,7 +42,14 @@ void WorkerLoad::StartOnce(std::function<void()> work, Priority priority) {
 
 void WorkerLoad::Wait() {
   if (t_ownLoad == this || !running_.load(std::memory_order_acquire)) return;
-  std::lock_guard guard(lock_);
-  if (worker_.joinable()) worker_.join();
-  running_.store(false, std::memory_order_release);
+  std::exception_ptr failure;
+  {
+    std::lock_guard guard(lock_);
+    if (worker_.joinable()) {
+      worker_.join();
+      failure = std::exchange(failure_, nullptr);
+    }
+    running_.store(false, std::memory_order_release);
+  }
+  if (failure) std::rethrow_exception(failure);
 }

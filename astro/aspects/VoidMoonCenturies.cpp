@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "astro/ephemeris/CDataFile.h"
+#include "astro/ephemeris/DamagedDataFile.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "core/RunInBlocks.h"
@@ -20,11 +22,17 @@ uint16_t Word(const VoidMoonBlock& block, size_t offset) {
   return static_cast<uint16_t>(block[offset] | block[offset + 1] << 8);
 }
 
+// The relative path of the void-of-course file of `hundreds`.
+std::string VoidMoonPath(int hundreds) {
+  char path[32];
+  std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", hundreds);
+  return path;
+}
+
 // The whole century file of `hundreds`; null when it is missing or short. It touches nothing
 // shared but the files, so that centuries are read side by side.
 std::unique_ptr<VoidMoonBlock> ReadCenturyBlock(int hundreds) {
-  char path[32];
-  std::snprintf(path, sizeof path, "MDC\\%02d00.mdc", hundreds);
+  const std::string path = VoidMoonPath(hundreds);
   CDataFile file;
   file.SetReadOnce(true);
   if (!file.Open(path)) {
@@ -72,7 +80,11 @@ VoidMoonCenturies& LoadedVoidMoonCenturies() {
 int LoadVoidMoonCenturies() {
   std::vector<std::unique_ptr<VoidMoonBlock>> read = MapInBlocks<std::unique_ptr<VoidMoonBlock>>(
       kLastCentury - kFirstCentury + 1, kReadingThreads,
-      [](int i) { return ReadCenturyBlock(kFirstCentury + i); });
+      [](int i) {
+        const int hundreds = kFirstCentury + i;
+        return ReadNamingTheFile(VoidMoonPath(hundreds),
+                                 [hundreds] { return ReadCenturyBlock(hundreds); });
+      });
   // A load replaces what an earlier one left; the blocks join in the order of their files.
   VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
   tables = VoidMoonCenturies{};

@@ -1,6 +1,8 @@
 #include "astro/sky/CenturyTablesLoad.h"
 
 #include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/ephemeris/DamagedDataFile.h"
+#include "astro/ephemeris/DamagedDataFiles.h"
 #include "astro/sky/SkyCenturies.h"
 #include "core/WorkerLoad.h"
 
@@ -17,6 +19,16 @@ WorkerLoad& VoidMoonLoad() {
   return load;
 }
 
+// Waits for `load`; a data file whose reading ended it is named in the box of damaged files,
+// and the table stays as the load found it.
+void WaitNamingADamagedFile(WorkerLoad& load) {
+  try {
+    load.Wait();
+  } catch (const DamagedDataFile& damaged) {
+    ShowDamagedDataFiles({damaged.Path()});
+  }
+}
+
 }  // namespace
 
 void StartLoadingCenturyTables() {
@@ -30,6 +42,6 @@ void WaitForCenturyTables() {
   WaitForVoidMoonCenturies();
 }
 
-void WaitForSkyCenturies() { SkyLoad().Wait(); }
+void WaitForSkyCenturies() { WaitNamingADamagedFile(SkyLoad()); }
 
-void WaitForVoidMoonCenturies() { VoidMoonLoad().Wait(); }
+void WaitForVoidMoonCenturies() { WaitNamingADamagedFile(VoidMoonLoad()); }

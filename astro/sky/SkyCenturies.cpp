@@ -11,6 +11,7 @@
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/ephemeris/CDataFile.h"
 #include "astro/ephemeris/DamagedDataFiles.h"
+#include "astro/ephemeris/DamagedDataFile.h"
 #include "core/RunInBlocks.h"
 
 namespace {
@@ -233,7 +234,10 @@ CenturyRead ReadCentury(int hundreds) {
 bool LoadSkyCenturies() {
   std::vector<CenturyRead> reads = MapInBlocks<CenturyRead>(
       kLastCentury - kFirstCentury + 1, kReadingThreads,
-      [](int i) { return ReadCentury(kFirstCentury + i); });
+      [](int i) {
+        const int hundreds = kFirstCentury + i;
+        return ReadNamingTheFile(CenturyPath(hundreds), [hundreds] { return ReadCentury(hundreds); });
+      });
   // A load replaces what an earlier one left; the centuries join in the order of their files.
   SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/WorkerLoad.h"
 
@@ -89,6 +90,23 @@ TEST(WorkerLoad, ABackgroundWorkerRunsTenStepsNicerThanItsStarterAndANormalOneAs
     EXPECT_EQ(seen, entry.expected);
   }
   EXPECT_EQ(ThisThreadsNiceness(), own);  // the starter keeps its own
+}
+
+TEST(WorkerLoad, AnExceptionOfTheLoadReachesTheFirstWaiterOnly) {
+  WorkerLoad load;
+  load.Start([] { throw std::runtime_error("damaged"); });
+  try {
+    load.Wait();
+    ADD_FAILURE() << "the first waiter got no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "damaged");
+  }
+  load.Wait();  // kept for the first waiter only
+  // The load starts again and ends well.
+  std::atomic<int> runs = 0;
+  load.Start([&runs] { ++runs; });
+  load.Wait();
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for by a start-up benchmark only; taken before the program opens a descriptor.
+  const int firstPaintFd = TakeFirstPaintPipe();
   // Most of what the start allocates on this thread, the back buffers of the first window
   // among it, then faults in 2 MiB pages instead of 4 KiB ones.
   platform::ReserveHugePageHeap(kStartHeapBytes);
@@ -50,8 +52,7 @@ int main(int argc, char** argv) {
   // The boxes of the loads started below show on this thread.
   platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());
   const bool archiveOpened = StartReadingOwnArchive();
-  // Asked for by a start-up benchmark only.
-  const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMarkFromEnvironment();
+  const std::unique_ptr<FirstPaintMark> firstPaint = RecordPaintMark(firstPaintFd);
   InstallToolkitTranslations();
   std::setlocale(LC_NUMERIC, "C");
   InstallDialogSeams();

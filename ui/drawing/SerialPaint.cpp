@@ -1,44 +1,46 @@
 #include "ui/drawing/SerialPaint.h"
 
+#include <pthread.h>
+
 #include <QCoreApplication>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// One thread of the global pool kept for painting while paints keep coming, so the fonts and
-// glyphs the painting loads stay in one thread's caches instead of one set per pool thread.
+thread_local bool t_onPaintThread = false;  // the calling thread is one of the paint threads
+
+std::atomic<int64_t> g_paintsOnPaintThreads{0};
+
+// A thread of the program's own kept for painting, so that the fonts and glyphs the painting
+// loads stay in one thread's caches. It is never a thread of the toolkit's shared pool, which
+// the raster engine fills its spans on and waits for.
 class PaintWorker {
  public:
-  // How long the worker waits for the next paint before it hands its thread back to the pool,
-  // the pool's own expiry for idle threads.
-  static constexpr std::chrono::seconds kIdleTimeout{30};
-
   ~PaintWorker() { Stop(); }
 
   // Runs `paint` on the worker's thread and waits for it; one paint at a time.
-  void Run(QThreadPool& pool, const std::function<void()>& paint) {
-    std::unique_lock one = Start(pool, paint);
+  void Run(const std::function<void()>& paint) {
+    std::unique_lock one = Start(paint);
     Finish(one);
   }
 
   // Hands `paint` to the worker's thread; the worker is the caller's until Finish.
-  std::unique_lock<std::mutex> Start(QThreadPool& pool, const std::function<void()>& paint) {
+  std::unique_lock<std::mutex> Start(const std::function<void()>& paint) {
     std::unique_lock one(serial_);
     const std::lock_guard lock(mutex_);
     job_ = &paint;
-    if (!running_) {
-      running_ = true;
+    if (!thread_.joinable()) {
       StopWithTheApplication();
-      pool.start([this] { Loop(); });
+      thread_ = std::jthread([this] { Loop(); });
     } else {
       wake_.notify_one();
     }
@@ -58,26 +60,33 @@ class PaintWorker {
     if (failure) std::rethrow_exception(failure);
   }
 
-  // Ends the worker's loop and waits until its thread is back in the pool; a later paint
-  // starts it again.
+  // Ends the worker's thread and joins it; a later paint starts it again.
   void Stop() {
-    std::unique_lock lock(mutex_);
-    registered_ = false;
-    stopping_ = true;
-    wake_.notify_all();
-    finished_.wait(lock, [this] { return !running_; });
+    std::jthread ending;
+    {
+      const std::lock_guard lock(mutex_);
+      registered_ = false;
+      stopping_ = true;
+      ending = std::move(thread_);
+      wake_.notify_all();
+    }
+    if (ending.joinable()) ending.join();
+    const std::lock_guard lock(mutex_);
     stopping_ = false;
   }
 
  private:
-  // The application waits for the pool's threads when it is destroyed: the worker leaves first.
-  // Called with `mutex_` held.
+  // The thread's caches of fonts go before the application's font database does: the worker
+  // stops when the application ends. Called with `mutex_` held.
   void StopWithTheApplication();
 
   void Loop() {
+    t_onPaintThread = true;
+    ::pthread_setname_np(::pthread_self(), "velmora-paint");
     std::unique_lock lock(mutex_);
-    while (wake_.wait_for(lock, kIdleTimeout, [this] { return job_ != nullptr || stopping_; }) &&
-           job_ != nullptr) {
+    while (true) {
+      wake_.wait(lock, [this] { return job_ != nullptr || stopping_; });
+      if (job_ == nullptr) break;
       const std::function<void()>& job = *job_;
       lock.unlock();
       std::exception_ptr failure;
@@ -86,13 +95,12 @@ class PaintWorker {
       } catch (...) {
         failure = std::current_exception();
       }
+      g_paintsOnPaintThreads.fetch_add(1, std::memory_order_relaxed);
       lock.lock();
       failure_ = failure;
       job_ = nullptr;
       finished_.notify_all();
     }
-    running_ = false;
-    finished_.notify_all();
   }
 
   std::mutex serial_;  // held by a caller for the whole of its paint
@@ -101,14 +109,13 @@ class PaintWorker {
   std::condition_variable finished_;
   const std::function<void()>* job_ = nullptr;
   std::exception_ptr failure_;
-  bool running_ = false;
+  std::jthread thread_;
   bool stopping_ = false;
   bool registered_ = false;  // a stop is registered with the application
 };
 
 // The workers: the first paints every serial paint, the second the second half of paints run
-// side by side. Made after the pool, so that at the latest they stop their threads before the
-// pool waits for its threads among the static objects.
+// side by side.
 PaintWorker& Worker(int index = 0) {
   static PaintWorker workers[2];
   return workers[index];
@@ -123,36 +130,51 @@ void PaintWorker::StopWithTheApplication() {
   });
 }
 
+// With a single core, where a paint thread could only take turns with the caller, the paints
+// run on the calling thread, one at a time as on the paint thread.
+bool SingleCore() { return QThread::idealThreadCount() < 2; }
+
+std::recursive_mutex& InPlaceTurn() {
+  static std::recursive_mutex turn;
+  return turn;
+}
+
 }  // namespace
 
 void PaintSerially(const std::function<void()>& paint) {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  if (pool == nullptr || pool->contains(QThread::currentThread())) {
+  if (t_onPaintThread) {
     paint();
-    return;
+  } else if (SingleCore()) {
+    const std::lock_guard turn(InPlaceTurn());
+    paint();
+  } else {
+    Worker().Run(paint);
   }
-  Worker().Run(*pool, paint);
 }
 
 void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
-  QThreadPool* pool = QThreadPool::globalInstance();
   const size_t half = (paints.size() + 1) / 2;
   const auto run = [&paints](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) paints[i]();
   };
-  if (pool == nullptr || pool->contains(QThread::currentThread())) {
+  if (t_onPaintThread) {
+    run(0, paints.size());
+    return;
+  }
+  if (SingleCore()) {
+    const std::lock_guard turn(InPlaceTurn());
     run(0, paints.size());
     return;
   }
   if (paints.size() < 2) {
-    if (!paints.empty()) Worker(0).Run(*pool, paints.front());
+    if (!paints.empty()) Worker(0).Run(paints.front());
     return;
   }
   const std::function<void()> second = [&] { run(half, paints.size()); };
-  std::unique_lock other = Worker(1).Start(*pool, second);
+  std::unique_lock other = Worker(1).Start(second);
   std::exception_ptr failure;
   try {
-    Worker(0).Run(*pool, [&] { run(0, half); });
+    Worker(0).Run([&] { run(0, half); });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -163,6 +185,8 @@ void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
   }
   if (failure) std::rethrow_exception(failure);
 }
+
+int64_t PaintsOnPaintThreads() { return g_paintsOnPaintThreads.load(std::memory_order_relaxed); }
 
 void PaintBalanced(const std::vector<WeighedPaint>& paints) {
   std::vector<const WeighedPaint*> heaviestFirst;

@@ -4,23 +4,26 @@
 #include <functional>
 #include <vector>
 
-// Runs `paint` (drawing into images only, never into a widget) on a worker thread of the global
-// thread pool and waits for it. From the GUI thread the raster engine hands every batch of spans
-// to that pool, one wake-up per batch, which for thin lines, ellipses and text costs far more than
-// the fill itself; from inside the pool it fills the spans on the calling thread. The paints of
-// all callers run one at a time on the same pool thread while they keep coming, so the fonts and
-// glyphs they load are loaded once, not once per pool thread; the thread goes back to the pool
-// after half a minute without a paint, and before the application waits for the pool at exit.
-// Called on a pool thread already, `paint` runs in place. An exception thrown by `paint` reaches
-// the caller.
+// Runs `paint` (drawing into images only, never into a widget) on a paint thread of the
+// program's own and waits for it. The paints of all callers run one at a time on that same
+// thread, so the fonts and glyphs they load are loaded once, not once per thread; it ends with
+// the application. The paint threads are never threads of the toolkit's shared pool: the raster
+// engine hands the spans of large fills and conversions to that pool and waits for them.
+// Called on a paint thread already, or with a single core to run on, `paint` runs in place. An
+// exception thrown by `paint` reaches the caller.
 void PaintSerially(const std::function<void()>& paint);
 
-// Runs `paints` (each drawing into images of its own, never into a widget) on two threads of the
-// pool side by side, the first half on PaintSerially's thread and the rest on a second one kept
-// the same way, and waits for all of them; a single paint runs as PaintSerially runs it. Called
-// on a pool thread already, they run in place one after another. An exception ends its half; the first
-// half's, else the second's, reaches the caller once both halves have ended.
+// Runs `paints` (each drawing into images of its own, never into a widget) on two paint threads
+// side by side, the first half on PaintSerially's thread and the rest on a second one kept the
+// same way, and waits for all of them; a single paint runs as PaintSerially runs it. Called on a
+// paint thread already, or with a single core, they run in place one after another. An exception
+// ends its half; the first half's, else the second's, reaches the caller once both halves have
+// ended.
 void PaintSideBySide(const std::vector<std::function<void()>>& paints);
+
+// The paints (a PaintSerially paint or a half of PaintSideBySide) run on the paint threads so
+// far in the process.
+int64_t PaintsOnPaintThreads();
 
 // A paint and what it draws, in a unit of the caller's (cells, pixels).
 struct WeighedPaint {

@@ -401,6 +401,51 @@ TEST_F(SkyCenturiesTest, TheTwoTablesLoadSideBySideAndEachReaderWaitsForItsOwn) 
   LoadedVoidMoonCenturies() = VoidMoonCenturies{};
 }
 
+// Throws at the try of one file found on disk, on the thread that reads it.
+class ThrowingTry : public DataFileObserver {
+ public:
+  explicit ThrowingTry(std::string path) : path_(std::move(path)) {}
+  void Tried(std::string_view path, DataFilePlace place, bool found) override {
+    if (found && place == DataFilePlace::kDisk && path == path_) {
+      throw std::runtime_error("unreadable");
+    }
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(SkyCenturiesTest, AFileThatThrowsInsideABlockOfTheWorkerIsNamedToTheFirstReader) {
+  // Many centuries, so that the one that throws is read by a block of its own.
+  for (int code = 5000; code <= 11900; code += 100) {
+    PutCentury(code, {{0, {WithMoon(code / 100 % 12), {{60, 1, 1}}}}});
+  }
+  Bytes voidMoon(kVoidMoonFileSize, 0);
+  voidMoon[0] = 10000 & 0xFF;
+  voidMoon[1] = 10000 >> 8;
+  PutOnDisk("MDC\\10000.mdc", voidMoon);
+  LoadedVoidMoonCenturies() = VoidMoonCenturies{};
+  testsupport::ScriptedPresenter presenter;
+  const std::shared_ptr<DataFileObserver> previous =
+      SetDataFileObserver(std::make_shared<ThrowingTry>("QFC\\11000.qfc"));
+  StartLoadingCenturyTables();
+  // The first reader waits for the load, which the file ended: the table stays as it was.
+  EXPECT_TRUE(SkyCenturies().centuries.empty());
+  SetDataFileObserver(previous);
+  const auto asked = presenter.Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, u"Файлы данных программы повреждены и не используются:\n" +
+                               U16(program_) + u"/QFC/11000.qfc");
+  WaitForCenturyTables();  // the later waits say nothing more
+  EXPECT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 1);  // the other table is whole
+  // The next load reads every century.
+  StartLoadingCenturyTables();
+  EXPECT_EQ(SkyCenturies().centuries.size(), 70u);
+  WaitForCenturyTables();
+  LoadedVoidMoonCenturies() = VoidMoonCenturies{};
+}
+
 TEST_F(SkyCenturiesTest, ASecondStartReplacesTheTables) {
   PutFixture();
   LoadedVoidMoonCenturies() = VoidMoonCenturies{};

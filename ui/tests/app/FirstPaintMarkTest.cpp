@@ -2,6 +2,8 @@
 // for other widgets or later paints; the program's mark is made only when the variable asks.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -74,25 +76,69 @@ TEST(FirstPaintMark, ANeverPaintedKindClosesTheDescriptorWithoutAMark) {
   EXPECT_EQ(pipe.Available(), -1);
 }
 
-TEST(RecordPaintMark, OnlyAVariableNamingAnOpenDescriptorMakesOne) {
+TEST(RecordPaintMark, OnlyAVariableNamingAnOpenPipeMakesOne) {
   {
     testsupport::ScopedEnv unset(kFirstPaintFdVariable, std::nullopt);
-    EXPECT_EQ(RecordPaintMarkFromEnvironment(), nullptr);
+    EXPECT_EQ(TakeFirstPaintPipe(), -1);
+    EXPECT_EQ(RecordPaintMark(-1), nullptr);
   }
   for (const char* value : {"", "x", "12x", "-1", "999999"}) {
     testsupport::ScopedEnv bad(kFirstPaintFdVariable, value);
-    EXPECT_EQ(RecordPaintMarkFromEnvironment(), nullptr) << value;
+    EXPECT_EQ(TakeFirstPaintPipe(), -1) << value;
     EXPECT_EQ(std::getenv(kFirstPaintFdVariable), nullptr) << value;
   }
   Pipe pipe;
   const int fd = pipe.TakeWriteEnd();
   ::fcntl(fd, F_SETFD, 0);
   testsupport::ScopedEnv named(kFirstPaintFdVariable, std::to_string(fd).c_str());
-  const std::unique_ptr<FirstPaintMark> mark = RecordPaintMarkFromEnvironment();
-  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(TakeFirstPaintPipe(), fd);
   // The programs the program starts inherit neither the variable nor the descriptor.
   EXPECT_EQ(std::getenv(kFirstPaintFdVariable), nullptr);
   EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  EXPECT_NE(RecordPaintMark(fd), nullptr);
+  EXPECT_EQ(pipe.Available(), -1);  // closed with the mark
+}
+
+// The descriptor of anything but a pipe (a file, a socket such as the display connection) is
+// left alone: nothing written into it, nothing closed.
+TEST(RecordPaintMark, ADescriptorThatIsNoPipeIsLeftAlone) {
+  char folder[] = "/tmp/paintmarkXXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/file";
+  int sockets[2] = {-1, -1};
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+  const int regular = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  ASSERT_GE(regular, 0);
+  for (const int fd : {regular, sockets[0]}) {
+    testsupport::ScopedEnv named(kFirstPaintFdVariable, std::to_string(fd).c_str());
+    EXPECT_EQ(TakeFirstPaintPipe(), -1) << fd;
+    EXPECT_EQ(std::getenv(kFirstPaintFdVariable), nullptr);
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1) << fd;  // still open
+  }
+  struct stat status {};
+  ASSERT_EQ(::fstat(regular, &status), 0);
+  EXPECT_EQ(status.st_size, 0);
+  ::close(regular);
+  ::close(sockets[0]);
+  ::close(sockets[1]);
+  ::unlink(file.c_str());
+  ::rmdir(folder);
+}
+
+// A number that names no descriptor when the program starts is not taken, even when the
+// program later opens a pipe of its own under it.
+TEST(RecordPaintMark, APipeOpenedAfterTheTakeIsNeverTheMarks) {
+  Pipe probe;
+  const int unused = probe.TakeWriteEnd();
+  ::close(unused);
+  testsupport::ScopedEnv named(kFirstPaintFdVariable, std::to_string(unused).c_str());
+  EXPECT_EQ(TakeFirstPaintPipe(), -1);
+  Pipe own;
+  const int writeEnd = own.TakeWriteEnd();
+  ASSERT_EQ(::dup2(writeEnd, unused), unused);
+  ::close(writeEnd);
+  EXPECT_EQ(TakeFirstPaintPipe(), -1);  // the variable went with the first take
+  ::close(unused);
 }
 
 }  // namespace

@@ -104,10 +104,17 @@ TEST_F(BlockPaintGroupTest, WholeRepaintsScheduledTogetherAreDrawnHereFirstThenS
   EXPECT_EQ(right.drawnOn, QThread::currentThread());
   left.SetColour(0xFF00FF00u);
   drawTogether();
-  for (CountingBlock* block : {&left, &right}) {
-    EXPECT_TRUE(QThreadPool::globalInstance()->contains(block->drawnOn));
+  if (QThread::idealThreadCount() > 1) {
+    // On two threads of the program's own; with a single core, here.
+    for (CountingBlock* block : {&left, &right}) {
+      EXPECT_NE(block->drawnOn, QThread::currentThread());
+      EXPECT_FALSE(QThreadPool::globalInstance()->contains(block->drawnOn));
+    }
+    EXPECT_NE(left.drawnOn, right.drawnOn);
+  } else {
+    EXPECT_EQ(left.drawnOn, QThread::currentThread());
+    EXPECT_EQ(right.drawnOn, QThread::currentThread());
   }
-  EXPECT_NE(left.drawnOn, right.drawnOn);
   EXPECT_EQ(Shown({100, 150}), 0xFF00FF00u);
   EXPECT_EQ(Shown({300, 150}), 0xFF0000FFu);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QThread>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -13,15 +14,50 @@
 #include <stdexcept>
 #include <vector>
 
-TEST(SerialPaintTest, RunsOnAPoolThreadAndReturnsWhenDone) {
+#include "tests/support/ScopedCores.h"
+
+namespace {
+
+// A thread of the program's own: neither the GUI thread nor one of the toolkit's shared pool.
+bool OwnPaintThread(QThread* thread) {
+  return thread != nullptr && thread != qApp->thread() &&
+         !QThreadPool::globalInstance()->contains(thread);
+}
+
+// With a single core the paints run on the caller.
+#define SKIP_ON_A_SINGLE_CORE() \
+  if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "a single core: the paints run in place"
+
+}  // namespace
+
+TEST(SerialPaintTest, RunsOnAThreadOfItsOwnAndReturnsWhenDone) {
+  SKIP_ON_A_SINGLE_CORE();
   bool ran = false;
-  bool inPool = false;
+  QThread* thread = nullptr;
+  const int64_t before = PaintsOnPaintThreads();
   PaintSerially([&] {
-    inPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+    thread = QThread::currentThread();
     ran = true;
   });
   EXPECT_TRUE(ran);
-  EXPECT_TRUE(inPool);
+  EXPECT_TRUE(OwnPaintThread(thread));
+  EXPECT_EQ(PaintsOnPaintThreads(), before + 1);
+  // Nothing of the painting holds a thread of the shared pool.
+  EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+TEST(SerialPaintTest, OnASingleCoreThePaintsRunOnTheCaller) {
+  const testsupport::ScopedCores one(1);
+  ASSERT_EQ(QThread::idealThreadCount(), 1);
+  const int64_t before = PaintsOnPaintThreads();
+  std::set<QThread*> threads;
+  PaintSerially([&] { threads.insert(QThread::currentThread()); });
+  PaintSideBySide({[&] { threads.insert(QThread::currentThread()); },
+                   [&] { threads.insert(QThread::currentThread()); }});
+  PaintBalanced({{2, [&] { threads.insert(QThread::currentThread()); }},
+                 {1, [&] { threads.insert(QThread::currentThread()); }}});
+  EXPECT_EQ(threads, std::set<QThread*>{QThread::currentThread()});
+  EXPECT_EQ(PaintsOnPaintThreads(), before);
 }
 
 TEST(SerialPaintTest, ANestedCallRunsInPlace) {
@@ -46,11 +82,11 @@ TEST(SerialPaintTest, PaintsRunOnOneThreadWhileThePoolRunsOthers) {
   QThreadPool* pool = QThreadPool::globalInstance();
   std::set<QThread*> painters;
   for (int round = 0; round < 4; ++round) {
-    // Several pool threads busy and then idle again, as the raster engine leaves them.
+    // Every pool thread busy and then idle again, as the raster engine leaves them.
     QSemaphore started;
     QSemaphore release;
     QSemaphore done;
-    const int others = std::max(2, pool->maxThreadCount() - 2);
+    const int others = pool->maxThreadCount();
     for (int i = 0; i < others; ++i) {
       pool->start([&] {
         started.release();
@@ -83,7 +119,8 @@ TEST(SerialPaintTest, PaintsFromTwoThreadsNeverOverlap) {
   EXPECT_FALSE(overlapped);
 }
 
-TEST(SerialPaintTest, PaintsSideBySideRunOnTwoPoolThreadsAtOnce) {
+TEST(SerialPaintTest, PaintsSideBySideRunOnTwoThreadsOfTheirOwnAtOnce) {
+  SKIP_ON_A_SINGLE_CORE();
   // Each half waits for the other to start: run one after the other, they would never end.
   QSemaphore first;
   QSemaphore second;
@@ -104,13 +141,14 @@ TEST(SerialPaintTest, PaintsSideBySideRunOnTwoPoolThreadsAtOnce) {
                      EXPECT_TRUE(first.tryAcquire(1, 10000));
                    }});
   EXPECT_EQ(threads.size(), 2u);
-  for (QThread* thread : threads) EXPECT_TRUE(QThreadPool::globalInstance()->contains(thread));
+  for (QThread* thread : threads) EXPECT_TRUE(OwnPaintThread(thread));
   QThread* serial = nullptr;
   PaintSerially([&] { serial = QThread::currentThread(); });
   EXPECT_EQ(threads.count(serial), 1u);  // the first half ran on the serial paints' thread
 }
 
 TEST(SerialPaintTest, PaintsSideBySideRunEachOnceAndPassOnAnException) {
+  SKIP_ON_A_SINGLE_CORE();
   std::atomic<int> runs{0};
   std::vector<std::function<void()>> paints;
   for (int i = 0; i < 5; ++i) paints.push_back([&] { ++runs; });
@@ -123,13 +161,14 @@ TEST(SerialPaintTest, PaintsSideBySideRunEachOnceAndPassOnAnException) {
     ++runs;
     single = QThread::currentThread();
   }});
-  EXPECT_TRUE(QThreadPool::globalInstance()->contains(single));
+  EXPECT_TRUE(OwnPaintThread(single));
   EXPECT_EQ(runs.load(), 10);
-  PaintSerially([&] { PaintSideBySide({[&] { ++runs; }, [&] { ++runs; }}); });  // on the pool
+  PaintSerially([&] { PaintSideBySide({[&] { ++runs; }, [&] { ++runs; }}); });  // on a paint thread
   EXPECT_EQ(runs.load(), 12);
 }
 
 TEST(SerialPaintTest, PaintsBalancedRunInTwoHalvesOfAboutTheSameWeight) {
+  SKIP_ON_A_SINGLE_CORE();
   // 5 + 2 against 4 + 3: each half on its own thread, heaviest first.
   std::mutex lock;
   std::vector<std::pair<QThread*, int>> ran;

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -25,6 +30,9 @@
 #include "ui/blocks/CTableWindow.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/views/RecordTables.h"
+#include "tests/support/ScopedCores.h"
+#include "ui/blocks/CCalendar.h"
+#include "ui/drawing/SerialPaint.h"
 #include "astro/archive/CSxArr.h"
 #include "astro/chart/AstroNumbers.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -397,6 +405,78 @@ TEST_F(QFViewRefresh, TheFormulaAndCosmogramDrawnSideBySideAreTheirOwnDrawings) 
     EXPECT_TRUE(cosmogram == view->Cosmogram().BackBuffer().ArgbImage());
     EXPECT_FALSE(formula.isNull());
   }
+  SetDrawingReady(false);
+}
+
+// Up in the day field of the view's date control, and everything it changes painted.
+void StepADay(CQFView& view) {
+  QLineEdit* day = view.DateControl().FieldEdit(CCalendar::kDay);
+  day->setFocus();
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(day, &up);
+  QApplication::processEvents();
+}
+
+// What the view's blocks show: the formula, the cosmogram and every table.
+std::vector<QImage> BlockPictures(CQFView& view) {
+  std::vector<QImage> pictures{view.FormulaWindow().grab().toImage(),
+                               view.Cosmogram().grab().toImage()};
+  for (int i = 0; i < CQFView::kTableCount; ++i) {
+    pictures.push_back(view.Table(i).grab().toImage());
+  }
+  return pictures;
+}
+
+// The shared pool's last tasks of a paint end as soon as their spans are filled: true when
+// none is left within a few seconds.
+bool SharedPoolIdles() {
+  const QDeadlineTimer deadline(5000);
+  while (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+TEST_F(QFViewRefresh, ADateStepPaintsOnThreadsOfItsOwnAndLeavesTheSharedPoolIdle) {
+  if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "a single core paints in place";
+  SetDrawingReady(true);
+  host.show();
+  view->resize(800, 600);
+  ShowMoment(Moment(1987, 3, 21, 6, 0));
+  QApplication::processEvents();
+  for (int step = 0; step < 3; ++step) {
+    const int64_t before = PaintsOnPaintThreads();
+    StepADay(*view);
+    EXPECT_GT(PaintsOnPaintThreads(), before);
+    EXPECT_TRUE(SharedPoolIdles());
+  }
+  SetDrawingReady(false);
+}
+
+TEST_F(QFViewRefresh, ADateStepOnOneCorePaintsWhatItPaintsOnMany) {
+  SetDrawingReady(true);
+  host.show();
+  view->resize(800, 600);
+  const CDateTime moment = Moment(1999, 8, 11, 11, 3);
+  ShowMoment(moment);
+  QApplication::processEvents();
+  StepADay(*view);
+  const CDateTime stepped = view->DateControl().Date();
+  const std::vector<QImage> many = BlockPictures(*view);
+  ShowMoment(moment);
+  QApplication::processEvents();
+  {
+    const testsupport::ScopedCores one(1);
+    ASSERT_EQ(QThread::idealThreadCount(), 1);
+    const int64_t before = PaintsOnPaintThreads();
+    StepADay(*view);
+    EXPECT_EQ(view->DateControl().Date().GetRaw(), stepped.GetRaw());
+    EXPECT_TRUE(BlockPictures(*view) == many);
+    // Painted here, on the one core's thread.
+    EXPECT_EQ(PaintsOnPaintThreads(), before);
+  }
+  EXPECT_GT(stepped.GetRaw(), moment.GetRaw());
   SetDrawingReady(false);
 }
 
