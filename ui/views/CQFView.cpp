@@ -192,6 +192,18 @@ void CQFView::LoadLayout() {
                             landscape ? kBlockDefs[i].landscape : kBlockDefs[i].portrait);
   }
   SetOwnLayout(false);
+  landscapeLayout_ = landscape;
+  otherOrientationLayout_.reset();
+}
+
+void CQFView::FollowOrientation() {
+  if ((Orientation() == u"LAND") == landscapeLayout_) return;
+  std::optional<std::u16string> left;
+  if (OwnLayout()) left = LayoutText();
+  const std::optional<std::u16string> own = std::move(otherOrientationLayout_);
+  LoadLayout();
+  if (own) ApplyLayoutText(*own);
+  otherOrientationLayout_ = std::move(left);
 }
 
 void CQFView::SaveDefaultLayout() const {
@@ -217,6 +229,8 @@ bool CQFView::ApplyLayoutText(std::u16string_view text) {
     block->SetPageRectFromCodes(code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
                                 code.substr(8, 2));
   }
+  landscapeLayout_ = Orientation() == u"LAND";
+  otherOrientationLayout_.reset();
   if (mode_ == kPageLayoutMode) {
     LayoutBlocks();
     RedrawBlocks();
@@ -294,6 +308,7 @@ void CQFView::ResetToNewRecord() {
   SetModified(false);
   SetManualPositions(false);
   SetOwnLayout(false);
+  otherOrientationLayout_.reset();
   CDateTime now;
   now.SetNow();
   doc_.Chart.LocalMoment = now;
@@ -767,7 +782,11 @@ CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
   record.SetName(chart.Name, base);
   record.Text3 = BodyMarksText(chart);
   if (ManualPositions()) record.Text1 = chart.EncodePositions();
-  if (OwnLayout()) record.Text2 = LayoutText();
+  if (OwnLayout()) {
+    record.Text2 = LayoutText();
+  } else if (otherOrientationLayout_) {
+    record.Text2 = *otherOrientationLayout_;
+  }
   return record;
 }
 
