@@ -763,6 +763,35 @@ TEST_F(PrintingTest, EveryOpenRecordTakesTheLandscapeLayoutAndPrintsInsideTheShe
   }
 }
 
+TEST_F(PrintingTest, EveryDefaultBlockPrintsInsideThePageFrame) {
+  CMainFrame& frame = MakePrintingFrame();
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  // 600 dpi on A4: the frame's inner line, its pen half included, bounds every block.
+  const float px = 600 * 0.0398406374501992f * 0.1f;
+  const int inside = 239 + 23 + int(px * 3);
+  for (QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+    dialogs_.ScriptPageSetups({[orientation](QPrinter& printer) {
+      printer.setPageOrientation(orientation);
+      return true;
+    }});
+    frame.Dispatch(kCmdPageSetup);
+    const bool landscape = orientation == QPageLayout::Landscape;
+    ASSERT_EQ(view->Orientation(), landscape ? u"LAND" : u"PORT");
+    const int width = landscape ? 7016 : 4961;
+    const int height = landscape ? 4961 : 7016;
+    for (std::u16string_view name :
+         {u"QF", u"CS", u"AN", u"FR", u"YR", u"RN", u"DT", u"TD", u"TN", u"TP"}) {
+      const PageRect r = view->Block(name)->PageRectangle();
+      const std::string label = platform::Utf16ToUtf8(name) + (landscape ? " LAND" : " PORT");
+      EXPECT_GE(int(float(r.Left) * px) + 239, inside) << label;
+      EXPECT_GE(int(float(r.Top) * px) + 239, inside) << label;
+      EXPECT_LE(int(float(r.Right) * px) + 239, width - inside) << label;
+      EXPECT_LE(int(float(r.Bottom) * px) + 239, height - inside) << label;
+    }
+  }
+}
+
 TEST_F(PrintingTest, ARecordsOwnLayoutComesBackWhenThePageTurnsBack) {
   CMainFrame& frame = MakePrintingFrame();
   CQFView* view = CurrentView();
@@ -912,7 +941,7 @@ TEST_F(PrintingTest, SaveResetAndDeleteTheDefaultLayout) {
   std::map<std::string, std::string> values = SettingsAsPythonReadsThem();
   EXPECT_EQ(values["SZ QF PORT"], "100|200|300|400");
   EXPECT_EQ(values["SZ CS PORT"], "104|277|1310|1480");
-  EXPECT_EQ(values["SZ TN PORT"], "828|22|1886|99");
+  EXPECT_EQ(values["SZ TN PORT"], "828|22|1846|99");
 
   // 32811: the stored default comes back, the record is modified and laid out again.
   view->FormulaWindow().SetPageRectangle({5, 6, 7, 8});
