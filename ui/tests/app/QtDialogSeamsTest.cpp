@@ -222,6 +222,8 @@ TEST(DialogSeams, TheChoosersAndThePictureSizeDialogSpeakRussian) {
   ModalAnswer answer([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
+    // Closed also when a check below ends the answer early.
+    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
     locale = dialog->locale();
     QAbstractProxyModel* list = dialog->proxyModel();
     ASSERT_NE(list, nullptr);
