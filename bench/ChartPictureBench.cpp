@@ -18,7 +18,7 @@ void BM_JpegPictureRtf(benchmark::State& state) {
   jpeg[1] = 0xD8;
   std::string rtf;
   for (auto _ : state) {
-    JpegPictureRtf(jpeg, rtf);
+    JpegPictureRtf(jpeg, RtfTextArea{}, rtf);
     benchmark::DoNotOptimize(rtf.data());
   }
   if (rtf.size() != 2 * jpeg.size() + 32) state.SkipWithError("wrong picture text");

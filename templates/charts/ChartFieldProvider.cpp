@@ -278,6 +278,6 @@ CJValue ChartFieldProvider::Picture(int index, bool cosmogram, CExprContext& con
     if (width > 0 && height > 0) jpeg = source_.RenderFormula(index, width, height);
   }
   std::string rtf;
-  JpegPictureRtf(jpeg, rtf);
+  JpegPictureRtf(jpeg, PublishedTextArea(), rtf);
   return Text(std::u16string(rtf.begin(), rtf.end()));
 }

@@ -71,6 +71,7 @@ void CTemplate::Run(std::string_view text, TemplateMode mode) {
   if (mode == TemplateMode::kRtf) {
     text_ = PrepareRtfFields(text);
     faceFonts_ = FindDocumentFaceFonts(text_);
+    textArea_ = FindRtfTextArea(text_);
   } else if (mode == TemplateMode::kHtml) {
     text_ = PrepareHtmlFields(text);
   } else {
@@ -237,6 +238,7 @@ std::string CTemplate::Fill() {
   if (DocumentFacesPublished()) return FillSections(false);
   const ScopedDocumentFaces faces(mode_ == TemplateMode::kRtf ? faceFonts_
                                                               : DocumentFaceFonts{-1, -1, -1});
+  const ScopedTextArea area(mode_ == TemplateMode::kRtf ? textArea_ : RtfTextArea{});
   std::string document = FillSections(false);
   if (mode_ != TemplateMode::kRtf || overflowed_) return document;
   return AddDocumentFaceFonts(document, faceFonts_, faces.Used());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "templates/engine/DocumentFaces.h"
+#include "templates/engine/DocumentTextArea.h"
 #include "templates/engine/stTplMarker.h"
 #include "templates/engine/stTplSection.h"
 #include "templates/expressions/CExprOwner.h"
@@ -155,4 +156,5 @@ class CTemplate : public CRtfHelper, public CExprOwner {
   int depth_ = 0;
   std::function<void(std::string&)> fieldFilter_;
   DocumentFaceFonts faceFonts_{-1, -1, -1};
+  RtfTextArea textArea_;  // the page's text area of an RTF template
 };

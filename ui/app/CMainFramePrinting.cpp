@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kWhiteColorref = 0xFFFFFF;
 
-// The blocks of a printed page, in drawing order.
+// The blocks of a printed page.
 enum class PageBlock { kFormula, kCosmogram, kTable, kText };
 
 struct stPageBlock {
@@ -106,6 +107,16 @@ CBlockWindow& BlockWindow(CQFView& view, const stPageBlock& block) {
       break;
   }
   return view.TextBlock(block.index);
+}
+
+// The page's blocks bottom first, as the view stacks their windows on screen.
+std::vector<stPageBlock> BlocksInStackingOrder(CQFView& view) {
+  std::vector<stPageBlock> blocks(std::begin(kPageBlocks), std::end(kPageBlocks));
+  const QObjectList& stack = view.children();
+  std::stable_sort(blocks.begin(), blocks.end(), [&](const stPageBlock& a, const stPageBlock& b) {
+    return stack.indexOf(&BlockWindow(view, a)) < stack.indexOf(&BlockWindow(view, b));
+  });
+  return blocks;
 }
 
 bool BlockPrinted(CQFView& view, const stPageBlock& block) {
@@ -200,7 +211,7 @@ bool CMainFrame::PrintPage(int page, QPainter& painter) {
   const int top = origin.y();
 
   COstrelDC surface;
-  for (const stPageBlock& block : kPageBlocks) {
+  for (const stPageBlock& block : BlocksInStackingOrder(*view)) {
     if (!BlockPrinted(*view, block)) continue;
     const PageRect& rect = BlockWindow(*view, block).PageRectangle();
     const int x = int(float(rect.Left) * px) + left;
@@ -349,7 +360,13 @@ void CMainFrame::OnPageSetup() {
   Printer().mode = DeviceModeOf(printer, portrait);
   RegWriteBool(kRegPagePortrait, portrait);
   RegWriteString(kRegPage, FormatRectText(margins_[0], margins_[1], margins_[2], margins_[3]));
-  RelayoutPageViews();
+  // Every open view takes the rectangles of the page's orientation, not only the shown layouts.
+  for (int index = 0; index < OpenViewCount(); ++index) {
+    CQFView* view = OpenViewAt(index);
+    view->FollowOrientation();
+    view->LayoutBlocks();
+    if (view->Mode() == CQFView::kPageLayoutMode) view->RedrawBlocks();
+  }
 }
 
 void CMainFrame::RelayoutPageViews() {

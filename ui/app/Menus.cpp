@@ -30,6 +30,7 @@ constexpr auto kTexts = std::to_array<stCommandText>({
     {kCmdImportZet, u"Импорт из базы ZET..."},
     {kCmdAtlas, u"Атлас городов"},
     {kCmdPrint, u"Печать..."},
+    {kCmdPrintPreview, u"Предварительный просмотр..."},
     {kCmdPrintAllOpen, u"Печать всех открытых записей..."},
     {kCmdPrintCompatibility, u"Печать Таблицы совместимости"},
     {kCmdPageSetup, u"Параметры печати..."},
@@ -84,7 +85,6 @@ constexpr auto kTexts = std::to_array<stCommandText>({
     {kCmdHelp, u"Описание..."},
     {kCmdCheckUpdates, u"Проверить наличие обновлений..."},
     {kCmdAutoUpdate, u"Проверять обновления автоматически"},
-    {kCmdPrintPreview, u"Закрыть"},
     {kCmdPlanetInfo, u"Инфо..."},
 });
 
@@ -92,6 +92,11 @@ constexpr auto kTexts = std::to_array<stCommandText>({
 constexpr auto kFrameTexts = std::to_array<stCommandText>({
     {kCmdAbout, u"&О программе..."},
     {kCmdCheckUpdates, u"&Проверить наличие обновлений..."},
+});
+
+// Items of the preview menu whose text differs from menu 129.
+constexpr auto kPreviewTexts = std::to_array<stCommandText>({
+    {kCmdPrintPreview, u"Закрыть"},
 });
 
 std::u16string_view FindText(std::span<const stCommandText> texts, int id) {
@@ -125,8 +130,10 @@ QMenu* AddPopup(QMenu* parent, std::u16string_view title) {
 }  // namespace
 
 std::u16string_view CommandText(int id, MenuSet set) {
-  if (set == MenuSet::kFrame) {
-    std::u16string_view text = FindText(kFrameTexts, id);
+  if (set == MenuSet::kFrame || set == MenuSet::kPreview) {
+    const std::span<const stCommandText> own =
+        set == MenuSet::kFrame ? std::span<const stCommandText>(kFrameTexts) : kPreviewTexts;
+    std::u16string_view text = FindText(own, id);
     if (!text.empty()) return text;
   }
   return FindText(kTexts, id);
@@ -149,7 +156,8 @@ std::vector<QMenu*> BuildRecordMenus(QWidget* owner, const ActionOf& action) {
            {kCmdWordExportCurrent, kCmdWordExportSelected});
   AddItems(document, action,
            {kCmdNewRecord, kCmdSaveRecord, kCmdDeleteRecord, kCmdImportZet, 0, kCmdAtlas, 0,
-            kCmdPrint, kCmdPrintAllOpen, kCmdPrintCompatibility, kCmdPageSetup});
+            kCmdPrint, kCmdPrintPreview, kCmdPrintAllOpen, kCmdPrintCompatibility,
+            kCmdPageSetup});
   AddItems(AddPopup(document, u"Выводить на печать..."), action,
            {kCmdPrintFormula, kCmdPrintFormulaTime, kCmdPrintScores, kCmdPrintDate, kCmdPrintPlace,
             kCmdPrintCosmogram, kCmdPrintCosmogramYears, kCmdPrintAngles, kCmdPrintLunarDay,

@@ -4,10 +4,13 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -48,6 +51,51 @@ class DialogFontChooser : public platform::FontChooser {
   }
 };
 
+QLocale RussianLocale() { return QLocale(QLocale::Russian, QLocale::Russia); }
+
+// A size in bytes the Russian way: "512 байт", "65,9 КБ", "1,2 МБ".
+QString RussianDataSize(qint64 bytes) {
+  if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" байт");
+  static const char16_t* const kUnits[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
+  double value = double(bytes);
+  int unit = -1;
+  do {
+    value /= 1024;
+    ++unit;
+  } while (value >= 1024 && unit < 3);
+  return RussianLocale().toString(value, 'f', 1) + u' ' + QString::fromUtf16(kUnits[unit]);
+}
+
+// The file list of a chooser in Russian: the file model writes sizes, dates and kinds in the
+// system's locale and in the toolkit's untranslated words.
+class RussianFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    switch (index.column()) {
+      case 1:
+        return info.isDir() ? QString() : RussianDataSize(info.size());
+      case 2:
+        if (info.isDir()) return QStringLiteral("Папка");
+        return info.suffix().isEmpty() ? QStringLiteral("Файл")
+                                       : QStringLiteral("Файл ") + info.suffix().toUpper();
+      default:
+        return RussianLocale().toString(info.lastModified(), QLocale::ShortFormat);
+    }
+  }
+};
+
+// A chooser with the Russian locale and file list.
+void MakeRussian(QFileDialog& dialog) {
+  dialog.setLocale(RussianLocale());
+  dialog.setProxyModel(new RussianFileColumns(&dialog));
+}
+
 // The filters of a file chooser as the file dialog takes them.
 QStringList FilterList(const std::vector<std::u16string>& filters) {
   QStringList list;
@@ -69,6 +117,7 @@ class ExecDialogProvider : public DialogProvider {
   std::optional<std::u16string> ChooseSaveFile(QWidget* parent,
                                                const stSaveFileQuestion& question) override {
     QFileDialog dialog(parent);
+    MakeRussian(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(FilterList(question.filters));
@@ -82,6 +131,7 @@ class ExecDialogProvider : public DialogProvider {
   std::optional<std::u16string> ChooseOpenFile(QWidget* parent,
                                                const stOpenFileQuestion& question) override {
     QFileDialog dialog(parent);
+    MakeRussian(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(FilterList(question.filters));
@@ -91,6 +141,7 @@ class ExecDialogProvider : public DialogProvider {
 
   bool RunPrintDialog(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);
+    dialog.setLocale(RussianLocale());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -101,16 +152,17 @@ class ExecDialogProvider : public DialogProvider {
 
   bool RunPageSetupDialog(QWidget* parent, QPrinter& printer) override {
     QPageSetupDialog dialog(&printer, parent);
+    dialog.setLocale(RussianLocale());
     return dialog.exec() == QDialog::Accepted;
   }
 
   std::optional<std::u16string> ChooseFolder(QWidget* parent, std::u16string_view title,
                                              std::u16string_view start) override {
-    const QString folder = QFileDialog::getExistingDirectory(
-        parent, QStringView(title).toString(), QStringView(start).toString(),
-        QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) return std::nullopt;
-    return folder.toStdU16String();
+    QFileDialog dialog(parent, QStringView(title).toString(), QStringView(start).toString());
+    MakeRussian(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return ChosenFile(dialog);
   }
 };
 

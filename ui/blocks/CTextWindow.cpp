@@ -7,6 +7,9 @@
 
 namespace {
 
+// Measurements at most to make a text whole once it was fitted.
+constexpr int kFitSteps = 4;
+
 QFont TextFont(std::u16string_view face, double size, bool bold, bool italic, bool isPrivate) {
   return MakeFont(face, size, (bold ? kFontBold : 0) | (italic ? kFontItalic : 0), isPrivate);
 }
@@ -72,6 +75,16 @@ void CTextWindow::DrawTo(QPainter& painter, int width, int height) {
   const double size =
       FitFontSize(fontSize_, measured.width(), measured.height(), availableWidth, availableHeight);
   if (size != fontSize_ && size > 0) font.setPointSizeF(size);
+  // Glyph widths do not grow in proportion to the size: the text measured again at the size
+  // it is drawn at shrinks until it is whole.
+  for (int step = 0; step < kFitSteps; ++step) {
+    const double inkRight = MeasureInkRight(font, text_);
+    const double lineHeight = MeasureString(font, text_).height();
+    if (inkRight <= availableWidth && lineHeight <= availableHeight + 1) break;
+    if (inkRight <= 0 || lineHeight <= 0) break;
+    const double shrink = std::min(availableWidth / inkRight, availableHeight / lineHeight);
+    font.setPointSizeF(font.pointSizeF() * std::min(shrink, 0.999));
+  }
   DrawStringAt(painter, font, ColourFromArgb(0xFF000000u | textColour_), margin_, margin_, text_);
 }
 

@@ -49,8 +49,8 @@ class CTextWindow : public CBlockWindow {
   void MeasureNatural();
 
   // Draws the text fitted into `width` × `height` pixels (-1: the client size) with its top-left
-  // at the margin. Nothing without text, before drawing is ready, or when the block is no larger
-  // than twice the margin.
+  // at the margin, whole within the margins at the size it is drawn at. Nothing without text,
+  // before drawing is ready, or when the block is no larger than twice the margin.
   void DrawTo(QPainter& painter, int width, int height);
   // DrawTo with the print flag set.
   void PrintTo(QPainter& painter, int width, int height);

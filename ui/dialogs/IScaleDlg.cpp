@@ -95,7 +95,8 @@ IScaleDlg::IScaleDlg(QWidget* parent)
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  // The toolkit's own cancel button, in the toolkit's language («Отмена» in Russian).
+  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   ok->setObjectName(IdName(kOk));
   cancel->setObjectName(IdName(kCancel));
   ok->setDefault(true);

@@ -102,6 +102,10 @@ QSizeF MeasureString(const QFont& font, const QString& fontKey, std::u16string_v
   return size;
 }
 
+double MeasureInkRight(const QFont& font, std::u16string_view text) {
+  return QFontMetricsF(font, &MeasuringDevice()).tightBoundingRect(ShownText(font, text)).right();
+}
+
 void DrawStringAt(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,
                   std::u16string_view text) {
   painter.save();

@@ -56,6 +56,9 @@ QString MeasureKey(const QFont& font);
 // MeasureString with the font's MeasureKey made beforehand, pixels.
 QSizeF MeasureString(const QFont& font, const QString& fontKey, std::u16string_view text);
 
+// How far right of its box's left edge the ink of `text` reaches, pixels of a surface.
+double MeasureInkRight(const QFont& font, std::u16string_view text);
+
 // Draws `text` with the top-left corner of its box at (x, y), in pixels of the painter's device;
 // the painter's own font and pen stay as they were.
 void DrawStringAt(QPainter& painter, const QFont& font, const QColor& colour, double x, double y,

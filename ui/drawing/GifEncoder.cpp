@@ -47,7 +47,10 @@ bool IndexExactly(const uint32_t* pixels, size_t count, IndexedPicture& out) {
   return true;
 }
 
+// The 254 colours giflib's quantiser chooses, then pure white and pure black, which the pixels
+// of exactly those colours take.
 bool Quantise(const uint32_t* pixels, int width, int height, IndexedPicture& out) {
+  constexpr size_t kChosen = kMaxColours - 2;
   const size_t count = size_t(width) * height;
   std::vector<GifByteType> red(count), green(count), blue(count);
   for (size_t i = 0; i < count; ++i) {
@@ -56,14 +59,23 @@ bool Quantise(const uint32_t* pixels, int width, int height, IndexedPicture& out
     green[i] = c.Green;
     blue[i] = c.Blue;
   }
-  int colours = int(kMaxColours);
-  out.palette.assign(kMaxColours, GifColorType{});
+  int colours = int(kChosen);
+  out.palette.assign(kChosen, GifColorType{});
   out.indices.assign(count, 0);
   if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colours, red.data(), green.data(),
                         blue.data(), out.indices.data(), out.palette.data()) == GIF_ERROR) {
     return false;
   }
-  out.palette.resize(size_t(std::clamp(colours, 1, int(kMaxColours))));
+  out.palette.resize(size_t(std::clamp(colours, 1, int(kChosen))));
+  const auto white = GifByteType(out.palette.size());
+  const auto black = GifByteType(white + 1);
+  out.palette.push_back(GifColorType{255, 255, 255});
+  out.palette.push_back(GifColorType{0, 0, 0});
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t rgb = pixels[i] & 0xFFFFFFu;
+    if (rgb == 0xFFFFFFu) out.indices[i] = white;
+    if (rgb == 0) out.indices[i] = black;
+  }
   return true;
 }
 

@@ -113,9 +113,9 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
     {u"YR", u"1320|765|1774|1276", u"2338|1411|2607|1710", kPrintCosmogramYears},
     {u"RN", u"1315|1291|1779|1449", u"2338|1718|2613|1812", kPrintFormulaTime},
     {u"DT", u"828|187|1667|266", u"38|170|1014|236", kPrintLunarDay},
-    {u"TD", u"828|187|1667|266", u"1592|17|2750|157", kPrintDate},
-    {u"TN", u"828|22|1886|99", u"40|46|1329|118", -1},
-    {u"TP", u"828|138|1886|195", u"40|128|1544|182", kPrintPlace},
+    {u"TD", u"828|187|1667|266", u"1592|17|2710|157", kPrintDate},
+    {u"TN", u"828|22|1846|99", u"40|46|1329|118", -1},
+    {u"TP", u"828|138|1846|195", u"40|128|1544|182", kPrintPlace},
 }};
 constexpr size_t kPeriodBlock = 5;
 constexpr size_t kCodeLength = 10;
@@ -195,6 +195,18 @@ void CQFView::LoadLayout() {
                             landscape ? kBlockDefs[i].landscape : kBlockDefs[i].portrait);
   }
   SetOwnLayout(false);
+  landscapeLayout_ = landscape;
+  otherOrientationLayout_.reset();
+}
+
+void CQFView::FollowOrientation() {
+  if ((Orientation() == u"LAND") == landscapeLayout_) return;
+  std::optional<std::u16string> left;
+  if (OwnLayout()) left = LayoutText();
+  const std::optional<std::u16string> own = std::move(otherOrientationLayout_);
+  LoadLayout();
+  if (own) ApplyLayoutText(*own);
+  otherOrientationLayout_ = std::move(left);
 }
 
 void CQFView::SaveDefaultLayout() const {
@@ -220,6 +232,8 @@ bool CQFView::ApplyLayoutText(std::u16string_view text) {
     block->SetPageRectFromCodes(code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
                                 code.substr(8, 2));
   }
+  landscapeLayout_ = Orientation() == u"LAND";
+  otherOrientationLayout_.reset();
   if (mode_ == kPageLayoutMode) {
     LayoutBlocks();
     RedrawBlocks();
@@ -297,6 +311,7 @@ void CQFView::ResetToNewRecord() {
   SetModified(false);
   SetManualPositions(false);
   SetOwnLayout(false);
+  otherOrientationLayout_.reset();
   CDateTime now;
   now.SetNow();
   doc_.Chart.LocalMoment = now;
@@ -810,7 +825,11 @@ CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
   record.SetName(chart.Name, base);
   record.Text3 = BodyMarksText(chart);
   if (ManualPositions()) record.Text1 = chart.EncodePositions();
-  if (OwnLayout()) record.Text2 = LayoutText();
+  if (OwnLayout()) {
+    record.Text2 = LayoutText();
+  } else if (otherOrientationLayout_) {
+    record.Text2 = *otherOrientationLayout_;
+  }
   return record;
 }
 

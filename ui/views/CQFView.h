@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "astro/ephemeris/ChartMomentCache.h"
@@ -120,6 +121,10 @@ class CQFView : public QWidget, public CParentView {
   // Every block's page rectangle from its "SZ" setting or the default; the layout is no
   // longer the record's own.
   void LoadLayout();
+  // After the page's orientation changed: the blocks take the rectangles of the new one (the
+  // record's own layout kept for it, else as LoadLayout); the record's own layout of the old
+  // orientation is kept until the page turns back. Nothing when the orientation is the same.
+  void FollowOrientation();
   // Writes the page rectangles of the blocks whose print flag is on, and of "TN".
   void SaveDefaultLayout() const;
   // The record's layout text: ten 10-character block codes.
@@ -314,6 +319,9 @@ class CQFView : public QWidget, public CParentView {
   int contentTop_ = 0;  // pixels
   int lastHour_ = 0;    // hour of the date control when the view last set or read it
   PageGeometry page_;
+  bool landscapeLayout_ = false;  // the page rectangles are those of a landscape page
+  // The record's own layout text of the other orientation, while the view shows this one.
+  std::optional<std::u16string> otherOrientationLayout_;
   // Controls of the dialog, Qt children of the view.
   QSize chosenFrameSize_;
   QComboBox* nameCombo_ = nullptr;

@@ -12,8 +12,10 @@
 #include "core/text/CodePage1251.h"
 #include "templates/charts/ChartFieldProvider.h"
 #include "templates/charts/GlyphFieldText.h"
+#include "templates/charts/JpegPictureRtf.h"
 #include "templates/engine/CTemplate.h"
 #include "templates/engine/DocumentFaces.h"
+#include "templates/engine/DocumentTextArea.h"
 #include "templates/expressions/CExpression.h"
 #include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprValues.h"
@@ -412,6 +414,96 @@ TEST_F(ChartFields, Pictures) {
   source.formulaNatural = {0, 0};
   EXPECT_EQ(FieldText(u"FD.PIC|300"), u"");
   EXPECT_TRUE(source.renders.empty());
+}
+
+// The first bytes of a JPEG of `width` × `height` pixels: an APP0 segment, then the frame
+// header `marker` (C0 baseline, C2 progressive), after `fill` fill bytes.
+std::vector<uint8_t> JpegHead(int width, int height, uint8_t marker = 0xC0, int fill = 0) {
+  std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'};
+  for (int i = 0; i < fill; ++i) bytes.push_back(0xFF);
+  const std::vector<uint8_t> frame = {0xFF, marker, 0x00, 0x0B, 0x08, uint8_t(height >> 8),
+                                      uint8_t(height), uint8_t(width >> 8), uint8_t(width),
+                                      0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+  bytes.insert(bytes.end(), frame.begin(), frame.end());
+  return bytes;
+}
+
+TEST(JpegPictureRtfTest, TheSizeWordsKeepTheProportionsWithinTheTextArea) {
+  // Landscape A4 less 2 cm margins: 14570 × 9638 twips.
+  const RtfTextArea landscape{14570, 9638};
+  struct Case {
+    int width, height;
+    RtfTextArea area;
+    const char* words;
+  } cases[] = {
+      {300, 145, landscape, "\\picw300\\pich145\\picwgoal4500\\pichgoal2175 "},
+      {900, 870, landscape, "\\picw900\\pich870\\picwgoal9970\\pichgoal9638 "},
+      {2000, 300, landscape, "\\picw2000\\pich300\\picwgoal14570\\pichgoal2185 "},
+      {900, 870, RtfTextArea{}, "\\picw900\\pich870\\picwgoal8640\\pichgoal8352 "},
+      {10, 10, RtfTextArea{1, 1}, "\\picw10\\pich10\\picwgoal1\\pichgoal1 "},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> jpeg = JpegHead(c.width, c.height);
+    std::string rtf;
+    ASSERT_TRUE(JpegPictureRtf(jpeg, c.area, rtf));
+    std::string hex;
+    for (uint8_t byte : jpeg) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", byte);
+      hex += pair;
+    }
+    EXPECT_EQ(rtf, std::string("{\\*\\shppict {\\pict ") + c.words + "\\jpegblip " + hex + " }}")
+        << c.width << "x" << c.height;
+  }
+}
+
+TEST(JpegPictureRtfTest, TheFrameHeaderIsFoundOrTheSizeLeftOut) {
+  EXPECT_EQ(ReadJpegSize(JpegHead(640, 300))->width, 640);
+  EXPECT_EQ(ReadJpegSize(JpegHead(640, 300, 0xC2))->height, 300);
+  EXPECT_EQ(ReadJpegSize(JpegHead(1, 65535, 0xC0, 3))->height, 65535);
+  // A huffman table (C4) is no frame header; a zero side, cut bytes and no JPEG give none.
+  EXPECT_FALSE(ReadJpegSize(JpegHead(640, 300, 0xC4)));
+  EXPECT_FALSE(ReadJpegSize(JpegHead(0, 300)));
+  std::vector<uint8_t> cut = JpegHead(640, 300);
+  cut.resize(14);
+  EXPECT_FALSE(ReadJpegSize(cut));
+  EXPECT_FALSE(ReadJpegSize(std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+  std::string rtf;
+  ASSERT_TRUE(JpegPictureRtf(std::vector<uint8_t>{0xFF, 0xD8, 0x01, 0x02}, RtfTextArea{}, rtf));
+  EXPECT_EQ(rtf, "{\\*\\shppict {\\pict \\jpegblip ffd80102 }}");
+  EXPECT_FALSE(JpegPictureRtf({}, RtfTextArea{}, rtf));
+  EXPECT_EQ(rtf, "");
+}
+
+TEST(DocumentTextAreaTest, ThePaperLessTheMarginsOfTheDocument) {
+  const RtfTextArea shipped = FindRtfTextArea(
+      "{\\rtf1\\paperw16838 \\paperh11906 \\margl1134 \\margr1134 \\margt1134 \\margb1134 "
+      "\\landscape \\sectd\\marglsxn5000 \\margl \\pard x\\par}");
+  EXPECT_EQ(shipped.width, 14570);
+  EXPECT_EQ(shipped.height, 9638);
+  // RTF's defaults: Letter, 1.25 inch left and right, 1 inch above and below.
+  const RtfTextArea plain = FindRtfTextArea("{\\rtf1 x}");
+  EXPECT_EQ(plain.width, 8640);
+  EXPECT_EQ(plain.height, 12960);
+  EXPECT_EQ(FindRtfTextArea("{\\rtf1\\paperw100\\margl2000}").width, 1);
+  EXPECT_EQ(FindRtfTextArea("{\\rtf1\\paperh99999999999\\paperh20000}").height, 20000 - 2880);
+}
+
+TEST_F(ChartFields, APictureFitsTheTextAreaOfItsTemplatesPage) {
+  source.picture = JpegHead(900, 870);
+  source.formulaNatural = {900, 870};
+  CTemplate landscape;
+  landscape.Run("{\\rtf1\\paperw16838\\paperh11906\\margl1134\\margr1134\\margt1134"
+                "\\margb1134 [FD.PIC|900]}",
+                TemplateMode::kRtf);
+  const std::string filled = landscape.Fill();
+  EXPECT_NE(filled.find("{\\pict \\picw900\\pich870\\picwgoal9970\\pichgoal9638 \\jpegblip ffd8"),
+            std::string::npos)
+      << filled;
+  // Outside a fill the default page holds it.
+  EXPECT_EQ(PublishedTextArea().width, 8640);
+  const ScopedOutputMode rtf(TemplateOutputMode::kRtf);
+  EXPECT_NE(FieldText(u"FD.PIC|900").find(u"\\picwgoal8640\\pichgoal8352 "), std::u16string::npos);
 }
 
 TEST_F(ChartFields, PicturesOnlyInRtf) {

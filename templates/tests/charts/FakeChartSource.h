@@ -39,12 +39,14 @@ class FakeChartSource : public IChartSource {
   ChartPixelSize cosmogramClient{320, 300};
   ChartPixelSize formulaNatural{600, 290};
   bool failRender = false;
+  std::vector<uint8_t> picture;  // given for every render in place of the four bytes
   std::vector<RenderCall> renders;
 
  private:
   std::vector<uint8_t> Render(const RenderCall& call) {
     renders.push_back(call);
     if (failRender) return {};
+    if (!picture.empty()) return picture;
     return {0xFF, 0xD8, uint8_t(call.width & 0xFF), uint8_t(call.height & 0xFF)};
   }
 };

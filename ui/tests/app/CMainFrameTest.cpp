@@ -31,6 +31,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandEvent.h"
 #include "ui/app/CommandTable.h"
+#include "ui/app/Menus.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
@@ -100,6 +101,7 @@ const std::vector<std::string> kMenu129 = {
     "  Атлас городов (32842)",
     "  -",
     "  Печать... (57607)",
+    "  Предварительный просмотр... (57609)",
     "  Печать всех открытых записей... (32838)",
     "  Печать Таблицы совместимости (32837)",
     "  Параметры печати... (57606)",
@@ -702,7 +704,10 @@ TEST_F(MainFrameTest, ThePreviewMenuBarIsBuiltAndNotShown) {
   std::vector<std::string> lines;
   Describe(preview[0], "", lines);
   EXPECT_EQ(Utf8(preview[0]->title()), "Окно");
-  EXPECT_EQ(lines, (std::vector<std::string>{"Печать... (57607)", "Закрыть (57609)"}));
+  // The preview's command is named "Закрыть" only while the preview's bar is shown.
+  EXPECT_EQ(lines, (std::vector<std::string>{"Печать... (57607)",
+                                             "Предварительный просмотр... (57609)"}));
+  EXPECT_EQ(CommandText(kCmdPrintPreview, MenuSet::kPreview), u"Закрыть");
   EXPECT_FALSE(frame.menuBar()->actions().contains(preview[0]->menuAction()));
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -435,6 +437,43 @@ TEST_F(PrintingTest, OneRecordPrintsOnePageWithItsFrameAndBlocks) {
   EXPECT_FALSE(MonochromePrinting());
 }
 
+TEST_F(PrintingTest, OverlappingBlocksPrintInTheScreensStackingOrder) {
+  CMainFrame& frame = MakePrintingFrame();
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  // The formula moved over the cosmogram's middle; nothing else on the page.
+  PrintFlags() = PrintFlagsFromText(u"1000100000");
+  view->FormulaWindow().SetPageRectangle({300, 500, 1100, 1200});
+  const auto printed = [&](std::string_view flags) {
+    PrintFlags() = PrintFlagsFromText(std::u16string(flags.begin(), flags.end()));
+    AcceptPrint();
+    frame.Dispatch(kCmdPrint);
+    const GreyPage page = RenderPage(Pdf(), 1);
+    // The formula's rectangle less a pixel round it, at 150 dpi.
+    const float px = 600 * 0.0398406374501992f * 0.1f;
+    std::vector<uint8_t> inside;
+    for (int y = At150(int(500 * px) + 239) + 1; y < At150(int(1200 * px) + 239) - 1; ++y) {
+      for (int x = At150(int(300 * px) + 239) + 1; x < At150(int(1100 * px) + 239) - 1; ++x)
+        inside.push_back(uint8_t(page.At(x, y)));
+    }
+    return inside;
+  };
+  // The share of pixels that differ plainly (the PDF's compressed pictures vary by a few grey
+  // levels from one print to the next).
+  const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.size(); ++i) count += std::abs(int(a[i]) - int(b[i])) > 32;
+    return double(count) / double(a.size());
+  };
+  const std::vector<uint8_t> formulaAlone = printed("1000000000");
+  const std::vector<uint8_t> cosmogramAlone = printed("0000100000");
+  ASSERT_GT(differing(formulaAlone, cosmogramAlone), 0.1);
+  // On screen the formula lies over the cosmogram, and so on paper.
+  EXPECT_LT(differing(printed("1000100000"), formulaAlone), 0.001);
+  view->Cosmogram().raise();
+  EXPECT_LT(differing(printed("1000100000"), cosmogramAlone), 0.001);
+}
+
 TEST_F(PrintingTest, PrintFlagsOffLeaveOnlyTheNameText) {
   CMainFrame& frame = MakePrintingFrame();
   CQFView* view = CurrentView();
@@ -689,6 +728,98 @@ TEST_F(PrintingTest, LandscapePrintsOnALandscapePage) {
   EXPECT_NE(size.find("(A4)"), std::string::npos) << size;
 }
 
+TEST_F(PrintingTest, EveryOpenRecordTakesTheLandscapeLayoutAndPrintsInsideTheSheet) {
+  CMainFrame& frame = MakePrintingFrame();
+  frame.Dispatch(kCmdNewRecord);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  // Neither view shows its page layout; the second has a landscape default of its own.
+  RegWriteString(u"SZ AN LAND", u"2000|1100|2300|1800");
+  dialogs_.ScriptPageSetups({[](QPrinter& printer) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  }});
+  frame.Dispatch(kCmdPageSetup);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OpenViewAt(i)->Block(u"QF")->PageRectangle(), (PageRect{1738, 250, 2599, 1066}));
+    EXPECT_EQ(OpenViewAt(i)->Block(u"AN")->PageRectangle(), (PageRect{2000, 1100, 2300, 1800}));
+  }
+  AcceptPrint();
+  frame.Dispatch(kCmdPrintAllOpen);
+  ASSERT_EQ(PdfInfo(Pdf()).at("Pages"), "2");
+  // 600 dpi landscape: the frame's inner line 239 + 23 device pixels in from every edge.
+  const int frameInside = At150(239 + 23) + 3;
+  for (int number = 1; number <= 2; ++number) {
+    const GreyPage page = RenderPage(Pdf(), number);
+    ASSERT_GT(page.width, page.height);
+    // The formula inks the right half, inside the frame.
+    EXPECT_LT(page.Darkest(page.width / 2, frameInside, page.width - frameInside,
+                           page.height - frameInside),
+              128)
+        << number;
+    // Nothing runs over the frame's bottom towards the paper's edge.
+    EXPECT_EQ(page.Darkest(0, page.height - At150(239) + 4, page.width, page.height), 255)
+        << number;
+  }
+}
+
+TEST_F(PrintingTest, EveryDefaultBlockPrintsInsideThePageFrame) {
+  CMainFrame& frame = MakePrintingFrame();
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  // 600 dpi on A4: the frame's inner line, its pen half included, bounds every block.
+  const float px = 600 * 0.0398406374501992f * 0.1f;
+  const int inside = 239 + 23 + int(px * 3);
+  for (QPageLayout::Orientation orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+    dialogs_.ScriptPageSetups({[orientation](QPrinter& printer) {
+      printer.setPageOrientation(orientation);
+      return true;
+    }});
+    frame.Dispatch(kCmdPageSetup);
+    const bool landscape = orientation == QPageLayout::Landscape;
+    ASSERT_EQ(view->Orientation(), landscape ? u"LAND" : u"PORT");
+    const int width = landscape ? 7016 : 4961;
+    const int height = landscape ? 4961 : 7016;
+    for (std::u16string_view name :
+         {u"QF", u"CS", u"AN", u"FR", u"YR", u"RN", u"DT", u"TD", u"TN", u"TP"}) {
+      const PageRect r = view->Block(name)->PageRectangle();
+      const std::string label = platform::Utf16ToUtf8(name) + (landscape ? " LAND" : " PORT");
+      EXPECT_GE(int(float(r.Left) * px) + 239, inside) << label;
+      EXPECT_GE(int(float(r.Top) * px) + 239, inside) << label;
+      EXPECT_LE(int(float(r.Right) * px) + 239, width - inside) << label;
+      EXPECT_LE(int(float(r.Bottom) * px) + 239, height - inside) << label;
+    }
+  }
+}
+
+TEST_F(PrintingTest, ARecordsOwnLayoutComesBackWhenThePageTurnsBack) {
+  CMainFrame& frame = MakePrintingFrame();
+  CQFView* view = CurrentView();
+  ASSERT_NE(view, nullptr);
+  ShowPageLayout(*view);
+  view->FormulaWindow().SetPageRectangle({100, 200, 300, 400});
+  view->SetOwnLayout(true);
+  const auto turn = [&](QPageLayout::Orientation orientation) {
+    dialogs_.ScriptPageSetups({[orientation](QPrinter& printer) {
+      printer.setPageOrientation(orientation);
+      return true;
+    }});
+    frame.Dispatch(kCmdPageSetup);
+  };
+  turn(QPageLayout::Landscape);
+  EXPECT_EQ(view->FormulaWindow().PageRectangle(), (PageRect{1738, 250, 2599, 1066}));
+  EXPECT_FALSE(view->OwnLayout());
+  const PageRect screen = view->Page().PageScale().PageToScreen({1738, 250, 2599, 1066});
+  EXPECT_EQ(view->FormulaWindow().pos(), QPoint(screen.Left, screen.Top));
+  // The same orientation again changes nothing.
+  view->FormulaWindow().SetPageRectangle({1700, 260, 2500, 1000});
+  turn(QPageLayout::Landscape);
+  EXPECT_EQ(view->FormulaWindow().PageRectangle(), (PageRect{1700, 260, 2500, 1000}));
+  turn(QPageLayout::Portrait);
+  EXPECT_EQ(view->FormulaWindow().PageRectangle(), (PageRect{100, 200, 300, 400}));
+  EXPECT_TRUE(view->OwnLayout());
+}
+
 TEST_F(PrintingTest, ThePreviewReplacesTheRecordAreaMenusAndToolbar) {
   CMainFrame& frame = MakePrintingFrame();
   ASSERT_TRUE(frame.ToolBarShown());
@@ -717,6 +848,49 @@ TEST_F(PrintingTest, ThePreviewReplacesTheRecordAreaMenusAndToolbar) {
   EXPECT_FALSE(frame.ToolBar()->isHidden());
   EXPECT_EQ(frame.CommandCheckState(kCmdToolBar), kChecked);
   EXPECT_EQ(frame.CentralPages()->count(), 1);
+}
+
+// The item of `id` in the menu bar's menu titled `title`, or null.
+QAction* BarItem(QMenuBar* bar, const QString& title, int id) {
+  for (QAction* entry : bar->actions()) {
+    QMenu* menu = entry->menu<QMenu*>();
+    if (menu == nullptr || menu->title() != title) continue;
+    for (QAction* item : menu->actions()) {
+      if (item->data().toInt() == id) return item;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(PrintingTest, TheRecordMenuOpensThePreviewOnItsFirstPageAndCloseEndsIt) {
+  CMainFrame& frame = MakePrintingFrame();
+  QAction* item = BarItem(frame.menuBar(), QStringLiteral("&Документ"), kCmdPrintPreview);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("Предварительный просмотр..."));
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  ASSERT_TRUE(frame.PreviewOn());
+  auto* preview = qobject_cast<QPrintPreviewWidget*>(frame.CentralPages()->currentWidget());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pageCount(), 1);
+  EXPECT_EQ(preview->currentPage(), 1);  // the widget counts from 1
+  QAction* close = BarItem(frame.menuBar(), QStringLiteral("Окно"), kCmdPrintPreview);
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), QStringLiteral("Закрыть"));
+  close->trigger();
+  EXPECT_FALSE(frame.PreviewOn());
+  EXPECT_EQ(frame.CentralPages()->currentWidget(), frame.MdiArea());
+  EXPECT_EQ(item->text(), QStringLiteral("Предварительный просмотр..."));
+
+  // Without a printer the item only says so.
+  testsupport::ScriptedPresenter presenter;
+  MakeFrame();
+  item = BarItem(frame_->menuBar(), QStringLiteral("&Документ"), kCmdPrintPreview);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_EQ(presenter.Asked()[0].text, u"На компьютере не установлен принтер!");
+  EXPECT_FALSE(frame_->PreviewOn());
 }
 
 TEST_F(PrintingTest, AHiddenToolbarStaysHiddenAfterThePreview) {
@@ -767,7 +941,7 @@ TEST_F(PrintingTest, SaveResetAndDeleteTheDefaultLayout) {
   std::map<std::string, std::string> values = SettingsAsPythonReadsThem();
   EXPECT_EQ(values["SZ QF PORT"], "100|200|300|400");
   EXPECT_EQ(values["SZ CS PORT"], "104|277|1310|1480");
-  EXPECT_EQ(values["SZ TN PORT"], "828|22|1886|99");
+  EXPECT_EQ(values["SZ TN PORT"], "828|22|1846|99");
 
   // 32811: the stored default comes back, the record is modified and laid out again.
   view->FormulaWindow().SetPageRectangle({5, 6, 7, 8});

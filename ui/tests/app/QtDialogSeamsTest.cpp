@@ -4,9 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractProxyModel>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +28,7 @@
 #include "ui/common/DialogPresenter.h"
 #include "ui/dialogs/AtlasPlaceChooser.h"
 #include "ui/dialogs/DialogProvider.h"
+#include "ui/dialogs/IScaleDlg.h"
 #include "ui/views/PlaceChooser.h"
 
 namespace {
@@ -196,6 +203,74 @@ TEST(DialogPresenter, QuestionsReadRussianWithTheToolkitsTranslations) {
                                         platform::MB_YESNO | platform::MB_ICONQUESTION),
             platform::IDNO);
   EXPECT_EQ(texts, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
+}
+
+TEST(DialogSeams, TheChoosersAndThePictureSizeDialogSpeakRussian) {
+  ASSERT_TRUE(InstallToolkitTranslations());
+  std::shared_ptr<DialogProvider> previous = SetDialogProvider(nullptr);
+  InstallDialogSeams();
+  const QString folder = QString::fromStdString(testsupport::MakeScratchFolder("russian").string());
+  QDir(folder).mkdir(QStringLiteral("карты"));
+  QFile file(folder + QStringLiteral("/a.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("pdf");
+  file.close();
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  QLocale locale = QLocale::c();
+  QStringList folderRow, fileRow;
+  QString cancel;
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    // Closed also when a check below ends the answer early.
+    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
+    locale = dialog->locale();
+    QAbstractProxyModel* list = dialog->proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(list->sourceModel());
+    ASSERT_NE(files, nullptr);
+    // The list is read on the model's own thread.
+    for (int i = 0; i < 200 && files->rowCount(files->index(folder)) < 2; ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const auto row = [&](const QString& name) {
+      const QModelIndex source = files->index(folder + u'/' + name);
+      QStringList texts;
+      for (int column = 1; column < 4; ++column) {
+        texts << list->mapFromSource(source.siblingAtColumn(column)).data().toString();
+      }
+      return texts;
+    };
+    folderRow = row(QStringLiteral("карты"));
+    fileRow = row(QStringLiteral("a.pdf"));
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+      if (QPushButton* button = box->button(QDialogButtonBox::Cancel)) cancel = button->text();
+    }
+    dialog->reject();
+  });
+  EXPECT_FALSE(ChooseSaveFile(nullptr, {{u"PDF Files (*.pdf)"}, u"pdf", true,
+                                        (folder + u'/').toStdU16String(), {}})
+                   .has_value());
+  EXPECT_EQ(locale, russian);
+  const QString modified =
+      russian.toString(QFileInfo(folder + QStringLiteral("/a.pdf")).lastModified(),
+                       QLocale::ShortFormat);
+  EXPECT_EQ(folderRow.value(1), QStringLiteral("Папка"));
+  EXPECT_EQ(fileRow, (QStringList{QStringLiteral("3 байт"), QStringLiteral("Файл PDF"), modified}));
+  EXPECT_EQ(cancel.remove(u'&'), QStringLiteral("Отмена"));
+
+  // The picture size dialog's cancel is the toolkit's standard one.
+  IScaleDlg scale;
+  auto* scaleCancel = scale.findChild<QPushButton*>(QStringLiteral("2"));
+  ASSERT_NE(scaleCancel, nullptr);
+  auto* scaleButtons = scale.findChild<QDialogButtonBox*>();
+  ASSERT_NE(scaleButtons, nullptr);
+  EXPECT_EQ(scaleButtons->standardButton(scaleCancel), QDialogButtonBox::Cancel);
+  EXPECT_EQ(scaleCancel->text().remove(u'&'), QStringLiteral("Отмена"));
+  EXPECT_EQ(scale.findChild<QPushButton*>(QStringLiteral("1"))->text(), QStringLiteral("OK"));
+  SetPlaceChooser(nullptr);
+  platform::SetShellOpener(nullptr);
+  SetDialogProvider(previous);
 }
 
 TEST(DialogSeams, DialogsRunModallyAndTheAtlasChoosesPlaces) {

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QUrl>
@@ -705,6 +706,54 @@ TEST(HelpPageTest, TheShippedPageIsRussianHtmlOnEveryTopic) {
         "Экспорт формулы в файл", "Экспорт в MS WORD", "Импорт из базы ZET",
         "Поиск близких Формул", "velmora-refbase", "Download Base URL"}) {
     EXPECT_NE(page.find(topic), std::string::npos) << topic;
+  }
+}
+
+// The shipped help page as text, its markup left out.
+QString HelpPageText() {
+  std::ifstream in(VELMORA_HELP_PAGE, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QString text = QString::fromUtf8(page.data(), qsizetype(page.size()));
+  text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+  return text.simplified();
+}
+
+// A menu text as the page writes it: no "&", no shortcut.
+QString PlainMenuText(QString text) {
+  text.remove(u'&');
+  return text.section(u'\t', 0, 0);
+}
+
+TEST_F(RecordCommandsTest, TheHelpPageDescribesTheRecordWindowAndMenusAsTheyAre) {
+  CMainFrame& frame = MakeFrame();
+  const QString text = HelpPageText();
+  // Every menu path «Menu → Item» is an item of the record window's or the preview's menus.
+  const QRegularExpression path(QStringLiteral("«([^»]+?) → ([^»]+)»"));
+  int paths = 0;
+  for (auto found = path.globalMatch(text); found.hasNext(); ++paths) {
+    const QRegularExpressionMatch match = found.next();
+    bool known = false;
+    for (MenuSet set : {MenuSet::kRecord, MenuSet::kPreview}) {
+      for (QMenu* menu : frame.Menus(set)) {
+        if (PlainMenuText(menu->title()) != match.captured(1)) continue;
+        for (QAction* item : menu->actions()) {
+          const std::u16string_view command = CommandText(item->data().toInt(), set);
+          const QString shown = command.empty() ? item->text() : QStringView(command).toString();
+          known = known || PlainMenuText(shown) == match.captured(2);
+        }
+      }
+    }
+    EXPECT_TRUE(known) << match.captured(0).toStdString();
+  }
+  EXPECT_GT(paths, 5);
+  // The tabs stand at the top, the lunar day in the header line, four tables beside the
+  // pictures; the preview is named.
+  for (const char* said : {"Вкладки внизу", "пять таблиц"}) {
+    EXPECT_FALSE(text.contains(QString::fromUtf8(said))) << said;
+  }
+  for (const char* said : {"В строке вверху окна", "лунный день", "четыре таблицы",
+                           "Предварительный просмотр...", "правой кнопкой"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
   }
 }
 

@@ -148,7 +148,9 @@ TEST_F(TextBlock, TheTextFillsTheBlockWhenGrownAndShrunk) {
         std::min((s.height - 2 * m) / measured.height(), (s.width - 2 * m) / measured.width());
     const bool widthFirst = (s.width - 2 * m) / measured.width() <= ratio;
     if (widthFirst) {
-      EXPECT_NEAR(ink.right() + 1, s.width - m, 3) << s.width << "x" << s.height;
+      // Whole within the margin; the font's sizes step, so a few per cent may stay free.
+      EXPECT_LE(ink.right() + 1, s.width - m) << s.width << "x" << s.height;
+      EXPECT_GE(ink.right() + 1, (s.width - m) * 0.96) << s.width << "x" << s.height;
     } else {
       EXPECT_LT(ink.right() + 1, s.width - m - 3);
       EXPECT_GT(ink.height(), (s.height - 2 * m) / 2);
@@ -209,6 +211,39 @@ TEST_F(TextBlock, PrintToDrawsWithThePrintFlagAndClearsIt) {
     for (int x = 0; x < 300; ++x) ink += page.pixel(x, y) != 0xFFFFFFFFu;
   }
   EXPECT_GT(ink, 100);
+}
+
+TEST_F(TextBlock, ALongTextStaysWithinItsBlockAtEverySize) {
+  // The landscape page's date, name and place blocks at 600 dpi, and on screen.
+  const struct {
+    std::u16string text;
+    int width, height;
+  } cases[] = {
+      {u"17 декабря 2026 г. 22:34:56 GMT(+5:00)", 2768, 334},
+      {u"17 сентября 2026 г. 22:34:56 GMT(-10:30)", 2768, 334},
+      {u"17 декабря 2026 г. 22:34:56 GMT(+5:00)", 448, 54},
+      {u"Иванов Иван Иванович", 3083, 172},
+      {u"Москва (55n45, 37e37)", 3595, 129},
+      {u"Москва (55n45, 37e37)", 300, 13},
+  };
+  for (const auto& c : cases) {
+    CTextWindow block;
+    block.SetText(c.text);
+    COstrelDC surface;
+    ASSERT_TRUE(surface.CreateSurface(c.width, c.height));
+    surface.Fill(0xFFFFFFFF);
+    {
+      QPainter painter(&surface.Image());
+      block.PrintTo(painter, c.width, c.height);
+    }
+    const QRect ink = InkBox(surface, 0xFFFFFFFF);
+    ASSERT_TRUE(ink.isValid()) << c.width;
+    EXPECT_LE(ink.right() + 1, c.width - block.Margin()) << c.width << "x" << c.height;
+    EXPECT_LE(ink.bottom() + 1, c.height) << c.width << "x" << c.height;
+    // Still fitted: the text fills most of the block's width or height.
+    EXPECT_TRUE(ink.width() > c.width * 0.9 || ink.height() > c.height * 0.5)
+        << c.width << "x" << c.height;
+  }
 }
 
 TEST_F(TextBlock, PaintCopiesTheBufferAndTheHandlesWhileHovered) {

@@ -144,6 +144,26 @@ TEST(SaveImage, GifOfManyColoursIsQuantised) {
   EXPECT_EQ(run.output, "True True True True\n");
 }
 
+TEST(SaveImage, GifOfManyColoursKeepsPureWhiteAndBlack) {
+  COstrelDC dc;
+  DrawGradient(dc, 300, 200);
+  // A drawing's white paper and black lines among the gradient's many colours.
+  for (int x = 0; x < 300; ++x) {
+    dc.Bits()[x] = 0xFFFFFFFF;
+    dc.Bits()[300 + x] = 0xFF000000;
+  }
+  dc.Bits()[299 + 300 * 150] = 0xFFFFFFFF;
+  const auto path = testsupport::MakeScratchFolder("gifwhite") / "white.gif";
+  ASSERT_TRUE(dc.SaveImage(Name(path), 90));
+  const testsupport::PeerRun run = testsupport::RunPil(
+      "im = im.convert('RGB')\n"
+      "print(im.getpixel((5, 0)), im.getpixel((299, 150)), im.getpixel((7, 1)),"
+      " len(im.getcolors(70000)) > 200)",
+      path.string());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "(255, 255, 255) (255, 255, 255) (0, 0, 0) True\n");
+}
+
 TEST(SaveImage, FailedSaveKeepsTheOldFile) {
   COstrelDC dc;
   DrawGradient(dc, 10, 10);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QRect>
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,12 +74,15 @@ class ChartFieldsViewTest : public startuptest::FrameTest {
 
   // The bytes of the hex digits of an RTF picture.
   static std::vector<uint8_t> PictureBytes(const std::string& rtf) {
-    const std::string head = "{\\*\\shppict {\\pict \\jpegblip ";
+    const std::string head = "{\\*\\shppict {\\pict \\picw";
+    const std::string blip = "\\jpegblip ";
     const std::string tail = " }}";
     EXPECT_TRUE(rtf.starts_with(head) && rtf.ends_with(tail)) << rtf.substr(0, 60);
     std::vector<uint8_t> bytes;
-    if (rtf.size() < head.size() + tail.size()) return bytes;
-    const std::string hex = rtf.substr(head.size(), rtf.size() - head.size() - tail.size());
+    const size_t start = rtf.find(blip);
+    if (start == std::string::npos || rtf.size() < start + blip.size() + tail.size()) return bytes;
+    const size_t from = start + blip.size();
+    const std::string hex = rtf.substr(from, rtf.size() - from - tail.size());
     EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos);
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
       bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -133,6 +139,86 @@ TEST_F(ChartFieldsViewTest, BothPicturesAreJpegsOfTheSizeAskedAndTheWindowStays)
   EXPECT_FALSE(view.PrintMode());
   EXPECT_EQ(ButtonPlaces(formula), formulaButtons);
   EXPECT_EQ(ButtonPlaces(cosmogram), cosmogramButtons);
+}
+
+// The rows and columns of `grey` darker than 128: first and last of each; all -1 without ink.
+std::array<int, 4> InkBounds(const QImage& grey) {
+  std::array<int, 4> bounds{-1, -1, -1, -1};  // left, top, right, bottom
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    for (int x = 0; x < grey.width(); ++x) {
+      if (row[x] >= 128) continue;
+      if (bounds[0] < 0 || x < bounds[0]) bounds[0] = x;
+      if (bounds[1] < 0) bounds[1] = y;
+      bounds[2] = std::max(bounds[2], x);
+      bounds[3] = y;
+    }
+  }
+  return bounds;
+}
+
+TEST_F(ChartFieldsViewTest, ALargeFormulaPictureIsWholeOnALandscapePageInLibreOffice) {
+  constexpr const char* kSoffice = "/usr/bin/soffice";
+  if (!fs::exists(kSoffice)) GTEST_SKIP() << "LibreOffice is not installed";
+  CQFView& view = OpenRecord();
+  ScopedChartFields fields;
+  GlobalFieldSet().SetRecordPosition(FindOpenView(&view));
+  // A4 landscape with 2 cm margins (a text area of 14570 × 9638 twips), as the shipped
+  // landscape report.
+  CTemplate document;
+  document.Run("{\\rtf1\\ansi\\paperw16838\\paperh11906\\margl1134\\margr1134\\margt1134"
+               "\\margb1134\\landscape\n\\pard\\plain\\qc\\sb0\\sa0 [FD.PIC|1200]\\par\n}",
+               TemplateMode::kRtf);
+  const std::string rtf = document.Fill();
+  const size_t pict = rtf.find("{\\*\\shppict");
+  ASSERT_NE(pict, std::string::npos);
+  const std::vector<uint8_t> jpeg =
+      PictureBytes(rtf.substr(pict, rtf.find(" }}", pict) + 3 - pict));
+  const QImage picture = QImage::fromData(jpeg.data(), int(jpeg.size()), "JPEG")
+                             .convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_EQ(picture.width(), 1200);
+  // Wider and taller than the text area at 96 dpi.
+  ASSERT_GT(picture.height() * 15, 9638);
+  int words[4] = {};
+  ASSERT_EQ(std::sscanf(rtf.c_str() + pict, "{\\*\\shppict {\\pict \\picw%d\\pich%d\\picwgoal%d\\pichgoal%d",
+                        &words[0], &words[1], &words[2], &words[3]),
+            4);
+  EXPECT_EQ(words[0], picture.width());
+  EXPECT_EQ(words[1], picture.height());
+  // The shown size fits the text area, touches one of its sides and keeps the proportions.
+  EXPECT_LE(words[2], 14570);
+  EXPECT_LE(words[3], 9638);
+  EXPECT_TRUE(words[2] == 14570 || words[3] == 9638);
+  EXPECT_NEAR(double(words[2]) / words[3], double(picture.width()) / picture.height(), 0.005);
+
+  const fs::path folder = testsupport::MakeScratchFolder("landscape-picture");
+  std::ofstream(folder / "report.rtf", std::ios::binary) << rtf;
+  const testsupport::PeerRun run = testsupport::RunPeer(
+      kSoffice,
+      {"-env:UserInstallation=file://" + (folder / "profile").string(), "--headless",
+       "--convert-to", "pdf", "--outdir", (folder / "out").string(),
+       (folder / "report.rtf").string()},
+      std::chrono::seconds(120));
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const testsupport::PeerRun pages = testsupport::RunProgram(
+      "pdftoppm", {"-r", "72", "-gray", "-f", "1", "-l", "1", "-singlefile",
+                   (folder / "out" / "report.pdf").string(), (folder / "page").string()});
+  ASSERT_EQ(pages.exitCode, 0) << pages.errors;
+  QImage page((folder / "page.pgm").string().c_str());
+  ASSERT_FALSE(page.isNull());
+  page = page.convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_GT(page.width(), page.height());
+
+  // At 72 dpi a twip is 1/20 pixel: the page's ink spans the picture's ink at the shown size,
+  // its bottom rows included.
+  const double scale = words[3] / 20.0 / picture.height();
+  const std::array<int, 4> drawn = InkBounds(picture);
+  const std::array<int, 4> shown = InkBounds(page);
+  ASSERT_GE(drawn[3], 0);
+  ASSERT_GE(shown[3], 0);
+  EXPECT_NEAR(shown[3] - shown[1], (drawn[3] - drawn[1]) * scale, 4);
+  EXPECT_NEAR(shown[2] - shown[0], (drawn[2] - drawn[0]) * scale, 4);
+  EXPECT_LE(shown[3], page.height() - 1134 / 20);
 }
 
 TEST_F(ChartFieldsViewTest, TheFieldsReadTheWindowsChart) {

@@ -42,7 +42,7 @@ TEST_F(QFViewLayout, LoadLayoutTakesThePortraitDefaultsAndClearsTheOwnLayout) {
       {u"AN", {1315, 1463, 1779, 2630}}, {u"FR", {1321, 269, 1778, 757}},
       {u"YR", {1320, 765, 1774, 1276}},  {u"RN", {1315, 1291, 1779, 1449}},
       {u"DT", {828, 187, 1667, 266}},    {u"TD", {828, 187, 1667, 266}},
-      {u"TN", {828, 22, 1886, 99}},      {u"TP", {828, 138, 1886, 195}}};
+      {u"TN", {828, 22, 1846, 99}},      {u"TP", {828, 138, 1846, 195}}};
   for (const auto& [name, rect] : kCases) EXPECT_EQ(RectOf(name), rect);
 }
 
