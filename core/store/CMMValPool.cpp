@@ -206,7 +206,8 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
         return i;
       }
     }
-    return first;
+    // Not there: the place of that key itself, so that an entry inserted there keeps the index
+    // sorted.
   }
   const ChildKey search{parent, key & ~enS::kKeyFormBit, &id, false};
   return childEntries_.FindWith(search, found, ChildOrder);

@@ -249,6 +249,18 @@ TEST_F(CMMValPoolNodesTest, DeletingDropsChildEntriesNoNodeOfTheParentStandsBehi
   EXPECT_TRUE(treecheck::ChildIndexSound());
 }
 
+TEST_F(CMMValPoolNodesTest, AChildWhoseKeyReadsAsAnyKeyKeepsTheIndexSorted) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t low = Node(top, kK);
+  const uint32_t odd = Node(top, CMMValPool::kAnyKey);
+  const uint32_t high = Node(top, kName);
+  for (uint32_t node : {low, odd, high}) EXPECT_TRUE(store_.IsLiveNode(node));
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+  for (uint32_t node : {odd, low, high}) store_.DeleteNode(node);
+  EXPECT_EQ(store_.ChildCount(top), 0);
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+}
+
 TEST_F(CMMValPoolNodesTest, ChildIndexRanges) {
   const uint32_t before = store_.ChildCount(0);
   const uint32_t parent = Named(0, kK, u"P");
