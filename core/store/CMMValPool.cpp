@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/memory/StoreLock.h"
@@ -128,6 +129,7 @@ uint32_t CMMValPool::NodeForId(uint32_t parent, uint32_t key, const NodeId& id) 
   const int32_t at = FindIdPos(id, found);
   if (found) {
     const uint32_t number = *idIndex_.At(at);
+    if (number == 0) return 0;  // the null node's id: it hangs nowhere
     stNode& node = *Record(number);
     const uint32_t newKey = (key & kNumberMask) != 0 ? key : node.Key();
     const uint32_t newParent = parent != 0 ? parent : node.Parent();
@@ -159,6 +161,7 @@ int CMMValPool::ChildOrder(const ChildKey& key, const ChildEntry& entry) {
 }
 
 bool CMMValPool::InsertChildAt(int32_t i, const stNode& record) {
+  if (record.Number() == 0) return false;
   const ChildEntry entry{record.Parent(), record.Key() & ~enS::kKeyFormBit, record.id};
   // Room by doubling; should that fail, the inserts still try the smaller growth they need.
   const int32_t count = childIndex_.Count();
@@ -203,7 +206,8 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
         return i;
       }
     }
-    return first;
+    // Not there: the place of that key itself, so that an entry inserted there keeps the index
+    // sorted.
   }
   const ChildKey search{parent, key & ~enS::kKeyFormBit, &id, false};
   return childEntries_.FindWith(search, found, ChildOrder);
@@ -240,6 +244,7 @@ bool CMMValPool::LiesBelow(uint32_t candidate, uint32_t node) {
 }
 
 void CMMValPool::Rekey(stNode& record, uint32_t parent, uint32_t key, bool enter) {
+  if (record.Number() == 0) return;  // the null node or a freed record
   parent &= kNumberMask;
   // A node never moves into its own subtree: that would make the tree a cycle.
   if (parent != (record.Parent() & kNumberMask) && LiesBelow(parent, record.Number())) {
@@ -259,12 +264,21 @@ void CMMValPool::Rekey(stNode& record, uint32_t parent, uint32_t key, bool enter
 bool CMMValPool::SetParent(stNode& record, uint32_t parent) {
   StoreLockGuard lock;
   parent &= kNumberMask;
-  if (parent == record.Parent() || LiesBelow(parent, record.Number())) return false;
+  if (record.Number() == 0 || parent == record.Parent() || LiesBelow(parent, record.Number())) {
+    return false;
+  }
   RemoveFromChildIndex(record);
   record.SetParentWord(parent);
   record.deleted = 0;
   IndexNode(record);
   return true;
+}
+
+bool CMMValPool::CanHangUnder(uint32_t handle, uint32_t parent) {
+  StoreLockGuard lock;
+  const stNode* node = NodePtr(handle);
+  if (!node || node->Number() == 0 || IsNullId(node->id)) return false;
+  return !LiesBelow(parent, node->Number());
 }
 
 int32_t CMMValPool::FindChild(uint32_t parent, uint32_t key, uint32_t nameOrHandle,
@@ -368,7 +382,7 @@ uint32_t CMMValPool::CreateNode(uint32_t parent, uint32_t key, uint32_t nameOrHa
   }
   found = false;
   stNode* node = NodePtr(nameOrHandle);
-  if (!node) return 0;
+  if (!node || node->Number() == 0) return 0;
   found = true;
   Rekey(*node, parent, key, true);
   return node->Number();
@@ -479,13 +493,23 @@ bool CMMValPool::DeleteNode(uint32_t handle, bool recursive) {
   StoreLockGuard lock;
   const stNode* root = NodePtr(handle);
   if (!root) return true;
-  // Depth first with an explicit stack: a node goes once its children have gone.
+  if (root->Number() == 0) return true;  // a freed record
+  // Depth first with an explicit stack: a node goes once its children have gone. Each node is
+  // walked once, so that a damaged index cannot hold the walk in a cycle.
   std::vector<uint32_t> stack{root->Number()};
+  std::unordered_set<uint32_t> walked{root->Number()};
   while (!stack.empty()) {
     const uint32_t top = stack.back();
     const ChildSpan span = recursive ? ChildRange(top) : ChildSpan{};
     if (span.count > 0) {
-      stack.push_back(ChildAt(span.first));
+      const uint32_t child = ChildAt(span.first);
+      const stNode* record = child != 0 ? Record(child) : nullptr;
+      if (!record || record->Number() != child || (record->Parent() & kNumberMask) != top ||
+          !walked.insert(child).second) {
+        RemoveChildAt(span.first);  // an entry no node of top's stands behind
+        continue;
+      }
+      stack.push_back(child);
       continue;
     }
     DeleteOne(top);

@@ -93,8 +93,11 @@ class CMMValPool {
   // Removes the node's entry; false when it is not there under its current values.
   bool RemoveFromChildIndex(const stNode& record);
   // Moves the node under parent; false when the parent is unchanged or lies in the node's
-  // own subtree (the node keeps its parent).
+  // own subtree, and for the null node and a freed record (the node keeps its parent).
   bool SetParent(stNode& record, uint32_t parent);
+  // Whether the node of handle may hang under parent: false for the null node, a freed or
+  // missing record, and a parent in the node's own subtree (the node itself included).
+  bool CanHangUnder(uint32_t handle, uint32_t parent);
   // Position of the child named by a packed name (bit 31) or by a node handle.
   int32_t FindChild(uint32_t parent, uint32_t key, uint32_t nameOrHandle, bool& found);
   // Children of parent.
@@ -115,7 +118,7 @@ class CMMValPool {
   // missing (found tells); 0 for a name that is not packed.
   uint32_t AddNodeRecord(uint32_t parent, uint32_t key, uint32_t name, bool& found);
   // A packed name goes to AddNodeRecord; a key-form handle names an existing node, which moves
-  // under parent and key when they differ.
+  // under parent and key when they differ (0 for a freed record).
   uint32_t CreateNode(uint32_t parent, uint32_t key, uint32_t nameOrHandle, bool& found);
   // Makes or moves a node: with handle 0 the node named (a name with zero low 30 bits: a fresh
   // node) is made or found under parent and key and stored into handle; an existing handle
@@ -129,7 +132,9 @@ class CMMValPool {
   // Deletes every child of the node.
   void ClearChildren(uint32_t handle);
   // Deletes the node (its children first when recursive): out of the child index, its runs
-  // back to the pools, the record of a placeholder-id node freed. True.
+  // back to the pools, the record of a placeholder-id node freed. A child entry that names the
+  // null node, a node whose parent is another, or a node met before on the walk is damage: it
+  // leaves the index and its node stays. True.
   bool DeleteNode(uint32_t handle, bool recursive = true);
 
   // Frees the node record of number (see NodeTable::FreeSlot); false outside the table.
@@ -231,7 +236,8 @@ class CMMValPool {
   void MakeNullNode();
   stNode* Record(uint32_t number) const { return nodes_.RecordAt(static_cast<int32_t>(number)); }
   static int ChildOrder(const ChildKey& key, const ChildEntry& entry);
-  // Enters the node at position i of the child index; false when the index cannot grow.
+  // Enters the node at position i of the child index; false when the index cannot grow and for
+  // the null node or a freed record, which never enter it.
   bool InsertChildAt(int32_t i, const stNode& record);
   bool RemoveChildAt(int32_t i);
   void FreeChildIndex();

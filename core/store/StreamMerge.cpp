@@ -125,6 +125,14 @@ void StreamMerge::Group(const CValStreamReader& reader) {
       PassOver(entry);
       return;
     } else {
+      // The null node hangs nowhere, and no node hangs inside its own subtree: a group that
+      // would move one there is passed over.
+      const uint32_t known = IndexedNodeForId(ownId);
+      if (ownId == CMMValPool::kNullNodeId ||
+          (known != 0 && d_ != 0 && !store_.CanHangUnder(known, d_))) {
+        PassOver(entry);
+        return;
+      }
       node = store_.NodeForId(d_, nodeKey, ownId);
     }
     if (stNode* record = store_.NodePtr(node)) {
@@ -154,7 +162,12 @@ void StreamMerge::Group(const CValStreamReader& reader) {
       const uint8_t now = record ? record->value.Kind() : 'x';
       const bool placeless = record && record->Parent() == 0 && found != store_.RootNode();
       if (record && now != 'x' && (now != kind || placeless)) {
-        // Re-made with the group's kind under the current node (never inside its own subtree).
+        // Re-made with the group's kind under the current node; a node the current node lies
+        // below cannot be, and the group is passed over.
+        if (!store_.CanHangUnder(found, entry.node)) {
+          PassOver(entry);
+          return;
+        }
         bool known = false;
         store_.CreateNode(entry.node, groupKey_, enS::FromHandle(found), known);
         record = store_.NodePtr(found);
@@ -191,6 +204,12 @@ uint32_t StreamMerge::GroupNode(const CValStreamReader& reader, uint8_t kind) {
     }
   }
   (void)reader;
+  // A key-form handle names an existing node, which moves under parent: never the null node, a
+  // freed record, or a node parent lies below.
+  if (enS::IsNodeKey(key) && (key & CMMValPool::kNumberMask) != 0 &&
+      !store_.CanHangUnder(key, parent)) {
+    return 0;
+  }
   uint32_t node = 0;
   store_.SetNode(node, groupKey_, key, kind, parent);
   return node;

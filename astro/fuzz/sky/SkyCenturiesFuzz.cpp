@@ -1,6 +1,8 @@
-// Fuzz target for the century tables: the input is a century file (cut or padded with zeros to
-// its size when the first byte is odd, else taken as it is), loaded through the data-file
-// streams and then queried. Loading keeps only whole files; queries never fail.
+// Fuzz target for the century tables: after a form byte, the input is a century file, loaded
+// through the data-file streams and then queried. The form byte's bit 0 set: the file is cut or
+// padded with zero years to a century file's size (so that short inputs load whole centuries);
+// clear: taken as it is. Its other bits pick the queried years and bodies. Loading keeps only
+// whole files; queries never fail.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +33,12 @@ const std::filesystem::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(data, data + size);
-  if (size > 0 && (data[0] & 1) != 0) {
+  if (size == 0) {
+    return 0;
+  }
+  const uint8_t form = data[0];
+  std::vector<uint8_t> file(data + 1, data + size);
+  if ((form & 1) != 0) {
     file.resize(kCenturyFileSize, 0);
   }
   const bool whole = file.size() >= static_cast<size_t>(kCenturyFileSize);
@@ -54,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (loaded) {
     Require(SkyCenturies().centuries.size() == 1, "one file, more entries");
     Require(SkyCenturies().lowest == 10000 && SkyCenturies().highest == 10000, "range");
-    const uint8_t pick = size > 2 ? data[2] : 0;
+    const uint8_t pick = form >> 1;
     for (int y = 0; y < 100; y += 1 + pick % 17) {
       const int yearCode = code - code % 100 + y;
       const CDateTime start = YearStartOfCode(yearCode);

@@ -1,6 +1,7 @@
 // Fuzz target for merging outside value streams into the store: the input is a stream merged
 // through a range cursor into a fresh store (include items resolve inside the scratch folder);
-// afterwards every node's parent chain must end.
+// afterwards every node's parent chain must end and the child index must list each node once,
+// under its parent.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -41,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t position = 0;
   ValuePool().LoadStreamInto(target, again, position, base);
   Require(treecheck::ParentChainsEnd(), "a parent cycle");
+  Require(treecheck::ChildIndexSound(), "a child index entry that is not its node's");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/store/NodeIds.h"
 #include "core/store/NodeOperations.h"
 #include "core/store/StoreRanges.h"
+#include "core/tests/TreeCheckSupport.h"
 
 namespace {
 
@@ -200,6 +201,64 @@ TEST_F(CMMValPoolNodesTest, NoNodeMovesIntoItsOwnSubtree) {
   store_.SetNode(handle, kK, 0, 'o', bottom);
   EXPECT_EQ(store_.GetNode(middle)->Parent(), top);
   EXPECT_EQ(NodeSameKeyDepth(bottom), 2);
+}
+
+TEST_F(CMMValPoolNodesTest, TheNullNodeAndFreedRecordsHangNowhere) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t below = Node(top, kK);
+  const uint32_t freed = Named(top, kK, u"F");
+  store_.DeleteNode(freed);
+  ASSERT_EQ(store_.GetNode(freed)->Number(), 0u);
+  EXPECT_EQ(store_.NodeForId(top, kK, CMMValPool::kNullNodeId), 0u);
+  bool found = true;
+  EXPECT_EQ(store_.CreateNode(top, kK, enS::FromHandle(freed), found), 0u);
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(store_.SetParent(*store_.GetNode(freed), top));
+  EXPECT_FALSE(store_.SetParent(*store_.Nodes().RecordAt(0), top));
+  EXPECT_TRUE(store_.IndexNode(*store_.Nodes().RecordAt(0)));
+  EXPECT_EQ(store_.Nodes().RecordAt(0)->Parent(), 0u);
+  EXPECT_EQ(Children(store_.ChildRange(top)), std::vector<uint32_t>{below});
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+
+  EXPECT_FALSE(store_.CanHangUnder(0, top));
+  EXPECT_FALSE(store_.CanHangUnder(freed, top));
+  EXPECT_FALSE(store_.CanHangUnder(top, below));
+  EXPECT_FALSE(store_.CanHangUnder(top, top));
+  EXPECT_TRUE(store_.CanHangUnder(below, top));
+  EXPECT_TRUE(store_.CanHangUnder(below, 0));
+}
+
+TEST_F(CMMValPoolNodesTest, DeletingDropsChildEntriesNoNodeOfTheParentStandsBehind) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t other = Node(0, kK);
+  const uint32_t elsewhere = Node(other, kK);
+  const uint32_t child = Named(top, kK, u"C");
+  // Entries of a node under a parent it does not name, and of top under its own child.
+  stNode stale = *store_.GetNode(elsewhere);
+  stale.SetParentWord(top);
+  store_.IndexNode(stale);
+  stNode loop = *store_.GetNode(top);
+  loop.SetParentWord(child);
+  store_.IndexNode(loop);
+  ASSERT_FALSE(treecheck::ChildIndexSound());
+  EXPECT_TRUE(store_.DeleteNode(top));
+  EXPECT_EQ(store_.GetNode(elsewhere)->Parent(), other);
+  EXPECT_EQ(Children(store_.ChildRange(other)), std::vector<uint32_t>{elsewhere});
+  EXPECT_EQ(store_.ChildCount(top), 0);
+  EXPECT_EQ(store_.ChildCount(child), 0);
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+}
+
+TEST_F(CMMValPoolNodesTest, AChildWhoseKeyReadsAsAnyKeyKeepsTheIndexSorted) {
+  const uint32_t top = Node(0, kK);
+  const uint32_t low = Node(top, kK);
+  const uint32_t odd = Node(top, CMMValPool::kAnyKey);
+  const uint32_t high = Node(top, kName);
+  for (uint32_t node : {low, odd, high}) EXPECT_TRUE(store_.IsLiveNode(node));
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+  for (uint32_t node : {odd, low, high}) store_.DeleteNode(node);
+  EXPECT_EQ(store_.ChildCount(top), 0);
+  EXPECT_TRUE(treecheck::ChildIndexSound());
 }
 
 TEST_F(CMMValPoolNodesTest, ChildIndexRanges) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,6 +45,27 @@ CJValue IntMember(uint32_t key, int64_t number) {
 }
 
 uint32_t Handle(const NodeId& id) { return IndexedNodeForId(id); }
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+  std::vector<uint8_t> bytes;
+  for (size_t at = 0; at + 1 < hex.size(); at += 2) {
+    bytes.push_back(uint8_t(std::stoi(hex.substr(at, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// Merges the bytes as the fuzz target does: as a stream, then into a fresh object.
+void MergeAsTheFuzzTargetDoes(const std::vector<uint8_t>& bytes) {
+  CValStreamCursor cursor;
+  cursor.InitRange(bytes.data(), bytes.size());
+  NodeId id;
+  ValuePool().LoadStream(cursor, 0, id, 0, false, {});
+  CValStreamCursor again;
+  again.InitRange(bytes.data(), bytes.size());
+  uint32_t target = 0;
+  int32_t position = 0;
+  ValuePool().LoadStreamInto(target, again, position, {});
+}
 
 bool Merge(const CValStreamWriter& writer, NodeId* wrapper = nullptr, uint64_t target = 0,
            bool notify = false, std::u16string_view base = {}) {
@@ -118,12 +140,8 @@ TEST_F(StreamMergeTest, APlaceholderIdWithoutAPackedNameNamesNoNode) {
   EXPECT_EQ(Dump(top), "A:o{X=i:6}");
   EXPECT_EQ(ValuePool().NodeCount(), records + 1);
   // The input the fuzz target found, merged as that target merges it.
-  const std::string hex =
-      "83ad6e00006f090000454e53000000000000000000000000fafafa6f83838383000000000000";
-  std::vector<uint8_t> found;
-  for (size_t at = 0; at < hex.size(); at += 2) {
-    found.push_back(uint8_t(std::stoi(hex.substr(at, 2), nullptr, 16)));
-  }
+  const std::vector<uint8_t> found =
+      FromHex("83ad6e00006f090000454e53000000000000000000000000fafafa6f83838383000000000000");
   ResetMemoryPools();
   CValStreamCursor cursor;
   cursor.InitRange(found.data(), found.size());
@@ -257,6 +275,90 @@ TEST_F(StreamMergeTest, AQualifiedGroupNeverMakesACycle) {
   EXPECT_EQ(ValuePool().NodePtr(parent)->Parent(), root);
   EXPECT_EQ(ValuePool().NodePtr(child)->Parent(), parent);
   EXPECT_TRUE(treecheck::ParentChainsEnd());
+}
+
+// Groups that would hang the null node, a freed record or a node above the current one under
+// the current node are passed over with their items.
+TEST_F(StreamMergeTest, AGroupThatWouldMakeTheNullNodeOrAnAncestorAChildIsPassedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(CValStreamWriter&, uint32_t a, uint32_t b, uint32_t freed)> write;
+  };
+  const std::vector<Case> cases = {
+      {"the null node's id under a node",
+       [](CValStreamWriter& w, uint32_t, uint32_t, uint32_t) {
+         w.BeginQualifiedGroup(CMMValPool::kNullNodeId, kValObj, kX, Id(2));
+         w.PutInt(1, kX);
+         w.EndGroup();
+       }},
+      {"a freed record's handle as a group's key",
+       [](CValStreamWriter& w, uint32_t, uint32_t b, uint32_t freed) {
+         BeginNode(w, b);
+         w.BeginGroup(freed & CMMValPool::kNumberMask, kValObj, kX);  // a 4-byte key
+         w.PutInt(1, kX);
+         w.EndGroup();
+         w.EndGroup();
+       }},
+      {"a node by its id under its own child",
+       [](CValStreamWriter& w, uint32_t, uint32_t, uint32_t) {
+         w.BeginQualifiedGroup(Id(1), kValObj, kA, Id(2));
+         w.PutInt(1, kX);
+         w.EndGroup();
+       }},
+      {"a node by its handle under its own child",
+       [](CValStreamWriter& w, uint32_t a, uint32_t b, uint32_t) {
+         BeginNode(w, b);
+         w.BeginGroup(a & CMMValPool::kNumberMask, kValObj, kA);
+         w.PutInt(1, kX);
+         w.EndGroup();
+         w.EndGroup();
+       }},
+      {"a node found by its id made again under its own child",
+       [](CValStreamWriter& w, uint32_t, uint32_t b, uint32_t) {
+         BeginNode(w, b);
+         w.BeginIdGroup(Id(1), kValArr, kA);
+         w.PutInt(1, kX);
+         w.EndGroup();
+         w.EndGroup();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetMemoryPools();
+    const uint32_t root = MakeRoot();
+    const uint32_t a = ValuePool().NodeForId(root, kA, Id(1));
+    const uint32_t b = ValuePool().NodeForId(a, kB, Id(2));
+    bool found = false;
+    const uint32_t freed = ValuePool().AddNodeRecord(b, kX, kX, found);
+    ValuePool().DeleteNode(freed);
+    CValStreamWriter writer;
+    c.write(writer, a, b, freed);
+    ASSERT_TRUE(Merge(writer));
+    EXPECT_EQ(Dump(root), ":o{}[A:o{}[B:o{}]]");
+    EXPECT_EQ(ValuePool().Nodes().RecordAt(0)->Parent(), 0u);
+    EXPECT_TRUE(treecheck::ParentChainsEnd());
+    EXPECT_TRUE(treecheck::ChildIndexSound());
+  }
+}
+
+// The inputs the fuzz target found, through one store: the last merges listed the null node
+// as a child, and the deletions of the next never ended.
+TEST_F(StreamMergeTest, StreamsThatWouldListTheNullNodeAsAChildLeaveTheTreeWhole) {
+  const std::vector<uint8_t> first = FromHex(
+      "460000ededededededed0c005fffffffffffffffffffffffffffff15151515153c15ce5b10f8f8a6ffffff"
+      "0d");
+  const std::vector<uint8_t> second = FromHex(
+      "85852155858585858585858585ac8585d38181818585858585858585858585858585000985858585858585"
+      "8585858541858585858585858585858585858585858585858585858585858585858585858585851cdb4601"
+      "000000949494");
+  for (const std::vector<uint8_t>* input : {&first, &second, &second}) {
+    MergeAsTheFuzzTargetDoes(*input);
+    ASSERT_TRUE(treecheck::ParentChainsEnd());
+    ASSERT_TRUE(treecheck::ChildIndexSound());
+    ASSERT_EQ(ValuePool().Nodes().RecordAt(0)->Parent(), 0u);
+  }
+  for (int32_t node = 1; node < ValuePool().NodeCount(); ++node) ValuePool().DeleteNode(node);
+  EXPECT_TRUE(treecheck::ChildIndexSound());
 }
 
 TEST_F(StreamMergeTest, DeepGroupsAreSkippedToTheirEnd) {

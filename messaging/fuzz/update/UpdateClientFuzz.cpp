@@ -79,28 +79,17 @@ uint32_t CommandOf(const Parts& parts) {
   return up::Masked(command);
 }
 
+// Through the message's own send and receive, which go on after a signal: libFuzzer's time-out
+// alarm interrupts blocking calls.
 void SendParts(void* socket, const Parts& parts) {
-  for (size_t i = 0; i < parts.size(); ++i) {
-    zmq_send(socket, parts[i].data(), parts[i].size(), i + 1 < parts.size() ? ZMQ_SNDMORE : 0);
-  }
+  CTypedMessage message = frametest::FromParts(parts);
+  testsupport::Require(message.Send(socket), "a message not sent");
 }
 
 Parts ReceiveParts(void* socket) {
-  Parts parts;
-  int more = 1;
-  while (more) {
-    zmq_msg_t part;
-    zmq_msg_init(&part);
-    if (zmq_msg_recv(&part, socket, 0) < 0) {
-      zmq_msg_close(&part);
-      testsupport::Require(false, "no answer to the marker");
-    }
-    const auto* data = static_cast<const uint8_t*>(zmq_msg_data(&part));
-    parts.emplace_back(data, data + zmq_msg_size(&part));
-    more = zmq_msg_more(&part);
-    zmq_msg_close(&part);
-  }
-  return parts;
+  CTypedMessage message;
+  testsupport::Require(message.Receive(socket), "no answer to the marker");
+  return frametest::Parts(message);
 }
 
 // The client with a bound local port, a started updater, a connected service.
