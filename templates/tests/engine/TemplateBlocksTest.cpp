@@ -169,7 +169,9 @@ TEST_F(TemplateBlocksTest, ADocumentThatSurelyOverflowsIsRefusedBeforeItsCopies)
     tpl.Run(c.text, c.mode);
     const std::string filled = c.plain ? tpl.FillPlain() : tpl.Fill();
     EXPECT_EQ(tpl.Overflowed(), c.refused) << c.text.substr(0, 20);
-    if (c.refused) EXPECT_EQ(filled, "");
+    if (c.refused) {
+      EXPECT_EQ(filled, "");
+    }
     EXPECT_LE(counting.steps, 10) << c.text.substr(0, 20);
   }
 }
