@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
@@ -891,6 +892,20 @@ TEST_F(PrintingTest, TheRecordMenuOpensThePreviewOnItsFirstPageAndCloseEndsIt) {
   ASSERT_EQ(presenter.Asked().size(), 1u);
   EXPECT_EQ(presenter.Asked()[0].text, u"На компьютере не установлен принтер!");
   EXPECT_FALSE(frame_->PreviewOn());
+}
+
+// On screen the hidden record area deactivates its window while the preview shows.
+TEST_F(PrintingTest, TheRecordActiveBeforeThePreviewIsActiveAfterIt) {
+  CMainFrame& frame = MakePrintingFrame();
+  QMdiSubWindow* record = frame.MdiArea()->currentSubWindow();
+  ASSERT_NE(record, nullptr);
+  frame.Dispatch(kCmdPrintPreview);
+  ASSERT_TRUE(frame.PreviewOn());
+  frame.MdiArea()->setActiveSubWindow(nullptr);
+  frame.Dispatch(kCmdPrintPreview);
+  ASSERT_FALSE(frame.PreviewOn());
+  EXPECT_EQ(frame.MdiArea()->currentSubWindow(), record);
+  EXPECT_EQ(frame.ShownMenuSet(), MenuSet::kRecord);
 }
 
 TEST_F(PrintingTest, AHiddenToolbarStaysHiddenAfterThePreview) {

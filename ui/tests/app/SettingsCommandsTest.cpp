@@ -301,12 +301,19 @@ TEST_F(SettingsCommandsTest, TheEraBoxMovesTheHeaderOnAndCoversNothing) {
       const auto* label = view->findChild<QWidget*>(QString::number(CQFView::kSexLabel));
       const auto* sex = view->findChild<QWidget*>(QString::number(CQFView::kSexCombo));
       ASSERT_TRUE(atlas != nullptr && label != nullptr && sex != nullptr);
-      // Left to right, each after the one before: date, atlas, "Пол:", the sex box, lunar day.
+      // Left to right, each after the one before: date, atlas, "Пол:", the sex box; the lunar
+      // day after them, or on the line below where it does not fit, covering none of them.
       EXPECT_LE(view->DateControl().geometry().right(), atlas->x());
       EXPECT_LE(atlas->geometry().right(), label->x());
       EXPECT_LE(label->geometry().right(), sex->x());
       EXPECT_GT(sex->width(), 0);
-      EXPECT_LT(sex->geometry().right(), view->Table(CQFView::kLunarDay).x());
+      const QRect lunarDay = view->Table(CQFView::kLunarDay).geometry();
+      EXPECT_TRUE(sex->geometry().right() < lunarDay.x() ||
+                  lunarDay.y() > view->DateControl().geometry().bottom());
+      for (const QRect covered : {view->DateControl().geometry(), atlas->geometry(),
+                                  label->geometry(), sex->geometry()}) {
+        EXPECT_FALSE(lunarDay.intersects(covered));
+      }
     }
   }
 }
@@ -329,7 +336,10 @@ TEST_F(SettingsCommandsTest, ACutHeaderGivesItsWholeLineInTheToolTip) {
   QApplication::processEvents();
   ASSERT_EQ(lunarDay.width(), lunarDay.ContentWidth());
   EXPECT_TRUE(lunarDay.toolTip().isEmpty());  // whole: no tip
-  frame->resize(frame->minimumSize());
+  // Narrower than the lunar day even on a line of its own.
+  frame->setMinimumSize(0, 0);
+  view.setMinimumSize(0, 0);
+  frame->resize(frame->width() - view.width() + lunarDay.ContentWidth() - 40, frame->height());
   QApplication::processEvents();
   ASSERT_LT(lunarDay.width(), lunarDay.ContentWidth());
   EXPECT_EQ(lunarDay.toolTip().toStdU16String(),
