@@ -85,7 +85,8 @@ size_t ForEachChartLine(std::u16string_view path,
 }  // namespace
 
 void CMainFrame::OnNewRecord() {
-  const bool sized = !RegReadString(kRegQFView, u"").empty();
+  // The first window of the run while the user has never sized one grows to its blocks.
+  const bool grows = RegReadString(kRegQFView, u"").empty() && NewestView() == nullptr;
   const std::array<int, 4> last = ParseRectText(RegReadString(kRegQFView, u"0|0|600|400"));
   const int width = last[2];
   const int height = last[3];
@@ -97,6 +98,9 @@ void CMainFrame::OnNewRecord() {
   auto* frame = new CChildFrame;
   mdiArea_->addSubWindow(frame);
   frame->Create(mdiArea_);
+  // The new window's placement and what it does to the others (a maximised one gives way) are
+  // the program's: they are not stored.
+  const CChildFrame::ProgramPlacing placing(*mdiArea_);
   QRect geometry;
   if (maximised) {
     geometry = QRect(cascade, QPoint(client.width() - kMaximisedRightGap - 1,
@@ -115,7 +119,6 @@ void CMainFrame::OnNewRecord() {
     geometry = QRect(QPoint(std::min(cascade.x(), std::max(client.width() - size.width(), 0)),
                             std::min(cascade.y(), std::max(client.height() - size.height(), 0))),
                      size);
-    if (size != QSize(width, height)) frame->View().SetChosenFrameSize(size);
     cascade += QPoint(kCascadeStep, kCascadeStep);
     if (cascade.x() >= client.width() - kCascadeMargin ||
         cascade.y() >= client.height() - kCascadeMargin) {
@@ -135,13 +138,11 @@ void CMainFrame::OnNewRecord() {
     frame->showMaximized();
   } else {
     frame->show();
-    // The first window of all: as large as its blocks need, within the area.
-    if (!sized) {
+    // As large as its blocks need, within the area.
+    if (grows) {
       const QSize grow = (view->WholeViewSize() - view->size()).expandedTo(QSize(0, 0));
       const QSize room(client.width() - geometry.x(), client.height() - geometry.y());
       const QSize whole = (frame->size() + grow).boundedTo(room).expandedTo(frame->minimumSize());
-      // The program's choice, not the user's: it is not stored as "QFView".
-      view->SetChosenFrameSize(whole);
       frame->resize(whole);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QScopedValueRollback>
 
 #include "ui/app/FrameIcons.h"
 
@@ -34,6 +35,33 @@ void CChildFrame::Create(QMdiArea* area) {
 void CChildFrame::closeEvent(QCloseEvent* event) {
   view_.OnDestroy();
   QMdiSubWindow::closeEvent(event);
+}
+
+bool CChildFrame::event(QEvent* event) {
+  switch (event->type()) {
+    // Dragging the title bar or a border, and the keyboard move and size, which move the
+    // pointer, reach the frame as these: it moves and sizes itself while handling them.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress: {
+      const QScopedValueRollback<bool> input(handlingInput_, true);
+      return QMdiSubWindow::event(event);
+    }
+    default:
+      return QMdiSubWindow::event(event);
+  }
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  if (handlingInput_) view_.StorePlacement(windowState());
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  if (handlingInput_) view_.StorePlacement(windowState());
 }
 
 CChildFrame::ProgramPlacing::ProgramPlacing(CChildFrame& frame) : frames_{&frame} {

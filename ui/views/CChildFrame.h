@@ -8,9 +8,12 @@
 
 class QCloseEvent;
 class QMdiArea;
+class QMoveEvent;
+class QResizeEvent;
 
 // The record window: an MDI sub-window whose whole client area is its record view. It deletes
-// itself once closed.
+// itself once closed. Its placement is stored as "QFView" only when the user moves or sizes it
+// (its title bar and borders, the move and size of its system menu) or maximises or restores it.
 class CChildFrame : public QMdiSubWindow {
  public:
   // The title is "Document" until the view sets a caption.
@@ -26,8 +29,8 @@ class CChildFrame : public QMdiSubWindow {
 
   CQFView& View() { return view_; }
 
-  // While it lives the program moves and sizes the record windows (one, or all of an area):
-  // their placement is not stored.
+  // While it lives the program maximises and restores the record windows (one, or all of an
+  // area): their placement is not stored.
   class ProgramPlacing {
    public:
     explicit ProgramPlacing(CChildFrame& frame);
@@ -46,8 +49,14 @@ class CChildFrame : public QMdiSubWindow {
  protected:
   // Runs the view's destroy path before the window goes.
   void closeEvent(QCloseEvent* event) override;
+  // Marks the mouse and key input the frame handles itself as the user's.
+  bool event(QEvent* event) override;
+  // A move or size made while the frame handles the user's input is stored.
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   CQFView view_;
   int programPlacing_ = 0;
+  bool handlingInput_ = false;
 };

@@ -1,7 +1,5 @@
 #include "ui/views/CQFView.h"
 
-#include "ui/views/CChildFrame.h"
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -988,16 +986,6 @@ void CQFView::OnRefresh() {
 void CQFView::OnSize(int width, int height) {
   cosmo_.SpreadPlanets();
   LayoutBlocks(width, height);
-  // A size the program gives the window is not kept for the next one.
-  if (const auto* frame = dynamic_cast<const CChildFrame*>(parentWidget());
-      frame == nullptr || !frame->ProgramPlaced()) {
-    StorePlacement();
-  }
-}
-
-void CQFView::StorePlacement() const {
-  if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget()))
-    StorePlacement(frame->windowState());
 }
 
 void CQFView::StorePlacement(Qt::WindowStates state) const {
@@ -1005,7 +993,7 @@ void CQFView::StorePlacement(Qt::WindowStates state) const {
   if (frame == nullptr || (state & Qt::WindowMinimized)) return;
   if (state & Qt::WindowMaximized) {
     RegWriteString(kRegQFView, FormatRectText(-1, -1, -1, -1));
-  } else if (frame->size() != chosenFrameSize_) {
+  } else {
     RegWriteString(kRegQFView, FormatRectText(0, 0, frame->width(), frame->height()));
   }
 }

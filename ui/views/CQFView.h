@@ -188,15 +188,10 @@ class CQFView : public QWidget, public CParentView {
 
   CChartDoc& Document() { return doc_; }
   CCalendar& DateControl() { return calendar_; }
-  // Stores the record window's placement as "QFView": "-1|-1|-1|-1" maximised, else
-  // "0|0|width|height" (pixels); nothing while minimised, outside a record window or while
-  // the window keeps the size the program chose (SetChosenFrameSize).
-  void StorePlacement() const;
-  // The same for the frame entering `state` (its state may follow the signal).
+  // Stores the record window's placement as "QFView" for the frame entering `state`:
+  // "-1|-1|-1|-1" maximised, else "0|0|width|height" (pixels); nothing while minimised or
+  // outside a record window. The frame calls it for the user's moves, sizes and state changes.
   void StorePlacement(Qt::WindowStates state) const;
-  // The record window's size the program chose in place of the stored one, pixels; never
-  // stored as "QFView".
-  void SetChosenFrameSize(QSize size) { chosenFrameSize_ = size; }
   // The smallest view at which every header control is whole, pixels.
   QSize MinimumViewSize() const;
   // A view at which the header with its lunar day and the tables column are whole and the
@@ -232,7 +227,7 @@ class CQFView : public QWidget, public CParentView {
  protected:
   // The dialog's initialisation: the child windows, the tabs and the pending record.
   virtual void OnInitDialog();
-  // The view's size changed: lays it out and stores the record window's size as "QFView".
+  // The view's size changed: lays it out.
   virtual void OnSize(int width, int height);
   virtual void OnPaint();
   virtual void OnDateChanged();
@@ -323,7 +318,6 @@ class CQFView : public QWidget, public CParentView {
   // The record's own layout text of the other orientation, while the view shows this one.
   std::optional<std::u16string> otherOrientationLayout_;
   // Controls of the dialog, Qt children of the view.
-  QSize chosenFrameSize_;
   QComboBox* nameCombo_ = nullptr;
   QComboBox* sexCombo_ = nullptr;
   QToolButton* atlasButton_ = nullptr;

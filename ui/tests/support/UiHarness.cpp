@@ -37,6 +37,15 @@ void SendMouse(QWidget& widget, QEvent::Type type, QPointF position, Qt::MouseBu
   QApplication::sendEvent(&widget, &event);
 }
 
+void DragMouse(QWidget& widget, QPoint from, QPoint by) {
+  SendMouse(widget, QEvent::MouseMove, from, Qt::NoButton);
+  SendMouse(widget, QEvent::MouseButtonPress, from);
+  // The widget may move under the pointer: the end is kept on the screen.
+  const QPoint end = widget.mapToGlobal(from + by);
+  SendMouse(widget, QEvent::MouseMove, from + by);
+  SendMouse(widget, QEvent::MouseButtonRelease, widget.mapFromGlobal(end));
+}
+
 void TypeText(QWidget& widget, const QString& text) {
   for (const QChar character : text) {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRgb>
 #include <QString>
@@ -36,6 +37,10 @@ bool PixelNear(QRgb a, QRgb b, int tolerance = 2);
 void SendMouse(QWidget& widget, QEvent::Type type, QPointF position,
                Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Drags with the left button as the user does: the pointer rests at `from` (widget
+// coordinates), is pressed, moves by `by` pixels and is released there.
+void DragMouse(QWidget& widget, QPoint from, QPoint by);
 
 // Types `text` into `widget` one character at a time, as key presses and releases that carry
 // the character (any letter, Cyrillic too; QTest's own typing takes Latin letters only).

@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabBar>
 
-#include "core/settings/Registry.h"
-#include "core/settings/SettingNames.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/tests/support/RecordingBlocks.h"
@@ -209,31 +205,6 @@ TEST_F(QFViewLayout, BlocksDraggedInPageModeKeepTheirPlaceOnThePage) {
     EXPECT_EQ(reopened.Block(name)->PageRectangle(), view.Block(name)->PageRectangle())
         << std::string(name, name + 2);
   }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(QFViewSize, StoresTheChildFramesPlacement) {
-  QMdiArea area;
-  area.resize(900, 700);
-  area.show();
-  auto* view = new CQFView;  // owned by the sub-window
-  QMdiSubWindow* frame = area.addSubWindow(view);
-  view->Create(frame);
-  frame->setWidget(view);
-  frame->resize(650, 420);
-  frame->showNormal();
-  QApplication::processEvents();
-  EXPECT_EQ(RegReadString(kRegQFView, u""), u"0|0|650|420");
-  RegWriteString(kRegQFView, u"x");
-  frame->showMinimized();
-  QApplication::processEvents();
-  EXPECT_EQ(RegReadString(kRegQFView, u""), u"x");
-  frame->showMaximized();
-  QApplication::processEvents();
-  EXPECT_EQ(RegReadString(kRegQFView, u""), u"-1|-1|-1|-1");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +63,24 @@ class RecordWindowsTest : public FrameTest {
 
   static void StoreQFView(std::u16string_view text) {
     platform::SettingsStore().WriteText(u"QFView", text);
+  }
+
+  // Drags the window's bottom right corner by `by` pixels as the user does, once the pointer
+  // shows the sizing shape there (a window finds its borders again a moment after a resize).
+  static void DragBorder(QMdiSubWindow& window, QPoint by) {
+    const QPoint corner(window.width() - 2, window.height() - 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      testsupport::SendMouse(window, QEvent::MouseMove, corner, Qt::NoButton);
+      return window.cursor().shape() == Qt::SizeFDiagCursor;
+    }));
+    testsupport::DragMouse(window, corner, by);
+    QApplication::processEvents();
+  }
+
+  // Drags the window by its title bar by `by` pixels as the user does.
+  static void DragTitle(QMdiSubWindow& window, QPoint by) {
+    testsupport::DragMouse(window, QPoint(window.width() / 3, window.widget()->y() / 2), by);
+    QApplication::processEvents();
   }
 };
 
@@ -142,10 +162,9 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
   }
   CloseAll();  // closing stores nothing
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
-  // The user's own size is stored again.
+  // Moved by the user, the window's size is stored again.
   CChildFrame* child = Open();
-  child->resize(child->width() + 5, child->height() + 4);
-  QApplication::processEvents();
+  DragTitle(*child, QPoint(5, 4));
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
             QStringLiteral("0|0|%1|%2").arg(child->width()).arg(child->height()).toStdU16String());
 }
@@ -160,7 +179,7 @@ TEST_F(RecordWindowsTest, TheFirstTwoWindowsOpenAt10And20) {
   EXPECT_GT(size.width(), 600);
   EXPECT_GT(size.height(), 400);
   // That size is the program's choice and is not stored; the next window takes the usual one.
-  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), std::nullopt);
   const QRect second = Open()->geometry();
   EXPECT_EQ(second, QRect(20, 20, 600, 400));
 }
@@ -383,8 +402,8 @@ TEST_F(RecordWindowsTest, AMinimisedWindowStoresNoSize) {
   QApplication::processEvents();
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"1|2|3|4");
   child->showNormal();
-  child->resize(650, 420);
-  QApplication::processEvents();
+  child->resize(640, 410);
+  DragBorder(*child, QPoint(10, 10));
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|650|420");
 }
 
@@ -638,6 +657,54 @@ TEST_F(RecordWindowsTest, AStoredSizeWithinTheAreaIsKeptWhole) {
   CChildFrame* child = Open();
   EXPECT_EQ(child->size(), QSize(client.width() - 5, client.height() - 3));
   EXPECT_TRUE(client.contains(child->geometry()));
+}
+
+TEST_F(RecordWindowsTest, OnlyTheUsersMovesAndSizesAreStored) {
+  MakeFrame();
+  CloseAll();
+  StoreQFView(u"0|0|600|400");
+  CChildFrame* child = Open();
+  StoreQFView(u"x");
+  // Sized and moved by the program.
+  child->resize(650, 420);
+  child->move(30, 30);
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"x");
+
+  // The corner dragged.
+  DragBorder(*child, QPoint(25, 15));
+  EXPECT_EQ(child->geometry(), QRect(30, 30, 675, 435));
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|675|435");
+
+  // Moved by the title bar: its size is stored.
+  StoreQFView(u"x");
+  DragTitle(*child, QPoint(12, 9));
+  EXPECT_EQ(child->geometry(), QRect(42, 39, 675, 435));
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|675|435");
+
+  // Sized with the keyboard after the system menu's third item, «Size».
+  StoreQFView(u"x");
+  const QList<QAction*> items = child->systemMenu()->actions();
+  ASSERT_GE(items.size(), 3);
+  items[2]->trigger();
+  QTest::keyClick(child, Qt::Key_Right);
+  QTest::keyClick(child, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(child->size(), QSize(675 + child->keyboardSingleStep(), 435));
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
+            QStringLiteral("0|0|%1|435").arg(675 + child->keyboardSingleStep()).toStdU16String());
+
+  // Maximised by a double click on the title bar, and restored.
+  const QPoint title(child->width() / 3, child->widget()->y() / 2);
+  testsupport::SendMouse(*child, QEvent::MouseMove, title, Qt::NoButton);
+  testsupport::SendMouse(*child, QEvent::MouseButtonDblClick, title);
+  QApplication::processEvents();
+  EXPECT_TRUE(child->isMaximized());
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  child->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"),
+            QStringLiteral("0|0|%1|435").arg(675 + child->keyboardSingleStep()).toStdU16String());
 }
 
 TEST_F(RecordWindowsTest, TheWindowMenuAndNewWindowsStoreNoPlacement) {
