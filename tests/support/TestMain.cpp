@@ -3,6 +3,7 @@
 
 #include <clocale>
 
+#include "tests/support/SanitizerDefaults.h"
 #include "tests/support/TempHome.h"
 
 int main(int argc, char** argv) {

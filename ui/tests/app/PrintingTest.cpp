@@ -37,10 +37,6 @@
 #include "ui/windows/GroupTablePrinting.h"
 #include "ui/windows/ICommonWnd.h"
 
-// The print system loads and unloads plugins with thread-local data; the leak check's walk over
-// such freed blocks crashes its tracer, so these tests keep it off that path.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
-
 namespace {
 
 using namespace startuptest;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "tests/support/SanitizerDefaults.h"
 #include "tests/support/TempHome.h"
 #include "ui/tests/support/UiHarness.h"
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "tests/support/SanitizerDefaults.h"
 #include "tests/support/TempHome.h"
 
 int main(int argc, char** argv) {
