@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
 
+#include "core/files/NoReplace.h"
 #include "platform/OsPath.h"
 
 namespace {
@@ -20,15 +20,6 @@ std::string RandomSuffix() {
   std::string suffix(8, '0');
   for (char& c : suffix) c = kDigits[random() % (sizeof kDigits - 1)];
   return suffix;
-}
-
-// Renames unless the target exists; file systems without the atomic form get a checked rename.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  struct stat info;
-  if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace

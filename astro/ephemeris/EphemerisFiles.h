@@ -30,10 +30,10 @@ bool RewriteDamagedEphemerisFile(std::string_view errorText);
 // After a library call failed with `errorText`: each damaged ephemeris file it names that was
 // read from below the program folder is set aside for the rest of the run (SetDiskFileAside;
 // the file stays as it is) and the calling thread's library opens its files again, so that the
-// archive's copy is read; one that came from the archive is handed to
-// RewriteDamagedEphemerisFile unless a disk copy was set aside. Each damaged file is named in
-// the damaged-files box once a run. True when a file was set aside, so the call is worth making
-// once more.
+// archive's copy is read; over one that came from the archive the archive's entry is written,
+// as RewriteDamagedEphemerisFile does, unless a disk copy was set aside. Each damaged file is
+// named in the damaged-files box once a run. True when a file was set aside, so the call is
+// worth making once more.
 bool RecoverFromDamagedEphemerisFile(std::string_view errorText);
 
 // Makes the library call `call` (negative on failure, with its text in `errorText`, a buffer

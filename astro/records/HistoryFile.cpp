@@ -1,20 +1,19 @@
 #include "astro/records/HistoryFile.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "astro/records/CRecordBase.h"
 #include "astro/records/ZetBase.h"
 #include "core/files/CBinaryFile.h"
-#include "core/files/FileSave.h"
+#include "core/files/NoReplace.h"
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
 
@@ -29,20 +28,25 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Copies the file `from` to the new file `to` (both the system's form of a name).
-bool CopyToNewFile(std::u16string_view from, std::u16string_view to) {
-  CBinaryFile file;
-  if (!file.Open(from, true, false)) return false;
-  size_t size = 0;
-  const std::vector<uint8_t> bytes = file.ReadAll(size);
-  if (size != size_t(file.GetSize())) return false;
-  return SaveToFile(to, std::span<const uint8_t>(bytes.data(), size), false, SaveBackup::kNone);
+// True when the files `a` and `b` (system names) both read whole and hold the same bytes.
+bool SameBytes(std::u16string_view a, std::u16string_view b) {
+  CBinaryFile first;
+  CBinaryFile second;
+  if (!first.Open(a, true, false) || !second.Open(b, true, false)) return false;
+  if (first.GetSize() != second.GetSize()) return false;
+  size_t firstSize = 0;
+  size_t secondSize = 0;
+  const std::vector<uint8_t> firstBytes = first.ReadAll(firstSize);
+  const std::vector<uint8_t> secondBytes = second.ReadAll(secondSize);
+  return firstSize == size_t(first.GetSize()) && secondSize == firstSize &&
+         std::equal(firstBytes.begin(), firstBytes.begin() + std::ptrdiff_t(firstSize),
+                    secondBytes.begin());
 }
 
 // Keeps the file at `path` under the first free name of KeptHistoryName: moved there with
 // `move`, else given that second name (a hard link, or a copy where the file system has none);
-// a second name made by an earlier run is used again. Gives the name; empty when the file
-// could not be kept.
+// a second name made by an earlier run (the same file, or a copy of the same bytes) is used
+// again. Gives the name; empty when the file could not be kept.
 std::u16string KeepAside(std::u16string_view path, bool move) {
   const std::string from = platform::ToOsPath(path);
   struct stat original {};
@@ -52,26 +56,18 @@ std::u16string KeepAside(std::u16string_view path, bool move) {
     const std::string to = platform::ToOsPath(name);
     struct stat other {};
     if (::lstat(to.c_str(), &other) == 0) {
-      if (!move && SameFile(original, other)) return name;
+      if (!move && (SameFile(original, other) || SameBytes(path, name))) return name;
       continue;
     }
     if (move) {
       // Never over a file that took the name meanwhile.
-      if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return name;
-      }
-      if (errno == EEXIST) continue;
-      if (::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) == 0) return name;
-        ::unlink(to.c_str());
-        return {};
-      }
+      if (RenameNoReplace(from, to)) return name;
       if (errno == EEXIST) continue;
       return {};
     }
     if (::link(from.c_str(), to.c_str()) == 0) return name;
     if (errno == EEXIST) continue;
-    return CopyToNewFile(path, name) ? name : std::u16string();
+    return CopyToNewFile(path, to) ? name : std::u16string();
   }
   return {};
 }

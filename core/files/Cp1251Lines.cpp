@@ -1,6 +1,5 @@
 #include "core/files/Cp1251Lines.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,6 @@
 #include "core/files/CBinaryFile.h"
 #include "core/files/CFileDescriptor.h"
 #include "core/text/CodePage1251.h"
-#include "platform/OsPath.h"
 
 bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error) {
   CBinaryFile file;
@@ -34,7 +32,7 @@ bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error)
 bool ForEachCp1251Line(std::u16string_view path, size_t longest,
                        const std::function<void(std::u16string_view)>& line,
                        const std::function<void()>& overlong) {
-  CFileDescriptor file(::open(platform::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  const CFileDescriptor file = CFileDescriptor::OpenForReading(path);
   if (!file.IsOpen()) return false;
   std::string held;       // the bytes of the line read so far
   bool tooLong = false;   // the line read so far is longer than `longest`
@@ -49,6 +47,7 @@ bool ForEachCp1251Line(std::u16string_view path, size_t longest,
   };
   char buffer[65536];
   for (;;) {
+    // What has come so far: a line is given before the rest of the file is read.
     const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;

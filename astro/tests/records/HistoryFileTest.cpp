@@ -154,6 +154,31 @@ TEST(HistoryFile, GarbageBetweenRecordsIsCountedAndTheFileKeptOnce) {
   EXPECT_TRUE(presenter.Asked().empty());
 }
 
+// A copy of the same bytes under the kept name (made where the file system gives no second
+// name) is the copy an earlier run kept: no other is made.
+TEST(HistoryFile, AnEarlierCopyOfTheSameBytesIsKeptOnlyOnce) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("copied");
+  const fs::path path = folder / "CHist.ini";
+  const std::string bytes = ToCp1251(Lines(20)) + "\x8f\x01 garbage;;;\n";
+  filetest::WriteBytes(path, bytes);
+  const fs::path kept = folder / "CHist-1.ini";
+  filetest::WriteBytes(kept, bytes);
+  CRecordBase base;
+  EXPECT_EQ(LoadHistoryFile(base, Name(path), true),
+            FormatText(u"В файле %s пропущено строк, не являющихся записями: 1.\nФайл в прежнем "
+                       u"виде сохранен как %s.",
+                       Name(path), Name(kept)));
+  EXPECT_EQ(base.Count(), 20);
+  EXPECT_FALSE(fs::exists(folder / "CHist-2.ini"));
+  // Other bytes under the name are another file: the next name is taken.
+  filetest::WriteBytes(kept, bytes + "x");
+  CRecordBase again;
+  LoadHistoryFile(again, Name(path), true);
+  EXPECT_EQ(filetest::ReadBytes(folder / "CHist-2.ini"), filetest::ToBytes(bytes));
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
 // A copy that may not write the folder moves and keeps nothing: a file that is no history
 // leaves its base refusing writes.
 TEST(HistoryFile, WithoutWritesNothingIsMoved) {
