@@ -61,7 +61,10 @@ void BM_RefuseDeepNesting(benchmark::State& state) {
     CTemplate tpl;
     tpl.Run(text, TemplateMode::kText);
     benchmark::DoNotOptimize(tpl.Fill());
-    if (!tpl.Overflowed()) state.SkipWithError("the deep template was not refused");
+    if (!tpl.Overflowed()) {
+      state.SkipWithError("the deep template was not refused");
+      break;
+    }
   }
 }
 BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMillisecond);
