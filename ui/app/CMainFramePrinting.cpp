@@ -361,12 +361,8 @@ void CMainFrame::OnPageSetup() {
   RegWriteBool(kRegPagePortrait, portrait);
   RegWriteString(kRegPage, FormatRectText(margins_[0], margins_[1], margins_[2], margins_[3]));
   // Every open view takes the rectangles of the page's orientation, not only the shown layouts.
-  for (int index = 0; index < OpenViewCount(); ++index) {
-    CQFView* view = OpenViewAt(index);
-    view->FollowOrientation();
-    view->LayoutBlocks();
-    if (view->Mode() == CQFView::kPageLayoutMode) view->RedrawBlocks();
-  }
+  for (int index = 0; index < OpenViewCount(); ++index) OpenViewAt(index)->FollowOrientation();
+  RelayoutPageViews();
 }
 
 void CMainFrame::RelayoutPageViews() {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ui/app/PrintFlags.h"
+
 namespace {
 
 // `value` within `low` .. `high` (`low` when the range is empty).
@@ -55,4 +57,11 @@ QRect AvailableScreenArea(const QWidget& widget) {
   const QScreen* screen = widget.screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+std::u16string StoredPlacementText(const QWidget& window) {
+  // The frame's corner, as move() places it, and the client's size, as resize() takes it.
+  const QPoint corner = window.frameGeometry().topLeft();
+  return FormatRectText(corner.x(), corner.y(), corner.x() + window.width(),
+                        corner.y() + window.height());
 }

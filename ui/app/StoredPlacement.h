@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <string>
 
 class QWidget;
 
@@ -29,3 +30,8 @@ QMargins WindowFrameMargins(const QWidget& window);
 // Places the top-level `window` by the stored rectangle `place` (FitStoredPlacement on the
 // screen of `window`, frame included).
 void PlaceStoredWindow(QWidget& window, const std::array<int, 4>& place);
+
+// The placement of the top-level `window` as PlaceStoredWindow takes it back:
+// "left|top|left + width|top + height", pixels on the screen (the frame's top left corner and
+// the client's size).
+std::u16string StoredPlacementText(const QWidget& window);

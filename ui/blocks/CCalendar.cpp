@@ -23,7 +23,6 @@ constexpr int kFieldTop = 4;
 constexpr int kFieldHeight = 16;
 constexpr int kButtonHeight = 20;
 constexpr int kEraTop = 3;
-constexpr int kFirstFourDigitYear = 1000;
 constexpr int kYearDigits = 4;
 
 QString FromText(std::u16string_view text) {
@@ -299,8 +298,7 @@ void CCalendar::OnFieldEdited(int field) {
       break;
     case kYear:
       // Four digits typed are a whole year, "0800" as much as "1987".
-      if ((number >= kFirstFourDigitYear || edit.text().size() >= kYearDigits) && timeShown_)
-        next = kHour;
+      if (edit.text().size() >= kYearDigits && timeShown_) next = kHour;
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "core/WaitCursor.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/PaneContainer.h"
@@ -225,5 +226,5 @@ void IDbViewDlg::ApplyFont() {
 
 void IDbViewDlg::OnDestroy() {
   list_->SaveColumnWidths();
-  RegWriteString(kRegDBView, PlacementText());
+  RegWriteString(kRegDBView, StoredPlacementText(*this));
 }

@@ -7,7 +7,6 @@
 #include <QSplitter>
 #include <algorithm>
 
-#include "ui/app/PrintFlags.h"
 
 SplitterButtonDialog::SplitterButtonDialog(QWidget* parent)
     : QDialog(parent, Qt::Window),
@@ -67,12 +66,6 @@ void SplitterButtonDialog::SetTopBar(QWidget* bar) {
   topBar_ = bar;
   bar->setParent(this);
   OnSize(width(), height());
-}
-
-std::u16string SplitterButtonDialog::PlacementText() const {
-  // The frame's corner, as move() places it, and the client's size, as resize() takes it.
-  const QPoint corner = frameGeometry().topLeft();
-  return FormatRectText(corner.x(), corner.y(), corner.x() + width(), corner.y() + height());
 }
 
 void SplitterButtonDialog::done(int result) {

@@ -36,9 +36,6 @@ class SplitterButtonDialog : public QDialog {
   QPushButton* Button(int id) const;
   // Puts `bar` (a menu bar) above the splitter at its own height; the window keeps it.
   void SetTopBar(QWidget* bar);
-  // The window's rectangle as stored: left|top|left + width|top + height, pixels on the screen
-  // (the frame's top left corner and the client's size).
-  std::u16string PlacementText() const;
 
   // Hides the window (Enter, Escape and "Закрыть").
   void done(int result) override;

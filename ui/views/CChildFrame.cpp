@@ -64,10 +64,6 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
   if (handlingInput_) view_.StorePlacement(windowState());
 }
 
-CChildFrame::ProgramPlacing::ProgramPlacing(CChildFrame& frame) : frames_{&frame} {
-  ++frame.programPlacing_;
-}
-
 CChildFrame::ProgramPlacing::ProgramPlacing(QMdiArea& area) {
   for (QMdiSubWindow* window : area.subWindowList()) {
     if (auto* frame = dynamic_cast<CChildFrame*>(window)) {

@@ -29,11 +29,10 @@ class CChildFrame : public QMdiSubWindow {
 
   CQFView& View() { return view_; }
 
-  // While it lives the program maximises and restores the record windows (one, or all of an
-  // area): their placement is not stored.
+  // While it lives the program maximises and restores the record windows of an area: their
+  // placement is not stored.
   class ProgramPlacing {
    public:
-    explicit ProgramPlacing(CChildFrame& frame);
     explicit ProgramPlacing(QMdiArea& area);
     ~ProgramPlacing();
     ProgramPlacing(const ProgramPlacing&) = delete;
@@ -42,9 +41,6 @@ class CChildFrame : public QMdiSubWindow {
    private:
     std::vector<QPointer<CChildFrame>> frames_;
   };
-
-  // Whether the program is placing the window right now.
-  bool ProgramPlaced() const { return programPlacing_ > 0; }
 
  protected:
   // Runs the view's destroy path before the window goes.
@@ -56,6 +52,9 @@ class CChildFrame : public QMdiSubWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Whether the program is placing the window right now.
+  bool ProgramPlaced() const { return programPlacing_ > 0; }
+
   CQFView view_;
   int programPlacing_ = 0;
   bool handlingInput_ = false;

@@ -24,8 +24,8 @@
 #include "core/text/LetterCase.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/PageOrigin.h"
-#include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/drawing/COstrelDC.h"
 #include "ui/views/CQFView.h"
 #include "ui/views/OpenViews.h"
@@ -535,9 +535,7 @@ bool ICommonWnd::DrawPage(int page, QPainter& painter) {
 }
 
 void ICommonWnd::OnDestroy() {
-  const QPoint corner = frameGeometry().topLeft();
-  RegWriteString(kRegCommonView, FormatRectText(corner.x(), corner.y(), corner.x() + width(),
-                                                corner.y() + height()));
+  RegWriteString(kRegCommonView, StoredPlacementText(*this));
   const QList<int> sizes = splitter_.sizes();
   const int position = info_.isVisible() || splitterPosition_ == 0
                            ? (sizes.isEmpty() ? 0 : sizes.front())

@@ -89,11 +89,7 @@ IInfoWnd::IInfoWnd(const CChart& chart, QWidget* parent)
 }
 
 IInfoWnd::~IInfoWnd() {
-  // The frame's corner and the client's size, as the window is placed again.
-  const QRect place(pos(), size());
-  RegWriteString(kRegInfoView, FormatRectText(place.left(), place.top(),
-                                              place.left() + place.width(),
-                                              place.top() + place.height()));
+  RegWriteString(kRegInfoView, StoredPlacementText(*this));
   formula_.SetDocument(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "core/text/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/ChooserFolders.h"
 #include "ui/dialogs/DialogProvider.h"
 #include "ui/dialogs/IRecordMatchDlg.h"
@@ -193,7 +194,7 @@ void ISearchDlg::OnMatchRecords() {
 
 void ISearchDlg::OnDestroy() {
   list_->SaveColumnWidths();
-  RegWriteString(kRegSearchView, PlacementText());
+  RegWriteString(kRegSearchView, StoredPlacementText(*this));
 }
 
 void ISearchDlg::OnCheckBaseUpdate() {
