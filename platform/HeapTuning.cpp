@@ -26,9 +26,11 @@ bool ReserveHugePageHeap(size_t bytes) {
   const auto start = reinterpret_cast<uintptr_t>(sbrk(0));
   // Larger than the free top of the heap: the heap grows for it.
   void* block = std::malloc(mallinfo2().keepcost + size_t(4096));
-  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const auto grown = reinterpret_cast<uintptr_t>(sbrk(0));
+  // Freeing it trims the heap down to `bytes` free at its top: the advice covers what stays.
   std::free(block);
-  if (block == nullptr || end < start + bytes) return false;
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (block == nullptr || grown < start + bytes) return false;
   const uintptr_t from = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   const uintptr_t to = end & ~(kHugePageBytes - 1);
   return to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
