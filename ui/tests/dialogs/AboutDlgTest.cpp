@@ -41,9 +41,14 @@ TEST(AboutDlgTest, TheBoxShowsTheVersionTheCreditAndTheAddresses) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("Велмора"));
     EXPECT_EQ(lines[1], QStringLiteral("Версия 1.4.0  сборка 038"));
+    // The dialog was compiled the day this test was, or a day apart in a build across midnight.
     const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(),
                                             QStringLiteral("MMM d yyyy"));
-    EXPECT_EQ(lines[2], QStringLiteral("от ") + built.toString(QStringLiteral("dd.MM.yy")));
+    QStringList days;
+    for (int apart : {0, -1, 1}) {
+      days << QStringLiteral("от ") + built.addDays(apart).toString(QStringLiteral("dd.MM.yy"));
+    }
+    EXPECT_TRUE(days.contains(lines[2])) << lines[2].toStdString();
     bool credit = false;
     for (const QLabel* label : open.findChildren<QLabel*>()) {
       credit |= label->text() == QStringLiteral(
