@@ -26,6 +26,7 @@
 #include "ui/views/CParentView.h"
 #include "ui/blocks/CosmogramGeometry.h"
 #include "ui/blocks/CosmogramPicture.h"
+#include "ui/blocks/UncomputedNotice.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/drawing/SerialPaint.h"
@@ -518,6 +519,10 @@ void CCosmoWnd::Draw(QPainter& painter, int side, int height) {
 }
 
 void CCosmoWnd::DrawTo(QPainter& painter, int width, int height) {
+  if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+    return;
+  }
   const int side = std::min(width, height);
   const ToolTipRegions savedTips = tips_;
   const std::vector<AspectRecord> savedAspects = aspects_;

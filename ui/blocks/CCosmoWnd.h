@@ -85,7 +85,8 @@ class CCosmoWnd : public CBlockWindow, public CParentWnd {
   // Builds the back buffer within `area` (window pixels; null: the whole buffer): white, the
   // wheel surface, the chart over it.
   void PaintBackBuffer(const QRect& area = QRect());
-  // Draws the whole cosmogram into `painter` at `width` × `height` pixels (printing, pictures).
+  // Draws the whole cosmogram into `painter` at `width` × `height` pixels (printing, pictures,
+  // reports); the notice instead while the chart's bodies could not be computed.
   void DrawTo(QPainter& painter, int width, int height);
   // The buttons back to the on-screen wheel's size and places after drawing at another size.
   void LayoutForScreen();

@@ -17,6 +17,7 @@
 #include "astro/records/CRecordBase.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/blocks/FormulaDamage.h"
+#include "ui/blocks/UncomputedNotice.h"
 #include "ui/views/CParentView.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/drawing/SerialPaint.h"
@@ -379,6 +380,10 @@ void CQFWnd::Draw(QPainter& painter, int width, int height) {
 }
 
 void CQFWnd::DrawTo(QPainter& painter, int width, int height) {
+  if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+    return;
+  }
   Rescale(width, height, true);
   LayoutPlanets(false);
   Draw(painter, width, height);
@@ -398,7 +403,11 @@ bool CQFWnd::SavePicture(std::u16string_view path, int width, int height) {
   surface.Fill(kWhite);
   {
     QPainter painter(&surface.Image());
-    Draw(painter, width, height);
+    if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
+      DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+    } else {
+      Draw(painter, width, height);
+    }
   }
   return surface.SaveBmp(path);
 }

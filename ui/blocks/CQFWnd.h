@@ -87,10 +87,11 @@ class CQFWnd : public CBlockWindow, public CParentWnd {
   // ready.
   void Draw(QPainter& painter, int width, int height);
   // Draws at `width` × `height` pixels (printing, pictures, reports), then returns the buttons
-  // to the client size.
+  // to the client size; draws the notice instead while the chart's bodies could not be computed.
   void DrawTo(QPainter& painter, int width, int height);
-  // Draws into the back buffer at `width` × `height` (client size for -1) and writes it as a
-  // BMP file to the system name `path`; false for an empty path or a failed write.
+  // Draws into the back buffer at `width` × `height` (client size for -1), the notice for a
+  // chart that could not be computed, and writes it as a BMP file to the system name `path`;
+  // false for an empty path or a failed write.
   bool SavePicture(std::u16string_view path, int width, int height);
 
  protected:

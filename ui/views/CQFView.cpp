@@ -454,7 +454,7 @@ void CQFView::LayoutBlocks(int width, int height) {
 
 void CQFView::PlaceChartNotice() {
   if (chartNotice_ == nullptr) return;
-  if (doc_.Chart.UncomputedBodies == 0) {
+  if (!ChartUncomputed(doc_.Chart)) {
     chartNotice_->hide();
     return;
   }

@@ -16,6 +16,7 @@
 #include "ui/blocks/CQFWnd.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/blocks/CTextWindow.h"
+#include "ui/blocks/UncomputedNotice.h"
 #include "ui/views/RecordTables.h"
 #include "ui/views/ViewLayout.h"
 
@@ -172,10 +173,6 @@ class CQFView : public QWidget, public CParentView {
   // The text shown in place of the formula and the cosmogram while the ephemeris could not
   // compute the chart's bodies; null before the view's window is made.
   const QLabel* ChartNotice() const { return chartNotice_; }
-  // The message of the notice.
-  static constexpr std::u16string_view kUncomputedText =
-      u"Карта не может быть рассчитана: файлы эфемерид программы повреждены, исправной копии "
-      u"нет. Положения планет не показаны.";
 
   // The block named `name` ("QF", "CS", "AN" ...), or null.
   CBlockWindow* Block(std::u16string_view name);

@@ -10,6 +10,7 @@
 #include "core/time/DateTexts.h"
 #include "core/text/Format.h"
 #include "ui/app/CMainFrame.h"
+#include "ui/blocks/UncomputedNotice.h"
 #include "ui/blocks/CTableWindow.h"
 #include "ui/drawing/SymbolFonts.h"
 
@@ -25,8 +26,6 @@ constexpr int kYearSteps = 12;  // of seven years
 
 // Shown for a place that could not be computed.
 constexpr std::u16string_view kNoPosition = u"—";
-
-bool Uncomputed(const CChart& chart) { return chart.UncomputedBodies != 0; }
 
 void AddTextFont(CTableWindow& table) { table.AddFont(8, u"Tahoma", false, false); }
 
@@ -60,7 +59,7 @@ void FillLunarDay(CTableWindow& table, const CChart& chart, bool fullCalc) {
   for (int column : kCells) table.ClearCell(0, column);
   SetText(table, 0, 1, kGlyphFont, chart.YearRulerGlyphText());
   SetText(table, 0, 3, kGlyphFont, chart.WeekdayGlyphText());
-  if (!fullCalc || Uncomputed(chart)) return;
+  if (!fullCalc || ChartUncomputed(chart)) return;
   const CDateTime::Parts start = chart.LunarDayStart.GetParts();
   const CDateTime::Parts end = chart.LunarDayEnd.GetParts();
   SetText(
@@ -74,7 +73,7 @@ void FillPeriod(CTableWindow& table, const CChart& chart, bool recompute, bool f
   table.ClearCell(1, 1);
   if (!recompute || !fullCalc) return;
   // A span from the century tables needs no ephemeris; a searched one does.
-  if (Uncomputed(chart) && chart.SkyStateIndex < 0) {
+  if (ChartUncomputed(chart) && chart.SkyStateIndex < 0) {
     SetText(table, 0, 1, kTextFont, kNoPosition);
     SetText(table, 1, 1, kTextFont, kNoPosition);
     return;
@@ -118,7 +117,7 @@ void FillAngles(CTableWindow& table, const CChart& chart) {
     SetText(table, row, 3, kTextFont,
             FormatText(u"%d%c", body.Dignity, body.Retrograde ? u'R' : u' '));
     // The orbits are those of a formula that is not built without every body.
-    if (Uncomputed(chart)) {
+    if (ChartUncomputed(chart)) {
       table.ClearCell(row, 4);
     } else {
       SetText(table, row, 4, kTextFont, FormatText(u"%d", body.Orbit));
@@ -126,7 +125,7 @@ void FillAngles(CTableWindow& table, const CChart& chart) {
   }
   const int row = kFortune + 1;
   // Fortune comes from the Sun, the Moon and the houses.
-  if (Uncomputed(chart)) {
+  if (ChartUncomputed(chart)) {
     FillUncomputedRow(table, row, kFortuneGlyph);
   } else {
     FillAngleRow(table, row, kFortuneGlyph, chart.FortuneSign, chart.FortunePos);
@@ -137,7 +136,7 @@ void FillAngles(CTableWindow& table, const CChart& chart) {
 }
 
 void FillScores(CTableWindow& table, const CChart& chart) {
-  if (Uncomputed(chart)) {
+  if (ChartUncomputed(chart)) {
     for (int row = 1; row <= 6; ++row) {
       table.ClearCell(row, 1);
       if (row < 6) table.ClearCell(row, 2);

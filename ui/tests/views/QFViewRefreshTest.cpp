@@ -38,6 +38,7 @@
 #include "tests/support/ScriptedPresenter.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <swephexp.h>
 
 namespace {
@@ -621,9 +622,20 @@ TEST_F(QFViewRefresh, APositionTextPlacesTheBodiesOfAnOwnershipRecord) {
   EXPECT_FALSE(view->ManualPositions());
 }
 
+// `draw` on a white image of 480 × 360 pixels, as a printed page, a picture or a report draws
+// a block.
+QImage DrawnOnWhite(const std::function<void(QPainter&, int width, int height)>& draw) {
+  QImage image(480, 360, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  draw(painter, image.width(), image.height());
+  return image;
+}
+
 // With a damaged planets' file and no sound copy the view says that the chart cannot be
-// computed in place of the formula and the wheel, and shows no place of 0 degrees; a sound file
-// put in its place gives the chart back.
+// computed in place of the formula and the wheel, and shows no place of 0 degrees; so do the
+// formula and the wheel drawn for the page, a picture or a report. A sound file put in its place
+// gives the chart back.
 TEST_F(QFViewRefresh, AChartThatCannotBeComputedShowsTheNoticeAndNoPlaces) {
   const charttest::fs::path ephe = program_ / "EPHE";
   charttest::fs::remove(ephe);  // the link to the system's files
@@ -642,7 +654,7 @@ TEST_F(QFViewRefresh, AChartThatCannotBeComputedShowsTheNoticeAndNoPlaces) {
   ShowMoment(Moment(2026, 6, 1, 9, 0));
   ASSERT_NE(view->ChartNotice(), nullptr);
   EXPECT_FALSE(view->ChartNotice()->isHidden());
-  EXPECT_EQ(view->ChartNotice()->text().toStdU16String(), CQFView::kUncomputedText);
+  EXPECT_EQ(view->ChartNotice()->text().toStdU16String(), kUncomputedText);
   EXPECT_TRUE(view->FormulaWindow().isHidden());
   EXPECT_TRUE(view->Cosmogram().isHidden());
   const uint32_t uncomputed = view->Document().Chart.UncomputedBodies;
@@ -655,12 +667,25 @@ TEST_F(QFViewRefresh, AChartThatCannotBeComputedShowsTheNoticeAndNoPlaces) {
   }
   EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), u"");
   EXPECT_EQ(presenter.Asked().size(), 1u);
+  const QImage notice = DrawnOnWhite([](QPainter& painter, int width, int height) {
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+  });
+  const auto formula = [this](QPainter& painter, int width, int height) {
+    view->FormulaWindow().DrawTo(painter, width, height);
+  };
+  const auto wheel = [this](QPainter& painter, int width, int height) {
+    view->Cosmogram().DrawTo(painter, width, height);
+  };
+  EXPECT_TRUE(DrawnOnWhite(formula) == notice);
+  EXPECT_TRUE(DrawnOnWhite(wheel) == notice);
 
   filetest::WriteBytes(ephe / "sepl_18.se1", planets);
   ShowMoment(Moment(2026, 6, 1, 9, 0));
   EXPECT_EQ(view->Document().Chart.UncomputedBodies, 0u);
   EXPECT_TRUE(view->ChartNotice()->isHidden());
   EXPECT_FALSE(view->FormulaWindow().isHidden());
+  EXPECT_FALSE(DrawnOnWhite(formula) == notice);
+  EXPECT_FALSE(DrawnOnWhite(wheel) == notice);
   EXPECT_EQ(Cell(CQFView::kAngles, kSun + 1, 2), FormatText(u"%d°", WholeDegrees(
                                                                 view->Document().Chart.Planets[kSun].PosRad)));
   swe_close();
