@@ -7,7 +7,6 @@
 #include <QSplitter>
 #include <algorithm>
 
-
 SplitterButtonDialog::SplitterButtonDialog(QWidget* parent)
     : QDialog(parent, Qt::Window),
       splitter_(new QSplitter(Qt::Horizontal, this)),

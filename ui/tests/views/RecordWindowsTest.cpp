@@ -77,9 +77,14 @@ class RecordWindowsTest : public FrameTest {
     QApplication::processEvents();
   }
 
+  // A point on the window's title bar, window coordinates.
+  static QPoint TitlePoint(const QMdiSubWindow& window) {
+    return QPoint(window.width() / 3, window.widget()->y() / 2);
+  }
+
   // Drags the window by its title bar by `by` pixels as the user does.
   static void DragTitle(QMdiSubWindow& window, QPoint by) {
-    testsupport::DragMouse(window, QPoint(window.width() / 3, window.widget()->y() / 2), by);
+    testsupport::DragMouse(window, TitlePoint(window), by);
     QApplication::processEvents();
   }
 };
@@ -695,7 +700,7 @@ TEST_F(RecordWindowsTest, OnlyTheUsersMovesAndSizesAreStored) {
             QStringLiteral("0|0|%1|435").arg(675 + child->keyboardSingleStep()).toStdU16String());
 
   // Maximised by a double click on the title bar, and restored.
-  const QPoint title(child->width() / 3, child->widget()->y() / 2);
+  const QPoint title = TitlePoint(*child);
   testsupport::SendMouse(*child, QEvent::MouseMove, title, Qt::NoButton);
   testsupport::SendMouse(*child, QEvent::MouseButtonDblClick, title);
   QApplication::processEvents();
