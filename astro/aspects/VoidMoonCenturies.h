@@ -13,6 +13,11 @@ inline constexpr int kVoidMoonYearSize = 656;
 // Period slots of one year.
 inline constexpr int kVoidMoonMaxPeriods = 163;
 
+// Positions of a year's list up to which a December period belongs to the year before, and
+// from which a January period belongs to the year after.
+inline constexpr int kVoidMoonLastPreviousDecember = 9;
+inline constexpr int kVoidMoonFirstNextJanuary = 131;
+
 // One loaded century file, as stored (little-endian).
 using VoidMoonBlock = std::array<uint8_t, kVoidMoonFileSize>;
 // For each loaded century 1200 entries: entry (century * 1200 + year * 12 + month - 1) is the
@@ -43,9 +48,13 @@ struct VoidMoonCenturies {
 // The process-wide tables.
 VoidMoonCenturies& LoadedVoidMoonCenturies();
 
-// Opens "MDC\5000.mdc" .. "MDC\11900.mdc" through the data-file streams, keeps each that holds
-// 65604 bytes (a missing file is skipped, a short one dropped) in place of what was loaded
-// before, and builds the month index.
+// Opens "MDC\5000.mdc" .. "MDC\11900.mdc" through the data-file streams, keeps each sound one
+// in place of what was loaded before, and builds the month index. A file is sound when it
+// holds 65604 bytes, its own century code, reserved bytes of 0, each year's code, at most 163
+// periods with valid dates in the order of time, none reaching into the next, and empty slots
+// after them. A missing file is skipped; a damaged one beside the program gives way to the
+// shipped copy; each damaged file, or archive entry that cannot be read or throws, is named
+// in one box of damaged files, and its years are computed.
 // The number of centuries loaded.
 int LoadVoidMoonCenturies();
 // Remakes the month index of the loaded blocks (freed when none is loaded).

@@ -5,11 +5,6 @@
 
 namespace {
 
-// Positions of a year's list up to which a December period belongs to the year before, and
-// from which a January period belongs to the year after.
-constexpr int kLastPreviousDecember = 9;
-constexpr int kFirstNextJanuary = 131;
-
 int FloorCentury(int yearCode) {
   const int rest = ((yearCode % 100) + 100) % 100;
   return yearCode - rest;
@@ -106,9 +101,9 @@ bool VoidMoonCursor::PeriodBounds(CDateTime& start, CDateTime& end) const {
   }
   const VoidMoonPeriod period = VoidMoonPeriod::Unpack(PeriodAt());
   int yearCode = LoadedVoidMoonCenturies().Code(century_) + year_;
-  if (period.month == 12 && period_ <= kLastPreviousDecember) {
+  if (period.month == 12 && period_ <= kVoidMoonLastPreviousDecember) {
     --yearCode;
-  } else if (period.month == 1 && period_ >= kFirstNextJanuary) {
+  } else if (period.month == 1 && period_ >= kVoidMoonFirstNextJanuary) {
     ++yearCode;
   }
   bool ad = false;

@@ -31,6 +31,8 @@ CChart::CChart()
       FormulaEnd(LocalMoment),
       SkyStateIndex(-1),
       UncomputedBodies(0),
+      BeyondEphemerisFiles(false),
+      PeriodUncomputed(false),
       LunarDayStart(0),
       LunarDayEnd(0),
       LunarDay(0),

@@ -55,7 +55,7 @@ class CChart {
   // JulianDayUT (days) of LocalMoment less the effective zone offset.
   void UpdateJulianDay();
   // LunarDay with its bounds at the chart's place and JulianDayUT; the bounds in local time
-  // by the effective zone offset.
+  // by the effective zone offset. LunarDay 0 and bounds of 0 when an ephemeris file failed.
   void UpdateLunarDay();
   // A quick lunar day (1..29) at `julianDayUT` from the Moon-Sun elongation alone; 0 when a
   // position cannot be computed.
@@ -115,10 +115,12 @@ class CChart {
   CDateTime FormulaEnd;                         // ... and until, local time
   int32_t SkyStateIndex;                        // state in the century tables; -1 computed
   uint32_t UncomputedBodies;  // bodies 0..13 (bit = code) the ephemeris could not compute
+  bool BeyondEphemerisFiles;  // those failed only because no file reaches the moment
+  bool PeriodUncomputed;      // FormulaStart and FormulaEnd could not be searched
   CDateTime LunarDayStart;                      // local start of the lunar day
   CDateTime LunarDayEnd;                        // local end of the lunar day
-  int32_t LunarDay;                             // number of the lunar day, from 1
-  int32_t MoonQuarter;                          // quarter of the Moon's cycle 0..3
+  int32_t LunarDay;                             // number of the lunar day, from 1; 0 not computed
+  int32_t MoonQuarter;                          // quarter of the Moon's cycle 0..3; -1 not computed
   bool MoonVoid;                                // the Moon is void of course at the moment
   CDateTime MoonVoidStart;                      // local bounds of that period, or of the gap
   CDateTime MoonVoidEnd;                        // ... between the periods around the moment

@@ -50,7 +50,14 @@ void CChart::UpdateJulianDay() {
 void CChart::UpdateLunarDay() {
   CDateTime start(0);
   CDateTime end(0);
+  const uint64_t failures = EphemerisFileFailures();
   LunarDay = LunarDayNumber(Latitude, Longitude, JulianDayUT, start, end);
+  if (EphemerisFileFailures() != failures) {
+    LunarDay = 0;
+    LunarDayStart = CDateTime(0);
+    LunarDayEnd = CDateTime(0);
+    return;
+  }
   const double offset = EffectiveZoneOffset();
   LunarDayStart = AddDaysToDateTime(start, offset);
   LunarDayEnd = AddDaysToDateTime(end, offset);
@@ -79,12 +86,15 @@ void CChart::FormulaTimeByHours() {
   double degrees = 0.0;
   double speed = 0.0;
   double radians = 0.0;
+  const uint64_t failures = EphemerisFileFailures();
   if (!ComputeBodyPosition(Work, EphemerisBodyNumber(kMoon), JulianDayUT, sign, degrees, speed,
                            radians)) {
     FormulaStart = LocalMoment;
     FormulaEnd = LocalMoment;
+    PeriodUncomputed = EphemerisFileFailures() != failures;
     return;
   }
   FormulaStart = ShiftedMoment(LocalMoment, -HoursUnchanged(*this, -1.0));
   FormulaEnd = ShiftedMoment(LocalMoment, HoursUnchanged(*this, 1.0));
+  PeriodUncomputed = EphemerisFileFailures() != failures;
 }

@@ -171,7 +171,9 @@ void ComputeChart(CChart& chart, bool full) {
     ComputeHousesAndRises(chart);
   }
   bool moonComputed = false;
+  bool damaged = false;
   chart.UncomputedBodies = 0;
+  chart.PeriodUncomputed = false;
   for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
     if (!IsFormulaBody(planet, chart.Type)) continue;
     PlanetRec& body = chart.Planets[planet];
@@ -179,10 +181,14 @@ void ComputeChart(CChart& chart, bool full) {
     const bool computed = ComputeBodyState(chart, number, chart.JulianDayUT, body);
     if (computed && full) body.Dignity = BodyDignity(planet, body.Sign);
     if (planet == kMoon) moonComputed = computed;
-    if (!computed && EphemerisCovers(number, chart.JulianDayUT)) {
-      chart.UncomputedBodies |= 1u << planet;
-    }
+    if (computed || !EphemerisCovers(number, chart.JulianDayUT)) continue;
+    // A body the library refuses for its own range stays at 0, as outside it.
+    const EphemerisFailure failure = EphemerisFailureOf(chart.Work.ErrorText.data());
+    if (failure == EphemerisFailure::kNone) continue;
+    chart.UncomputedBodies |= 1u << planet;
+    damaged |= failure == EphemerisFailure::kDamagedFile;
   }
+  chart.BeyondEphemerisFiles = chart.UncomputedBodies != 0 && !damaged;
   const double offset = chart.EffectiveZoneOffset();
   const CDateTime universal = chart.LocalMoment.MinusDays(offset);
   const int code = universal.IsAD() ? 8000 + universal.GetYear() : 8001 - universal.GetYear();
@@ -196,7 +202,10 @@ void ComputeChart(CChart& chart, bool full) {
     return;
   }
   chart.SkyStateIndex = -1;
-  if (fullCalc) SearchFormulaPeriod(chart, moonComputed);
+  if (!fullCalc) return;
+  const uint64_t failures = EphemerisFileFailures();
+  SearchFormulaPeriod(chart, moonComputed);
+  chart.PeriodUncomputed = chart.UncomputedBodies != 0 || EphemerisFileFailures() != failures;
 }
 
 bool ComputeFortune(CChart& chart, double julianDayUT, double latitude, double longitude,

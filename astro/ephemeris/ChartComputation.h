@@ -22,11 +22,14 @@ bool ComputeBodyPosition(CChart::EphemerisWork& work, int ephemerisBody, double 
 bool ComputeBodyState(CChart& chart, int ephemerisBody, double julianDayUT, PlanetRec& body);
 // Computes the chart at its JulianDayUT under the chart lock: bodies 0..13 (7..9 left alone
 // under types 7 and above) with, when `full` is set, their dignities; UncomputedBodies marks
-// those the library failed on (a damaged ephemeris file with no sound copy). FormulaStart, FormulaEnd
-// and SkyStateIndex come from the century tables where they cover the Universal Time year;
-// elsewhere SkyStateIndex is -1 and, with `full` and "Full Calc", the period is searched
-// (at most 60 days each way; a bound without a change is the moment itself). With `full`
-// and "Full Calc" also MoonQuarter, the lunar day and Fortune.
+// those the library failed on for a file: a damaged ephemeris file with no sound copy, or no
+// file that reaches the moment (then BeyondEphemerisFiles); a body the library refuses for
+// its own range stays at 0, not retrograde, and unmarked. FormulaStart, FormulaEnd and
+// SkyStateIndex come from the century tables where they cover the Universal Time year;
+// elsewhere SkyStateIndex is -1 and, with `full` and "Full Calc", the period is searched (at
+// most 60 days each way; a bound without a change is the moment itself; PeriodUncomputed when
+// a body or a step of the search could not be computed). With `full` and "Full Calc" also
+// MoonQuarter, the lunar day and Fortune.
 void ComputeChart(CChart& chart, bool full);
 // Part of Fortune at `julianDayUT` and the place (degrees): Ascendant + Moon - Sun by day,
 // Ascendant - Moon + Sun by night, as sign 0..11 and radians within the sign. It is day when

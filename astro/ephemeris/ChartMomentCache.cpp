@@ -32,6 +32,8 @@ void CopyMomentFields(const CChart& from, CChart& to) {
   to.FormulaEnd = from.FormulaEnd;
   to.SkyStateIndex = from.SkyStateIndex;
   to.UncomputedBodies = from.UncomputedBodies;
+  to.BeyondEphemerisFiles = from.BeyondEphemerisFiles;
+  to.PeriodUncomputed = from.PeriodUncomputed;
   to.LunarDayStart = from.LunarDayStart;
   to.LunarDayEnd = from.LunarDayEnd;
   to.LunarDay = from.LunarDay;

@@ -17,12 +17,15 @@ class DamagedDataFile : public std::runtime_error {
   std::string path_;
 };
 
-// `read()`; an exception it throws comes out as the DamagedDataFile of `path`.
+// `read()` of one file of many: when it throws, an empty result with its `damaged` flag set,
+// so that the file is named as damaged and the others are read all the same.
 template <class Read>
-auto ReadNamingTheFile(const std::string& path, const Read& read) -> decltype(read()) {
+auto ReadMarkingDamaged(const Read& read) -> decltype(read()) {
   try {
     return read();
-  } catch (const std::exception& error) {
-    throw DamagedDataFile(path, error.what());
+  } catch (const std::exception&) {
+    decltype(read()) failed{};
+    failed.damaged = true;
+    return failed;
   }
 }

@@ -83,6 +83,11 @@ bool SetDiskFileAside(std::u16string_view diskName) {
   return true;
 }
 
+void RestoreDiskFile(std::u16string_view diskName) {
+  std::lock_guard lock(g_servedLock);
+  if (auto at = g_setAside.find(diskName); at != g_setAside.end()) g_setAside.erase(at);
+}
+
 bool IsDiskFileSetAside(std::u16string_view diskName) {
   {
     std::lock_guard lock(g_servedLock);

@@ -40,5 +40,7 @@ std::vector<std::string> PathsServedFromArchive();
 // itself stays as it is; another file put at that name (other content, size or time) is used
 // again. True when it was not set aside before.
 bool SetDiskFileAside(std::u16string_view diskName);
+// Takes back the setting aside of `diskName`: the streams open the file there again.
+void RestoreDiskFile(std::u16string_view diskName);
 // True when the file now at `diskName` is one that was set aside.
 bool IsDiskFileSetAside(std::u16string_view diskName);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,30 +24,54 @@ std::FILE* DataFileFopen(const char* name, const char* mode);
 // thread's files closed at process exit (swe_close).
 void SetUpEphemerisFiles();
 
-// After a library call failed with `errorText`: when the text reports a damaged ephemeris file
-// that was served from the archive, writes the archive's entry over that file's path below the
-// program folder, so that the next opening reads the disk copy. True when a file was written;
-// false for any other text, or when the folder cannot be written.
-bool RewriteDamagedEphemerisFile(std::string_view errorText);
-// After a library call failed with `errorText`: each damaged ephemeris file it names that was
-// read from below the program folder is set aside for the rest of the run (SetDiskFileAside;
-// the file stays as it is) and the calling thread's library opens its files again, so that the
-// archive's copy is read; over one that came from the archive the archive's entry is written,
-// as RewriteDamagedEphemerisFile does, unless a disk copy was set aside. Each damaged file is
-// named in the damaged-files box once a run. True when a file was set aside, so the call is
-// worth making once more.
-bool RecoverFromDamagedEphemerisFile(std::string_view errorText);
+// Counts a failed call with `errorText` among EphemerisFileFailures when the text reports a
+// damaged or missing file.
+void NoteEphemerisCallFailed(std::string_view errorText);
+
+// What an error text of the ephemeris library reports.
+enum class EphemerisFailure {
+  kNone,         // no failure of a file (an empty text, or a body outside its own range)
+  kDamagedFile,  // a damaged ephemeris file, or a valid one of another range under its name
+  kMissingFile,  // no file holds the moment: it lies beyond the files' reach
+};
+// The failure that `errorText` reports.
+EphemerisFailure EphemerisFailureOf(std::string_view errorText);
+// The number of library calls on the calling thread so far that failed on a damaged or missing
+// file, after any retry; a computation during which it grew could not be made.
+uint64_t EphemerisFileFailures();
+
+// After a library call reported a damaged file in `errorText`: finds the damaged file among
+// the one the text names and the files below the program folder that the calling thread's
+// library opened, each set aside in turn (SetDiskFileAside; the file stays as it is) with the
+// library's files opened again and `stillDamaged` called (it makes the call once more and
+// tells whether it still reports a damaged file); a file set aside that the mend did not need
+// is taken back. Each damaged file found, or named when none was found, is named in the
+// damaged-files box once a run; nothing is ever written. True when the call was mended.
+bool RecoverFromDamagedEphemerisFile(const char* errorText,
+                                     const std::function<bool()>& stillDamaged);
 
 // Makes the library call `call` (negative on failure, with its text in `errorText`, a buffer
-// of the library's error size) and, when it failed on a damaged file that
-// RecoverFromDamagedEphemerisFile set aside, makes it once more; the last call's result.
+// of the library's error size). A result that reports a damaged file in its text counts as a
+// failure even when it is not negative: the damaged file is looked for and set aside and the
+// call made again (RecoverFromDamagedEphemerisFile); a damaged file that remains gives -1.
 template <class Call>
 auto CallEphemeris(char* errorText, Call call) {
   errorText[0] = '\0';
   auto result = call();
-  if (result < 0 && RecoverFromDamagedEphemerisFile(errorText)) {
-    errorText[0] = '\0';
-    result = call();
+  // Intact files inside their range leave no text.
+  if (errorText[0] == '\0') return result;
+  using Result = decltype(result);
+  const auto damaged = [&] {
+    return EphemerisFailureOf(errorText) == EphemerisFailure::kDamagedFile;
+  };
+  if (damaged()) {
+    const bool mended = RecoverFromDamagedEphemerisFile(errorText, [&] {
+      errorText[0] = '\0';
+      result = call();
+      return damaged();
+    });
+    if (!mended) result = Result(-1);
   }
+  if (result < 0) NoteEphemerisCallFailed(errorText);
   return result;
 }

@@ -215,7 +215,7 @@ int MoonPhaseQuarter(double julianDayUT) {
   double unused = 0.0;
   if (!MoonPhenomena(julianDayUT, angle, fraction) ||
       !MoonPhenomena(julianDayUT + 0.04, later, unused)) {
-    return 0;
+    return -1;
   }
   const bool rising = later > angle;
   if (angle < 5.0 || fraction >= 0.5) return rising ? 2 : 1;

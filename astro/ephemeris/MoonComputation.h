@@ -6,7 +6,7 @@
 // longitudes east positive and latitudes north positive, in degrees.
 
 // Quarter of the Moon's cycle at `julianDayUT`: 0 new to first quarter, 1 first quarter to
-// full, 2 full to last quarter, 3 last quarter to new; 0 when the library fails.
+// full, 2 full to last quarter, 3 last quarter to new; -1 when the library fails.
 int MoonPhaseQuarter(double julianDayUT);
 // Moon minus Sun longitude in 0..360 degrees; 0 when the library fails.
 double MoonSunElongation(double julianDayUT);

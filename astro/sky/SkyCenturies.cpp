@@ -234,10 +234,7 @@ CenturyRead ReadCentury(int hundreds) {
 bool LoadSkyCenturies() {
   std::vector<CenturyRead> reads = MapInBlocks<CenturyRead>(
       kLastCentury - kFirstCentury + 1, kReadingThreads,
-      [](int i) {
-        const int hundreds = kFirstCentury + i;
-        return ReadNamingTheFile(CenturyPath(hundreds), [hundreds] { return ReadCentury(hundreds); });
-      });
+      [](int i) { return ReadMarkingDamaged([i] { return ReadCentury(kFirstCentury + i); }); });
   // A load replaces what an earlier one left; the centuries join in the order of their files.
   SkyCenturies() = SkyCenturyIndex{};
   std::vector<std::string>& damaged = SkyCenturies().damaged;

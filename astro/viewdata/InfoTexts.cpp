@@ -391,7 +391,9 @@ InfoBodyNodes BuildInfoTree(CInfoItem& root, const CChart& chart, bool moonRetro
     const PlanetRec& body = chart.Planet(planet);
     if (planet < kOrbitBodies) LoadInfoText(node, PathOf("INFO\\Ball%d.txt", body.Dignity), load);
     if (planet != kMoon) return;
-    LoadInfoText(node, PathOf("INFO\\Moon%d.txt", chart.MoonQuarter), load);
+    // A phase that could not be computed has no text.
+    if (chart.MoonQuarter >= 0)
+      LoadInfoText(node, PathOf("INFO\\Moon%d.txt", chart.MoonQuarter), load);
     CDateTime start(0);
     CDateTime end(0);
     if (moonRetro &&

@@ -520,7 +520,7 @@ void CCosmoWnd::Draw(QPainter& painter, int side, int height) {
 
 void CCosmoWnd::DrawTo(QPainter& painter, int width, int height) {
   if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
-    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height), doc_->Chart);
     return;
   }
   const int side = std::min(width, height);

@@ -381,7 +381,7 @@ void CQFWnd::Draw(QPainter& painter, int width, int height) {
 
 void CQFWnd::DrawTo(QPainter& painter, int width, int height) {
   if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
-    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height), doc_->Chart);
     return;
   }
   Rescale(width, height, true);
@@ -404,7 +404,7 @@ bool CQFWnd::SavePicture(std::u16string_view path, int width, int height) {
   {
     QPainter painter(&surface.Image());
     if (doc_ != nullptr && ChartUncomputed(doc_->Chart)) {
-      DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+      DrawUncomputedNotice(painter, QRect(0, 0, width, height), doc_->Chart);
     } else {
       Draw(painter, width, height);
     }

@@ -10,8 +10,12 @@
 
 bool ChartUncomputed(const CChart& chart) { return chart.UncomputedBodies != 0; }
 
-void DrawUncomputedNotice(QPainter& painter, const QRect& area) {
-  const QString text = QString::fromStdU16String(std::u16string(kUncomputedText));
+std::u16string_view UncomputedText(const CChart& chart) {
+  return chart.BeyondEphemerisFiles ? kBeyondEphemerisText : kUncomputedText;
+}
+
+void DrawUncomputedNotice(QPainter& painter, const QRect& area, const CChart& chart) {
+  const QString text = QString::fromStdU16String(std::u16string(UncomputedText(chart)));
   const int margin = std::max(2, area.width() / 40);
   const QRect room = area.adjusted(margin, margin, -margin, -margin);
   if (room.isEmpty()) return;

@@ -458,6 +458,7 @@ void CQFView::PlaceChartNotice() {
     chartNotice_->hide();
     return;
   }
+  chartNotice_->setText(QString::fromStdU16String(std::u16string(UncomputedText(doc_.Chart))));
   QRect place;
   if (!qfWnd_.isHidden()) place = qfWnd_.geometry();
   if (!cosmo_.isHidden()) place = place.united(cosmo_.geometry());

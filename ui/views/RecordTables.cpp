@@ -60,6 +60,10 @@ void FillLunarDay(CTableWindow& table, const CChart& chart, bool fullCalc) {
   SetText(table, 0, 1, kGlyphFont, chart.YearRulerGlyphText());
   SetText(table, 0, 3, kGlyphFont, chart.WeekdayGlyphText());
   if (!fullCalc || ChartUncomputed(chart)) return;
+  if (chart.LunarDay == 0) {
+    SetText(table, 0, 5, kTextFont, kNoPosition);
+    return;
+  }
   const CDateTime::Parts start = chart.LunarDayStart.GetParts();
   const CDateTime::Parts end = chart.LunarDayEnd.GetParts();
   SetText(
@@ -73,7 +77,7 @@ void FillPeriod(CTableWindow& table, const CChart& chart, bool recompute, bool f
   table.ClearCell(1, 1);
   if (!recompute || !fullCalc) return;
   // A span from the century tables needs no ephemeris; a searched one does.
-  if (ChartUncomputed(chart) && chart.SkyStateIndex < 0) {
+  if ((ChartUncomputed(chart) && chart.SkyStateIndex < 0) || chart.PeriodUncomputed) {
     SetText(table, 0, 1, kTextFont, kNoPosition);
     SetText(table, 1, 1, kTextFont, kNoPosition);
     return;

@@ -302,7 +302,9 @@ void ICommonWnd::FillCommonCells(int row, int first, const CChart& chart, CColum
   PutText(grid, row, first + 1, kPlain, NumberText(chart.AgeYears()), CTableWindow::kAlignCentre);
   PutText(grid, row, first + 2, kSymbols, year, CTableWindow::kAlignCentre);
   PutText(grid, row, first + 3, kSymbols, weekday, CTableWindow::kAlignCentre);
-  PutText(grid, row, first + 4, kPlain, NumberText(chart.LunarDay), CTableWindow::kAlignCentre);
+  // A lunar day that could not be computed is 0.
+  PutText(grid, row, first + 4, kPlain, chart.LunarDay > 0 ? NumberText(chart.LunarDay) : u"—",
+          CTableWindow::kAlignCentre);
   if (tally != nullptr) {
     tally->Add(0, FirstChar(year));
     tally->Add(1, FirstChar(weekday));

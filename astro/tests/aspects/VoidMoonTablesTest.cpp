@@ -7,12 +7,14 @@
 #include <map>
 #include <vector>
 
-#include "astro/ephemeris/EphemerisFiles.h"
+#include "astro/archive/CSxArr.h"
 #include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/aspects/VoidMoonCursor.h"
 #include "astro/aspects/VoidMoonPeriod.h"
 #include "astro/aspects/VoidMoonQueries.h"
+#include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/tests/DataFileFixture.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -125,6 +127,56 @@ TEST_F(VoidMoonTablesTest, WholeFilesLoadAndShortOnesAreDropped) {
   EXPECT_EQ(tables.monthIndex.size(), 2400u);
 }
 
+// Each damaged form of a file, beside the program or in the archive, is named in one box with
+// the others and left out, its years computed; a damaged file beside the program gives way to
+// the shipped copy.
+TEST_F(VoidMoonTablesTest, DamagedFilesAreNamedAndLeftOut) {
+  const Bytes sound = VoidMoonFile(10000, {{24, Year2024()}});
+  const size_t count = 4 + kVoidMoonYearSize * 24 + 2;  // the period count of 2024
+  const size_t first = count + 2;                       // its first period
+  auto changed = [&sound](size_t offset, uint8_t mask) {
+    Bytes bytes = sound;
+    bytes[offset] ^= mask;
+    return bytes;
+  };
+  const std::pair<const char*, Bytes> forms[] = {
+      {"zeroed", Bytes(kVoidMoonFileSize, 0)},
+      {"random", filetest::RandomBytes(kVoidMoonFileSize, 7)},
+      {"another century", VoidMoonFile(10100, {{24, Year2024()}})},
+      {"reserved bytes", changed(2, 1)},
+      {"a year's code", changed(4 + kVoidMoonYearSize * 30, 1)},
+      {"too many periods", changed(count + 1, 0x80)},
+      {"a slot after the periods", changed(first + 4 * 70, 1)},
+      {"a start past midnight", changed(first + 4 * 1 + 2, 0x40)},
+      {"a period reaching into the next", changed(first + 4 * 3, 0x80)},
+      {"a period out of order", changed(first + 4 * 20 + 3, 0x10)},
+  };
+  for (const auto& [name, bytes] : forms) {
+    SCOPED_TRACE(name);
+    for (bool inArchive : {false, true}) {
+      SCOPED_TRACE(inArchive ? "in the archive" : "beside the program");
+      fs::remove_all(DiskPath("MDC"));
+      CSxArr::Instance().Close();
+      std::vector<datafiletest::Item> items = {{u"MDC\\9900.mdc", VoidMoonFile(9900, {})}};
+      items.push_back({u"MDC\\10000.mdc", inArchive ? bytes : sound});
+      OpenArchive(CSxArr::Instance(), items);
+      if (!inArchive) PutOnDisk("MDC\\10000.mdc", bytes);
+      testsupport::ScriptedPresenter presenter;
+      // Beside the program the shipped copy takes the damaged file's place.
+      EXPECT_EQ(LoadVoidMoonCenturies(), inArchive ? 1 : 2);
+      EXPECT_EQ(LoadedVoidMoonCenturies().Code(0), 9900);
+      ASSERT_EQ(presenter.Asked().size(), 1u);
+      EXPECT_EQ(presenter.Asked()[0].text,
+                u"Файлы данных программы повреждены и не используются:\n" +
+                    datafiletest::U16(program_) + u"/MDC/10000.mdc");
+      // Nothing is written beside the program, nor over what is there.
+      EXPECT_EQ(fs::exists(DiskPath("MDC\\10000.mdc")), !inArchive);
+      if (!inArchive) EXPECT_EQ(filetest::ReadBytes(DiskPath("MDC\\10000.mdc")), bytes);
+    }
+  }
+  CSxArr::Instance().Close();
+}
+
 TEST_F(VoidMoonTablesTest, ALoadReplacesTheTables) {
   LoadStandard();
   EXPECT_EQ(LoadVoidMoonCenturies(), 2);
@@ -225,8 +277,13 @@ TEST_F(VoidMoonTablesTest, PeriodBoundsDateDecemberAndJanuaryByPosition) {
   periods[130] = {1, 2, 0, 30};
   periods[131] = {1, 1, 30, 30};
   periods[139] = {1, 3, 0, 1440};
-  PutCentury(10000, {{24, periods}});
-  ASSERT_EQ(LoadVoidMoonCenturies(), 1);
+  // Out of the order of time, so a load would refuse the file: the block is put in place.
+  const Bytes file = VoidMoonFile(10000, {{24, periods}});
+  VoidMoonCenturies& tables = LoadedVoidMoonCenturies();
+  tables.blocks.push_back(std::make_unique<VoidMoonBlock>());
+  std::copy(file.begin(), file.end(), tables.blocks.back()->begin());
+  tables.lowest = tables.highest = 10000;
+  BuildVoidMoonMonthIndex();
   struct Case {
     int position;
     CDateTime start;

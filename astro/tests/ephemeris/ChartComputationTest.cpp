@@ -352,7 +352,7 @@ TEST_F(ChartComputationTest, OutsideEveryEphemerisReturnsAtOnce) {
     EXPECT_FALSE(chart.Planets[planet].Retrograde) << planet;
   }
   EXPECT_NE(chart.Work.ErrorText[0], '\0');
-  EXPECT_EQ(chart.MoonQuarter, 0);
+  EXPECT_EQ(chart.MoonQuarter, -1);  // not computed
   EXPECT_EQ(chart.FortuneSign, 0);
   EXPECT_EQ(chart.FortunePos, 0.0);
   EXPECT_EQ(chart.SkyStateIndex, -1);
@@ -451,18 +451,25 @@ class ChartDamagedFileTest : public ChartEphemerisFileTest {
   datafiletest::Bytes truncated_;
 };
 
-TEST_F(ChartDamagedFileTest, AFailedCallHandsItsErrorToTheDamagedFileCheck) {
+// A damaged shipped copy with nothing beside the program: the bodies it gives are marked, the
+// file is named, and no copy of it is written beside the program.
+TEST_F(ChartDamagedFileTest, ADamagedShippedCopyIsNamedAndNeverWrittenToDisk) {
+  testsupport::ScriptedPresenter presenter;
   CChart chart = ChartTest::ChartAt(Moment(2000, 1, 1, 12));
   ComputeChart(chart, false);
+  EXPECT_NE(chart.UncomputedBodies & (1u << kSun), 0u);
+  EXPECT_FALSE(chart.BeyondEphemerisFiles);
   EXPECT_EQ(chart.Planets[kSun].Sign, 0);
   EXPECT_EQ(chart.Planets[kSun].PosDeg, 0.0);
-  ASSERT_TRUE(charttest::fs::exists(DiskPath("EPHE\\sepl_18.se1")));
-  EXPECT_EQ(filetest::ReadBytes(DiskPath("EPHE\\sepl_18.se1")), truncated_);
+  EXPECT_FALSE(charttest::fs::exists(DiskPath("EPHE\\sepl_18.se1")));
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_NE(presenter.Asked()[0].text.find(u"EPHE/sepl_18.se1"), std::u16string::npos);
   // A sound disk copy then serves the next computation.
-  filetest::WriteBytes(DiskPath("EPHE\\sepl_18.se1"), planets_);
+  PutOnDisk("EPHE\\sepl_18.se1", planets_);
   swe_close();
   SetUpEphemerisFiles();
   ComputeChart(chart, false);
+  EXPECT_EQ(chart.UncomputedBodies & (1u << kSun), 0u);  // the asteroids' file is not shipped here
   EXPECT_EQ(chart.Planets[kSun].Sign, kCapricorn);
   EXPECT_NEAR(chart.Planets[kSun].PosDeg, 10.3689187, 1e-6);
 }
@@ -485,9 +492,15 @@ class ChartDamagedDiskFileTest : public ChartEphemerisFileTest {
  protected:
   // A program folder of its own named `name`, whose EPHE holds `planets` as the planets' file.
   charttest::fs::path ProgramWith(const std::string& name, const datafiletest::Bytes& planets) {
+    return ProgramWithFiles(name, {{"sepl_18.se1", planets}});
+  }
+  // A program folder of its own named `name`, whose EPHE holds each of `files` (name, bytes).
+  charttest::fs::path ProgramWithFiles(
+      const std::string& name,
+      const std::vector<std::pair<std::string, datafiletest::Bytes>>& files) {
     const charttest::fs::path folder = program_ / name;
     charttest::fs::create_directories(folder / "EPHE");
-    filetest::WriteBytes(folder / "EPHE" / "sepl_18.se1", planets);
+    for (const auto& [file, bytes] : files) filetest::WriteBytes(folder / "EPHE" / file, bytes);
     platform::SetProgramFolder(datafiletest::U16(folder) + u"/");
     swe_close();
     SetUpEphemerisFiles();
@@ -504,8 +517,15 @@ class ChartDamagedDiskFileTest : public ChartEphemerisFileTest {
   }
   // The damaged forms of the planets' file.
   std::vector<std::pair<std::string, datafiletest::Bytes>> DamagedForms() const {
-    return {{"zeroed", datafiletest::Bytes(planets_.size(), 0)},
-            {"random", filetest::RandomBytes(planets_.size(), 11)}};
+    return DamagedFormsOf(planets_.size());
+  }
+  // Zeroed and random files of `size` bytes.
+  static std::vector<std::pair<std::string, datafiletest::Bytes>> DamagedFormsOf(size_t size) {
+    return {{"zeroed", datafiletest::Bytes(size, 0)}, {"random", filetest::RandomBytes(size, 11)}};
+  }
+  // A system ephemeris file.
+  static datafiletest::Bytes SystemFile(const char* name) {
+    return filetest::ReadBytes(charttest::fs::path(charttest::kEpheDir) / name);
   }
 };
 
@@ -559,13 +579,43 @@ TEST_F(ChartDamagedDiskFileTest, WithNoSoundCopyTheBodiesAreMarkedUncomputed) {
   }
 }
 
-// Chiron outside the years of its ephemeris is no failure.
+// Chiron outside the years of its ephemeris is no failure, also where the library's own range
+// starts later than the one the program knows (Julian days 1958470.5 .. 1967601.5): Chiron is 0,
+// not retrograde, and the chart is shown.
 TEST_F(ChartComputationTest, ChironOutsideItsRangeIsNotMarkedUncomputed) {
-  CChart chart = ChartAt(Moment(500, 1, 1, 12));
-  ComputeChart(chart, false);
-  EXPECT_EQ(chart.UncomputedBodies, 0u);
-  EXPECT_FALSE(EphemerisCovers(SE_CHIRON, chart.JulianDayUT));
-  EXPECT_TRUE(EphemerisCovers(SE_SUN, chart.JulianDayUT));
+  for (int year : {500, 650, 660, 674}) {
+    SCOPED_TRACE(year);
+    testsupport::ScriptedPresenter presenter;
+    CChart chart = ChartAt(Moment(year, 1, 1, 12));
+    ComputeChart(chart, false);
+    EXPECT_EQ(chart.UncomputedBodies, 0u);
+    const PlanetRec& chiron = chart.Planets[kChiron];
+    EXPECT_EQ(chiron.Sign, 0);
+    EXPECT_EQ(chiron.PosDeg, 0.0);
+    EXPECT_FALSE(chiron.Retrograde);
+    EXPECT_EQ(EphemerisCovers(SE_CHIRON, chart.JulianDayUT), year >= 650);
+    EXPECT_TRUE(EphemerisCovers(SE_SUN, chart.JulianDayUT));
+    EXPECT_GT(chart.Planets[kSun].Speed, 0.9);
+    EXPECT_TRUE(presenter.Asked().empty());
+  }
+}
+
+// A moment beyond the files' reach is told as such, never as damage, and names no file.
+TEST_F(ChartComputationTest, AMomentBeyondTheFilesIsNotDamage) {
+  testsupport::ScriptedPresenter presenter;
+  CChart last = ChartAt(Moment(5399, 12, 31, 23));
+  swe_close();
+  SetUpEphemerisFiles();
+  ComputeChart(last, false);
+  EXPECT_NE(last.UncomputedBodies & (1u << kSun), 0u);
+  EXPECT_TRUE(last.BeyondEphemerisFiles);
+  CChart inside = ChartAt(Moment(5399, 12, 30, 0));
+  swe_close();
+  SetUpEphemerisFiles();
+  ComputeChart(inside, false);
+  EXPECT_EQ(inside.UncomputedBodies, 0u);
+  EXPECT_FALSE(inside.BeyondEphemerisFiles);
+  EXPECT_TRUE(presenter.Asked().empty());
 }
 
 // A century entry of the program's archive whose compressed data are damaged is named in the
@@ -621,3 +671,91 @@ TEST_F(ChartComputationTest, ADamagedCenturyEntryGivesTheSearchedPeriodAndTheBox
 }
 
 }  // namespace
+
+namespace {
+
+// Bodies, speeds, lunar day, Moon phase and period of `chart` equal those of `intact`.
+void ExpectSameChart(const CChart& chart, const CChart& intact) {
+  EXPECT_EQ(chart.UncomputedBodies, 0u);
+  for (int planet = 0; planet < kFormulaBodyCount; ++planet) {
+    EXPECT_EQ(chart.Planets[planet].Sign, intact.Planets[planet].Sign) << planet;
+    EXPECT_DOUBLE_EQ(chart.Planets[planet].PosDeg, intact.Planets[planet].PosDeg) << planet;
+    EXPECT_DOUBLE_EQ(chart.Planets[planet].Speed, intact.Planets[planet].Speed) << planet;
+  }
+  EXPECT_EQ(chart.LunarDay, intact.LunarDay);
+  EXPECT_EQ(chart.LunarDayStart, intact.LunarDayStart);
+  EXPECT_EQ(chart.LunarDayEnd, intact.LunarDayEnd);
+  EXPECT_EQ(chart.MoonQuarter, intact.MoonQuarter);
+  EXPECT_EQ(chart.FormulaStart, intact.FormulaStart);
+  EXPECT_EQ(chart.FormulaEnd, intact.FormulaEnd);
+  EXPECT_FALSE(chart.PeriodUncomputed);
+}
+
+// The chart of 01.06.2026 12:00 at Moscow (UT+3:00), computed whole.
+CChart FullyComputedAt2026() {
+  CChart chart = ChartTest::ChartAt(Moment(2026, 6, 1, 12), 3.0);
+  ComputeChart(chart, true);
+  return chart;
+}
+
+}  // namespace
+
+// The library names the planets' file for a damaged Moon file: the file that is damaged is
+// found, set aside and named, the call made again, and nothing is written.
+TEST_F(ChartDamagedDiskFileTest, ADamagedMoonFileIsFoundThoughTheLibraryNamesAnother) {
+  OpenArchive(CSxArr::Instance(), Shipped(planets_));
+  const CChart intact = FullyComputedAt2026();
+  ASSERT_EQ(intact.UncomputedBodies, 0u);
+  ASSERT_GT(intact.LunarDay, 0);
+  const size_t size = SystemFile("semo_18.se1").size();
+  for (bool planetsBeside : {false, true}) {
+    for (const auto& [name, bytes] : DamagedFormsOf(size)) {
+      SCOPED_TRACE(name + (planetsBeside ? " beside the planets' file" : ""));
+      std::vector<std::pair<std::string, datafiletest::Bytes>> files = {{"semo_18.se1", bytes}};
+      if (planetsBeside) files.push_back({"sepl_18.se1", planets_});
+      const charttest::fs::path folder =
+          ProgramWithFiles(name + (planetsBeside ? "-both" : ""), files);
+      testsupport::ScriptedPresenter presenter;
+      for (int run = 0; run < 2; ++run) ExpectSameChart(FullyComputedAt2026(), intact);
+      const auto asked = presenter.Asked();
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].text, DamagedBoxText(folder, "EPHE/semo_18.se1"));
+      EXPECT_EQ(filetest::ReadBytes(folder / "EPHE" / "semo_18.se1"), bytes);
+      EXPECT_EQ(charttest::fs::exists(folder / "EPHE" / "sepl_18.se1"), planetsBeside);
+    }
+  }
+}
+
+// A valid file of another range under the planets' file's name is set aside and named like a
+// damaged one, and the archive's copy serves.
+TEST_F(ChartDamagedDiskFileTest, AFileOfAnotherRangeGivesWayToTheArchivesCopy) {
+  OpenArchive(CSxArr::Instance(), Shipped(planets_));
+  const CChart intact = FullyComputedAt2026();
+  const datafiletest::Bytes other = SystemFile("sepl_12.se1");
+  const charttest::fs::path folder = ProgramWith("other-range", other);
+  testsupport::ScriptedPresenter presenter;
+  for (int run = 0; run < 2; ++run) ExpectSameChart(FullyComputedAt2026(), intact);
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_EQ(presenter.Asked()[0].text, DamagedBoxText(folder, "EPHE/sepl_18.se1"));
+  EXPECT_EQ(filetest::ReadBytes(folder / "EPHE" / "sepl_18.se1"), other);
+}
+
+// Without a sound copy the lunar day, the Moon's phase and the period are not computed, never
+// given as values.
+TEST_F(ChartDamagedDiskFileTest, WithNoSoundCopyTheLunarDayPhaseAndPeriodAreNotComputed) {
+  const size_t size = SystemFile("semo_18.se1").size();
+  std::vector<datafiletest::Item> items = Shipped(planets_);
+  for (datafiletest::Item& item : items) {
+    if (item.archivePath == u"EPHE\\semo_18.se1") item.content = datafiletest::Bytes(size, 0);
+  }
+  OpenArchive(CSxArr::Instance(), items);
+  ProgramWithFiles("moonless", {});
+  testsupport::ScriptedPresenter presenter;
+  const CChart chart = FullyComputedAt2026();
+  EXPECT_NE(chart.UncomputedBodies & (1u << kMoon), 0u);
+  EXPECT_FALSE(chart.BeyondEphemerisFiles);
+  EXPECT_EQ(chart.LunarDay, 0);
+  EXPECT_EQ(chart.MoonQuarter, -1);
+  EXPECT_TRUE(chart.PeriodUncomputed);
+  EXPECT_FALSE(presenter.Asked().empty());
+}

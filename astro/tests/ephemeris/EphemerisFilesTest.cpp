@@ -11,6 +11,7 @@
 #include "astro/ephemeris/EphemerisFiles.h"
 #include "astro/tests/DataFileFixture.h"
 #include "astro/tests/EphemerisFixture.h"
+#include "tests/support/ScriptedPresenter.h"
 
 namespace {
 
@@ -177,63 +178,81 @@ TEST_F(EphemerisFilesTest, EachFolderOfThePathListIsTriedOnDiskThenInTheArchive)
   EXPECT_EQ(recorder->TriesOf("sepl_18.se1"), expected);
 }
 
-TEST_F(EphemerisFilesTest, ADamagedFileFromTheArchiveIsWrittenToDisk) {
+// A damaged shipped copy is named once and never written beside the program; a later sound
+// disk copy serves.
+TEST_F(EphemerisFilesTest, ADamagedShippedCopyIsNamedAndNeverWritten) {
   Bytes planets = DebianFile("sepl_18.se1");
   Bytes truncated(planets.begin(), planets.begin() + 100000);
   OpenProcessArchive(
       {{u"EPHE\\sepl_18.se1", truncated}, {u"EPHE\\semo_18.se1", DebianFile("semo_18.se1")}});
-  Position failed = Compute(SE_SUN);
-  ASSERT_NE(failed.error.find("is damaged"), std::string::npos) << failed.error;
-  EXPECT_TRUE(WasServedFromArchive("EPHE\\sepl_18.se1"));
+  testsupport::ScriptedPresenter presenter;
+  const uint64_t failures = EphemerisFileFailures();
+  for (int run = 0; run < 2; ++run) {
+    double values[6] = {};
+    char error[AS_MAXCH] = "";
+    const int32_t result = CallEphemeris(error, [&] {
+      return swe_calc_ut(2451545.0, SE_SUN, SEFLG_SWIEPH | SEFLG_SPEED, values, error);
+    });
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(EphemerisFailureOf(error), EphemerisFailure::kDamagedFile) << error;
+  }
+  EXPECT_EQ(EphemerisFileFailures(), failures + 2);
+  EXPECT_FALSE(fs::exists(DiskPath("EPHE\\sepl_18.se1")));
+  EXPECT_EQ(presenter.Asked().size(), 1u);
 
-  EXPECT_TRUE(RewriteDamagedEphemerisFile(failed.error));
-  EXPECT_EQ(filetest::ReadBytes(DiskPath("EPHE\\sepl_18.se1")), truncated);
-
-  // The next opening reads the disk copy, which is no longer the archive's to rewrite.
-  ScopedRecorder recorder;
-  Position again = Compute(SE_SUN);
-  std::vector<Try> tries = recorder->TriesOf("sepl_18.se1");
-  ASSERT_FALSE(tries.empty());
-  EXPECT_EQ(tries.front(), (Try{"EPHE\\sepl_18.se1", DataFilePlace::kDisk, true}));
-  EXPECT_FALSE(WasServedFromArchive("EPHE\\sepl_18.se1"));
-  ASSERT_NE(again.error.find("is damaged"), std::string::npos) << again.error;
-  EXPECT_FALSE(RewriteDamagedEphemerisFile(again.error));
-
-  // A sound disk copy then serves the computation.
-  filetest::WriteBytes(DiskPath("EPHE\\sepl_18.se1"), planets);
+  PutOnDisk("EPHE\\sepl_18.se1", planets);
+  swe_close();
+  SetUpEphemerisFiles();
   Position sound = Compute(SE_SUN);
   EXPECT_TRUE(sound.flags & SEFLG_SWIEPH) << sound.error;
   EXPECT_NEAR(sound.longitude, 280.3689187, 1e-6);
 }
 
-TEST_F(EphemerisFilesTest, AnUnwritableProgramFolderIsIgnored) {
-  Bytes planets = DebianFile("sepl_18.se1");
-  OpenProcessArchive({{u"EPHE\\sepl_18.se1", Bytes(planets.begin(), planets.begin() + 100000)},
-                      {u"EPHE\\semo_18.se1", DebianFile("semo_18.se1")}});
-  // A folder below a plain file can be neither read nor made.
-  filetest::WriteBytes(folder_ / "plain", BytesOf("x"));
-  platform::SetProgramFolder(U16(folder_ / "plain") + u"/");
-  Position failed = Compute(SE_SUN);
-  ASSERT_NE(failed.error.find("is damaged"), std::string::npos) << failed.error;
-  EXPECT_FALSE(RewriteDamagedEphemerisFile(failed.error));
+TEST_F(EphemerisFilesTest, TheLibrarysTextsTellDamageFromAMomentBeyondTheFiles) {
+  struct Case {
+    const char* text;
+    EphemerisFailure failure;
+  };
+  const Case cases[] = {
+      {"", EphemerisFailure::kNone},
+      {"Chiron's ephemeris is restricted to JD 1967601.5 - JD 3419437.5", EphemerisFailure::kNone},
+      {"Ephemeris file EPHE\\/seas_18.se1 is broken.", EphemerisFailure::kNone},
+      {"Ephemeris file is damaged (1).", EphemerisFailure::kNone},
+      {"Ephemeris file EPHE\\/sepl_18.se1 is damaged (2).", EphemerisFailure::kDamagedFile},
+      {"error in ephemeris file EPHE\\/sepl_18.se1: 40 coefficients instead of 26. ",
+       EphemerisFailure::kDamagedFile},
+      {"Ephemeris file name 'sepl_18.se1' wrong; rename 'sepl_12.se1' ",
+       EphemerisFailure::kDamagedFile},
+      {"SwissEph file 'sepl_54.se1' not found in PATH 'EPHE\\'", EphemerisFailure::kMissingFile},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EphemerisFailureOf(c.text), c.failure) << c.text;
 }
 
-TEST_F(EphemerisFilesTest, OnlyADamagedFileServedFromTheArchiveIsRewritten) {
-  OpenProcessArchive({{u"EPHE\\seas_18.se1", BytesOf("asteroids")}});
-  std::FILE* file = DataFileFopen("EPHE\\seas_18.se1", "r");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  const char* texts[] = {
-      "",
-      "Ephemeris file EPHE\\/seas_18.se1 is broken.",       // not a damage report
-      "Ephemeris file EPHE\\/sepl_18.se1 is damaged (2).",  // another file
-      "Ephemeris file XEPHE\\seas_18.se1 is damaged (2).",  // a longer name
-      "Ephemeris file is damaged (1).",
-  };
-  for (const char* text : texts) EXPECT_FALSE(RewriteDamagedEphemerisFile(text)) << text;
-  EXPECT_FALSE(fs::exists(DiskPath("EPHE\\seas_18.se1")));
-  EXPECT_TRUE(RewriteDamagedEphemerisFile("Ephemeris file EPHE\\/seas_18.se1 is damaged (0h)."));
-  EXPECT_EQ(filetest::ReadBytes(DiskPath("EPHE\\seas_18.se1")), BytesOf("asteroids"));
+// A result that is not negative but reports a damaged file is a failure: the file is named and
+// the caller gets -1 in place of the values.
+TEST_F(EphemerisFilesTest, AResultThatReportsADamagedFileIsAFailure) {
+  testsupport::ScriptedPresenter presenter;
+  const uint64_t failures = EphemerisFileFailures();
+  char error[AS_MAXCH] = "";
+  int calls = 0;
+  const int32_t result = CallEphemeris(error, [&] {
+    ++calls;
+    std::snprintf(error, AS_MAXCH, "Ephemeris file EPHE\\/sepl_18.se1 is damaged (2).");
+    return int32_t(SEFLG_SWIEPH | SEFLG_SPEED);
+  });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(calls, 1);  // nothing beside the program to set aside
+  EXPECT_EQ(EphemerisFileFailures(), failures + 1);
+  ASSERT_EQ(presenter.Asked().size(), 1u);
+  EXPECT_NE(presenter.Asked()[0].text.find(u"EPHE/sepl_18.se1"), std::u16string::npos);
+
+  // A text that reports no damage leaves a result as it is.
+  const int32_t warned = CallEphemeris(error, [&] {
+    std::snprintf(error, AS_MAXCH, "using Moshier eph.; ");
+    return int32_t(SEFLG_MOSEPH);
+  });
+  EXPECT_EQ(warned, SEFLG_MOSEPH);
+  EXPECT_EQ(EphemerisFileFailures(), failures + 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -12,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "astro/archive/CSxArr.h"
+#include "astro/aspects/VoidMoonCenturies.h"
+#include "astro/ephemeris/DataFileLookup.h"
 #include "astro/sky/CAstroYearClose.h"
 #include "astro/sky/CAstroYearOpen.h"
-#include "astro/aspects/VoidMoonCenturies.h"
 #include "astro/sky/CenturyTablesLoad.h"
 #include "astro/sky/SkyCenturies.h"
-#include "astro/archive/CSxArr.h"
-#include "astro/ephemeris/DataFileLookup.h"
 #include "astro/tests/DataFileFixture.h"
 #include "tests/support/ScriptedPresenter.h"
 
@@ -37,6 +38,17 @@ struct YearSpec {
   SkyState start;
   std::vector<Event> events;
 };
+
+// A void-of-course file of century `code` without periods.
+Bytes EmptyVoidMoonFile(int code) {
+  Bytes bytes(kVoidMoonFileSize, 0);
+  for (int year = -1; year < 100; ++year) {
+    const size_t offset = year < 0 ? 0 : 4 + size_t(kVoidMoonYearSize) * year;
+    bytes[offset] = static_cast<uint8_t>((code + std::max(year, 0)) & 0xFF);
+    bytes[offset + 1] = static_cast<uint8_t>((code + std::max(year, 0)) >> 8);
+  }
+  return bytes;
+}
 
 // A century file of `code` whose years hold the given events (other years are empty).
 Bytes CenturyFile(int code, const std::map<int, YearSpec>& years) {
@@ -386,10 +398,7 @@ class SideBySideTries : public DataFileObserver {
 
 TEST_F(SkyCenturiesTest, TheTwoTablesLoadSideBySideAndEachReaderWaitsForItsOwn) {
   PutFixture();
-  Bytes voidMoon(kVoidMoonFileSize, 0);
-  voidMoon[0] = 10000 & 0xFF;
-  voidMoon[1] = 10000 >> 8;
-  PutOnDisk("MDC\\10000.mdc", voidMoon);
+  PutOnDisk("MDC\\10000.mdc", EmptyVoidMoonFile(10000));
   auto tries = std::make_shared<SideBySideTries>();
   const std::shared_ptr<DataFileObserver> previous = SetDataFileObserver(tries);
   StartLoadingCenturyTables();
@@ -415,22 +424,23 @@ class ThrowingTry : public DataFileObserver {
   std::string path_;
 };
 
+// A file that throws while it is read is named as damaged; every other century loads.
 TEST_F(SkyCenturiesTest, AFileThatThrowsInsideABlockOfTheWorkerIsNamedToTheFirstReader) {
   // Many centuries, so that the one that throws is read by a block of its own.
   for (int code = 5000; code <= 11900; code += 100) {
     PutCentury(code, {{0, {WithMoon(code / 100 % 12), {{60, 1, 1}}}}});
   }
-  Bytes voidMoon(kVoidMoonFileSize, 0);
-  voidMoon[0] = 10000 & 0xFF;
-  voidMoon[1] = 10000 >> 8;
-  PutOnDisk("MDC\\10000.mdc", voidMoon);
+  PutOnDisk("MDC\\10000.mdc", EmptyVoidMoonFile(10000));
   LoadedVoidMoonCenturies() = VoidMoonCenturies{};
   testsupport::ScriptedPresenter presenter;
   const std::shared_ptr<DataFileObserver> previous =
       SetDataFileObserver(std::make_shared<ThrowingTry>("QFC\\11000.qfc"));
   StartLoadingCenturyTables();
-  // The first reader waits for the load, which the file ended: the table stays as it was.
-  EXPECT_TRUE(SkyCenturies().centuries.empty());
+  // The first reader waits for the load: the century of the file alone is missing.
+  EXPECT_EQ(SkyCenturies().centuries.size(), 69u);
+  EXPECT_FALSE(SkyCenturyLoaded(11000));
+  EXPECT_TRUE(SkyCenturyLoaded(10900));
+  EXPECT_TRUE(SkyCenturyLoaded(11100));
   SetDataFileObserver(previous);
   const auto asked = presenter.Asked();
   ASSERT_EQ(asked.size(), 1u);

@@ -667,8 +667,8 @@ TEST_F(QFViewRefresh, AChartThatCannotBeComputedShowsTheNoticeAndNoPlaces) {
   }
   EXPECT_EQ(Cell(CQFView::kLunarDay, 0, 5), u"");
   EXPECT_EQ(presenter.Asked().size(), 1u);
-  const QImage notice = DrawnOnWhite([](QPainter& painter, int width, int height) {
-    DrawUncomputedNotice(painter, QRect(0, 0, width, height));
+  const QImage notice = DrawnOnWhite([this](QPainter& painter, int width, int height) {
+    DrawUncomputedNotice(painter, QRect(0, 0, width, height), view->Document().Chart);
   });
   const auto formula = [this](QPainter& painter, int width, int height) {
     view->FormulaWindow().DrawTo(painter, width, height);

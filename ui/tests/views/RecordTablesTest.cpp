@@ -324,3 +324,18 @@ TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
     EXPECT_EQ(Text(period, 0, 1), u"13.05 22:15:00");
   }
 }
+
+// A lunar day or a searched period that could not be computed shows a dash, never a value,
+// while the bodies of the chart are shown.
+TEST_F(RecordTablesTest, ALunarDayOrPeriodThatCouldNotBeComputedShowsADash) {
+  Fill();
+  ASSERT_NE(Text(lunarDay, 0, 5), u"");
+  ASSERT_NE(Text(period, 0, 1), u"—");
+  chart.LunarDay = 0;
+  chart.PeriodUncomputed = true;
+  Fill();
+  EXPECT_EQ(Text(lunarDay, 0, 5), u"—");
+  EXPECT_EQ(Text(period, 0, 1), u"—");
+  EXPECT_EQ(Text(period, 1, 1), u"—");
+  EXPECT_EQ(Text(angles, 1, 2), u"0°");
+}
