@@ -176,8 +176,8 @@ bool OpenedFromDisk(const std::string& path) {
 }
 
 // The files to try setting aside for a damage report naming `named`: those of them this
-// thread's library opened from disk, then the others it opened from disk; none set aside, nor
-// one found sound by an earlier try.
+// thread's library opened from disk, then the other ephemeris files it opened from disk; none
+// set aside, nor one found sound by an earlier try.
 std::vector<std::string> Suspects(const std::vector<std::string>& named) {
   std::vector<std::string> suspects;
   auto add = [&](const std::string& path) {
@@ -190,7 +190,9 @@ std::vector<std::string> Suspects(const std::vector<std::string>& named) {
   for (const std::string& path : named) {
     if (OpenedFromDisk(path)) add(path);
   }
-  for (const std::string& path : t_openedFromDisk) add(path);
+  for (const std::string& path : t_openedFromDisk) {
+    if (path.ends_with(".se1")) add(path);
+  }
   return suspects;
 }
 

@@ -44,8 +44,8 @@ uint64_t EphemerisFileFailures();
 // the one the text names and the files below the program folder that the calling thread's
 // library opened, each set aside in turn (SetDiskFileAside; the file stays as it is) with the
 // library's files opened again and `stillDamaged` called (it makes the call once more and
-// tells whether it still reports a damaged file); a file set aside that the mend did not need
-// is taken back. Each damaged file found, or named when none was found, is named in the
+// tells whether it still fails or reports a damaged file); a file set aside that the mend did not
+// need is taken back. Each damaged file found, or named when none was found, is named in the
 // damaged-files box once a run; nothing is ever written. True when the call was mended.
 bool RecoverFromDamagedEphemerisFile(const char* errorText,
                                      const std::function<bool()>& stillDamaged);
@@ -68,7 +68,8 @@ auto CallEphemeris(char* errorText, Call call) {
     const bool mended = RecoverFromDamagedEphemerisFile(errorText, [&] {
       errorText[0] = '\0';
       result = call();
-      return damaged();
+      // A failure with a text counts; one without (a moonrise that does not come) is a result.
+      return (result < 0 && errorText[0] != '\0') || damaged();
     });
     if (!mended) result = Result(-1);
   }
