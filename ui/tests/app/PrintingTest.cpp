@@ -760,6 +760,78 @@ TEST_F(PrintingTest, EveryOpenRecordTakesTheLandscapeLayoutAndPrintsInsideTheShe
   }
 }
 
+TEST_F(PrintingTest, ThePrintDialogsOrientationIsFollowedByEveryOpenRecordAndStored) {
+  CMainFrame& frame = MakePrintingFrame();
+  frame.Dispatch(kCmdNewRecord);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  CQFView* shown = OpenViewAt(0);
+  ShowPageLayout(*shown);
+  const QRect portraitFormula = shown->FormulaWindow().geometry();
+  const auto printTurned = [&](QPageLayout::Orientation orientation) {
+    dialogs_.ScriptPrintDialogs({[orientation](QPrinter& printer) {
+      printer.setPageOrientation(orientation);
+      return true;
+    }});
+    frame.Dispatch(kCmdPrintAllOpen);
+    ASSERT_EQ(PdfInfo(Pdf()).at("Pages"), "2");
+  };
+
+  printTurned(QPageLayout::Landscape);
+  EXPECT_EQ(frame.Printer().mode.orientation, 2);
+  EXPECT_EQ(SettingsAsPythonReadsThem()["Page Portrait"], "0");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OpenViewAt(i)->Orientation(), u"LAND") << i;
+    EXPECT_EQ(OpenViewAt(i)->Block(u"QF")->PageRectangle(), (PageRect{1738, 250, 2599, 1066}));
+  }
+  EXPECT_NE(shown->FormulaWindow().geometry(), portraitFormula);
+  // 600 dpi landscape: the frame's inner line 239 + 23 device pixels in from every edge; the
+  // formula inks the right half inside it and nothing runs over its bottom.
+  const int frameInside = At150(239 + 23) + 3;
+  for (int number = 1; number <= 2; ++number) {
+    const GreyPage page = RenderPage(Pdf(), number);
+    ASSERT_GT(page.width, page.height);
+    EXPECT_LT(page.Darkest(page.width / 2, frameInside, page.width - frameInside,
+                           page.height - frameInside),
+              128)
+        << number;
+    EXPECT_EQ(page.Darkest(0, page.height - At150(239) + 4, page.width, page.height), 255)
+        << number;
+  }
+
+  // Turned back by the next print dialog.
+  printTurned(QPageLayout::Portrait);
+  EXPECT_EQ(frame.Printer().mode.orientation, 1);
+  EXPECT_EQ(SettingsAsPythonReadsThem()["Page Portrait"], "1");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OpenViewAt(i)->Orientation(), u"PORT") << i;
+    EXPECT_EQ(OpenViewAt(i)->Block(u"QF")->PageRectangle(), (PageRect{107, 1487, 1200, 2631}));
+  }
+  EXPECT_EQ(shown->FormulaWindow().geometry(), portraitFormula);
+  const GreyPage page = RenderPage(Pdf(), 2);
+  EXPECT_LT(page.width, page.height);
+  // The formula in the lower left, inside the frame.
+  EXPECT_LT(page.Darkest(frameInside, page.height / 2, page.width / 2, page.height - frameInside),
+            128);
+}
+
+TEST_F(PrintingTest, ThePortraitPagePrintsTheLunarDayInAPlaceOfItsOwn) {
+  CMainFrame& frame = MakePrintingFrame();
+  // 600 dpi on A4 from the page origin of 10 mm, in pixels of the 150 dpi picture.
+  const float px = 600 * 0.0398406374501992f * 0.1f;
+  const auto at = [px](int tenths) { return At150(double(float(tenths) * px) + 239); };
+  const PageRect day = CurrentView()->Block(u"DT")->PageRectangle();
+  for (const bool printed : {true, false}) {
+    PrintFlags().fill(true);
+    PrintFlags()[kPrintLunarDay] = printed;
+    AcceptPrint();
+    frame.Dispatch(kCmdPrint);
+    const GreyPage page = RenderPage(Pdf(), 1);
+    EXPECT_EQ(page.Darkest(at(day.Left), at(day.Top), at(day.Right), at(day.Bottom)) < 128,
+              printed);
+  }
+}
+
 TEST_F(PrintingTest, EveryDefaultBlockPrintsInsideThePageFrame) {
   CMainFrame& frame = MakePrintingFrame();
   CQFView* view = CurrentView();
