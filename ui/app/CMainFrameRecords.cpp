@@ -77,8 +77,9 @@ QPoint NextCascadePlace(QPoint place, QSize area) {
 // standing at `cascade`, and the cascade place it took. The cascade place, or its start when it
 // would not fit there but fits at the start; a window as large as the area starts at its edge.
 // A place where an open window has its corner is passed over, so that the new one never hides
-// it: when the edge is taken, the window takes the first free cascade place and gives up what
-// does not fit there; only when every place is taken does it go to the first.
+// it: when every such place is taken, the window takes the first free cascade place where its
+// minimum fits and gives up what does not fit there; only when there is none does it go to the
+// first.
 std::pair<QRect, QPoint> CascadePlace(QPoint cascade, QSize size, QSize area,
                                       const QMdiSubWindow& made) {
   const QPoint start(kCascadeStep, kCascadeStep);
@@ -108,13 +109,17 @@ std::pair<QRect, QPoint> CascadePlace(QPoint cascade, QSize size, QSize area,
   for (const QPoint place : places) {
     if (free(atEdge(place))) return {QRect(atEdge(place), size), place};
   }
+  // Then the cascade's own places from where it stands, where at least the window's minimum
+  // fits.
   const QSize least = made.minimumSize();
-  const auto shrunk = [&](QPoint at) {
-    return QRect(at, size.boundedTo(QSize(area.width() - at.x(), area.height() - at.y()))
-                         .expandedTo(least));
-  };
-  for (const QPoint place : places) {
-    if (free(place)) return {shrunk(place), place};
+  QPoint place = cascade;
+  for (int step = 0; step < std::max(area.width(), area.height()); ++step) {
+    const QSize room(area.width() - place.x(), area.height() - place.y());
+    if (free(place) && room.width() >= least.width() && room.height() >= least.height()) {
+      return {QRect(place, size.boundedTo(room)), place};
+    }
+    place = NextCascadePlace(place, area);
+    if (place == cascade) break;
   }
   return {QRect(atEdge(places.front()), size), places.front()};
 }

@@ -148,23 +148,34 @@ TEST_F(RecordWindowsTest, NewWindowsKeepTheStoredSizeAndTheCascadeWrapsWhereOneW
   StoreQFView(u"0|0|600|400");
   frame_->CascadePosition() = QPoint(10, 10);
   const QRect client = Client();
+  // Until the cascade first wraps, every window at its place with the stored size.
   QPoint expected(10, 10);
-  int wraps = 0;
-  for (int n = 0; n < 60; ++n) {
-    if (!client.contains(QRect(expected, QSize(600, 400)))) {
-      expected = QPoint(10, 10);
-      ++wraps;
-    }
+  std::vector<QPoint> corners;
+  while (client.contains(QRect(expected, QSize(600, 400)))) {
     CChildFrame* child = Open();
-    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400))) << n;
+    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400)));
     EXPECT_FALSE(child->isMaximized());
+    corners.push_back(child->pos());
     expected += QPoint(10, 10);
-    if (expected.x() >= client.width() - 50 || expected.y() >= client.height() - 50) {
-      expected = QPoint(10, 10);
-    }
-    EXPECT_EQ(frame_->CascadePosition(), expected) << n;
+    ASSERT_LT(corners.size(), 100u);
   }
-  EXPECT_GE(wraps, 1);
+  ASSERT_GE(corners.size(), 2u);
+  // Then the cascade's places that hold the window's minimum, the window giving up what does
+  // not fit; once every place is taken, windows open over others.
+  int places = 0;
+  for (QPoint at(10, 10); at.x() < client.width() - 50 && at.y() < client.height() - 50;
+       at += QPoint(10, 10)) {
+    const QSize least = frame_->MdiArea()->subWindowList()[0]->minimumSize();
+    if (at.x() + least.width() <= client.width() && at.y() + least.height() <= client.height())
+      ++places;
+  }
+  for (int n = int(corners.size()); n < 60; ++n) {
+    CChildFrame* child = Open();
+    const bool seen = std::find(corners.begin(), corners.end(), child->pos()) != corners.end();
+    EXPECT_EQ(seen, n >= places) << n;
+    EXPECT_GE(child->width(), child->minimumWidth());
+    corners.push_back(child->pos());
+  }
   EXPECT_EQ(OpenViewCount(), 60);
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
 }
@@ -181,12 +192,8 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
     const QSize least = child->minimumSize();
     const QSize fitted(std::max(client.width(), least.width()),
                        std::max(client.height(), least.height()));
-    // The first as large as the area at its corner; the next ones, whose corner would be
-    // taken there, at their cascade places with what fits there, never below the minimum.
-    const QSize room(client.width() - cascade.x(), client.height() - cascade.y());
-    const QRect expected = n == 0 ? QRect(QPoint(0, 0), fitted)
-                                  : QRect(cascade, fitted.boundedTo(room).expandedTo(least));
-    EXPECT_EQ(child->geometry(), expected) << n;
+    // As large as the area at its corner: no cascade place holds even the minimum.
+    EXPECT_EQ(child->geometry(), QRect(QPoint(0, 0), fitted)) << n;
     cascade += QPoint(10, 10);
     if (cascade.x() >= client.width() - 50 || cascade.y() >= client.height() - 50) {
       cascade = QPoint(10, 10);
