@@ -308,6 +308,9 @@ class CMainFrame : public QMainWindow {
   void PrintRecords(bool all, int pages, const QString& title);
   // Lays out and repaints every open view in page-layout mode.
   void RelayoutPageViews();
+  // The printer's orientation becomes the device mode's and "Page Portrait", and every open
+  // view takes its layout (page setup and the print dialog).
+  void TakePageOrientation();
 
   StartupHooks hooks_;
   QStackedWidget* pages_ = nullptr;

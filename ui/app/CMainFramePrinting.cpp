@@ -257,7 +257,8 @@ void CMainFrame::PrintRecords(bool all, int pages, const QString& title) {
   const std::u16string fileName =
       all ? title.toStdU16String() + u".pdf" : RecordFileName(remembered->Document().Chart, u"pdf");
   if (!ChoosePrintTarget(printer, fileName, true)) return;
-  Printer().mode = DeviceModeOf(printer, Portrait(printer));
+  // The dialog may have turned the paper: the open records take its layouts before they print.
+  TakePageOrientation();
   SetMonochromePrinting(Printer().mode.colour == 1);
   RunPrintJob(printer, title);
   SetMonochromePrinting(false);
@@ -356,10 +357,14 @@ void CMainFrame::OnPageSetup() {
   const QMarginsF chosen = setup.pageLayout().margins(QPageLayout::Millimeter);
   margins_ = {int(std::lround(chosen.left() * 100)), int(std::lround(chosen.top() * 100)),
               int(std::lround(chosen.right() * 100)), int(std::lround(chosen.bottom() * 100))};
-  const bool portrait = Portrait(printer);
-  Printer().mode = DeviceModeOf(printer, portrait);
-  RegWriteBool(kRegPagePortrait, portrait);
   RegWriteString(kRegPage, FormatRectText(margins_[0], margins_[1], margins_[2], margins_[3]));
+  TakePageOrientation();
+}
+
+void CMainFrame::TakePageOrientation() {
+  const bool portrait = Portrait(*Printer().printer);
+  Printer().mode = DeviceModeOf(*Printer().printer, portrait);
+  RegWriteBool(kRegPagePortrait, portrait);
   // Every open view takes the rectangles of the page's orientation, not only the shown layouts.
   for (int index = 0; index < OpenViewCount(); ++index) OpenViewAt(index)->FollowOrientation();
   RelayoutPageViews();

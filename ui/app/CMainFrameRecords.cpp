@@ -3,9 +3,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "astro/chart/AstroIds.h"
 #include "astro/codec/ChartLineCodec.h"
@@ -60,6 +63,67 @@ bool RefusedForType(CQFView* view, std::u16string_view text) {
 // "OvkDir" becomes the folder of `path`, with its trailing "/"; nothing for a bare name.
 void RememberChartFolder(std::u16string_view path) { RememberChooserFolder(kRegOvkDir, path); }
 
+// The cascade place after `place` in an area of `area` pixels: a step on, back to the start
+// once it comes within the margin of the right or bottom edge.
+QPoint NextCascadePlace(QPoint place, QSize area) {
+  place += QPoint(kCascadeStep, kCascadeStep);
+  if (place.x() >= area.width() - kCascadeMargin || place.y() >= area.height() - kCascadeMargin) {
+    place = QPoint(kCascadeStep, kCascadeStep);
+  }
+  return place;
+}
+
+// Where the new record window `made` of `size` goes in an area of `area` pixels, the cascade
+// standing at `cascade`, and the cascade place it took. The cascade place, or its start when it
+// would not fit there but fits at the start; a window as large as the area starts at its edge.
+// A place where an open window has its corner is passed over, so that the new one never hides
+// it: when every such place is taken, the window takes the first free cascade place where its
+// minimum fits and gives up what does not fit there; only when there is none does it go to the
+// first.
+std::pair<QRect, QPoint> CascadePlace(QPoint cascade, QSize size, QSize area,
+                                      const QMdiSubWindow& made) {
+  const QPoint start(kCascadeStep, kCascadeStep);
+  const auto fits = [&](QPoint at) {
+    return at.x() + size.width() <= area.width() && at.y() + size.height() <= area.height();
+  };
+  const auto fitted = [&](QPoint at) { return !fits(at) && fits(start) ? start : at; };
+  const auto atEdge = [&](QPoint at) {
+    return QPoint(std::min(at.x(), std::max(area.width() - size.width(), 0)),
+                  std::min(at.y(), std::max(area.height() - size.height(), 0)));
+  };
+  std::vector<QPoint> taken;
+  for (const QMdiSubWindow* open : made.mdiArea()->subWindowList()) {
+    if (open != &made && !open->isMinimized()) taken.push_back(open->pos());
+  }
+  const auto free = [&](QPoint at) {
+    return std::find(taken.begin(), taken.end(), at) == taken.end();
+  };
+  // The cascade's places from the first; it returns to its start within as many steps as the
+  // area has pixels across.
+  std::vector<QPoint> places{fitted(cascade)};
+  for (int step = 0; step < std::max(area.width(), area.height()); ++step) {
+    const QPoint next = fitted(NextCascadePlace(places.back(), area));
+    if (next == places.front()) break;
+    places.push_back(next);
+  }
+  for (const QPoint place : places) {
+    if (free(atEdge(place))) return {QRect(atEdge(place), size), place};
+  }
+  // Then the cascade's own places from where it stands, where at least the window's minimum
+  // fits.
+  const QSize least = made.minimumSize();
+  QPoint place = cascade;
+  for (int step = 0; step < std::max(area.width(), area.height()); ++step) {
+    const QSize room(area.width() - place.x(), area.height() - place.y());
+    if (free(place) && room.width() >= least.width() && room.height() >= least.height()) {
+      return {QRect(place, size.boundedTo(room)), place};
+    }
+    place = NextCascadePlace(place, area);
+    if (place == cascade) break;
+  }
+  return {QRect(atEdge(places.front()), size), places.front()};
+}
+
 // The most record windows a chart file opens without asking.
 constexpr size_t kWindowsOpenedUnasked = 30;
 
@@ -107,23 +171,13 @@ void CMainFrame::OnNewRecord() {
                                      client.height() - kMaximisedBottomGap - 1));
   } else {
     // Only a size larger than the whole area is fitted into it, never below the window's
-    // minimum; a window that does not fit at its cascade place starts the cascade again.
+    // minimum.
     const QSize least = frame->minimumSize();
     const QSize size(std::max(std::min(width, client.width()), least.width()),
                      std::max(std::min(height, client.height()), least.height()));
-    if (cascade.x() + size.width() > client.width() ||
-        cascade.y() + size.height() > client.height()) {
-      cascade = QPoint(kCascadeStep, kCascadeStep);
-    }
-    // A window as large as the area starts at its edge.
-    geometry = QRect(QPoint(std::min(cascade.x(), std::max(client.width() - size.width(), 0)),
-                            std::min(cascade.y(), std::max(client.height() - size.height(), 0))),
-                     size);
-    cascade += QPoint(kCascadeStep, kCascadeStep);
-    if (cascade.x() >= client.width() - kCascadeMargin ||
-        cascade.y() >= client.height() - kCascadeMargin) {
-      cascade = QPoint(kCascadeStep, kCascadeStep);
-    }
+    const auto [placed, place] = CascadePlace(cascade, size, client.size(), *frame);
+    geometry = placed;
+    cascade = NextCascadePlace(place, client.size());
   }
   frame->setGeometry(geometry);
 
@@ -270,9 +324,13 @@ void CMainFrame::OnImportZet() {
   if (RefusedForType(CurrentView(), u"Импорт возможен только для формул по владению!")) return;
   if (RecordBaseDialog() == nullptr) {
     auto dialog = std::make_unique<IDbViewDlg>(this);
-    const QRect place = FitStoredPlacement(
-        ParseRectText(RegReadString(kRegDBView, u"110|25|900|600")), AvailableScreenArea(*this));
+    // The stored size only, shrunk where the screen is smaller, so that the dialog shows whole
+    // with its frame.
+    const QRect place =
+        FitStoredPlacement(ParseRectText(RegReadString(kRegDBView, u"110|25|900|600")),
+                           AvailableScreenArea(*this), WindowFrameMargins(*dialog));
     dialog->resize(place.size());
+    CentreOnOwner(*dialog);
     SetRecordBaseDialog(std::move(dialog));
   }
   IDbViewDlg* dialog = RecordBaseDialog();

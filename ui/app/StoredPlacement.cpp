@@ -15,22 +15,36 @@ int Within(int64_t value, int64_t low, int64_t high) {
   return int(std::max(low, std::min(value, high)));
 }
 
+// A window of `width` × `height` (client pixels) with its frame's corner at `corner` fitted
+// onto `screen` with `frame` around it: the size within `least` and the screen's, the corner
+// moved as little as the whole framed window needs.
+QRect FitFramed(QPoint corner, int64_t width, int64_t height, const QRect& screen,
+                const QMargins& frame, QSize least) {
+  const int64_t across = int64_t(frame.left()) + frame.right();
+  const int64_t down = int64_t(frame.top()) + frame.bottom();
+  const int fittedWidth =
+      Within(width, least.width(), std::max<int64_t>(least.width(), screen.width() - across));
+  const int fittedHeight =
+      Within(height, least.height(), std::max<int64_t>(least.height(), screen.height() - down));
+  const int64_t right = int64_t(screen.left()) + screen.width();
+  const int64_t bottom = int64_t(screen.top()) + screen.height();
+  return QRect(Within(corner.x(), screen.left(), right - fittedWidth - across),
+               Within(corner.y(), screen.top(), bottom - fittedHeight - down), fittedWidth,
+               fittedHeight);
+}
+
+// Gives `window` the corner and size of `place`.
+void Place(QWidget& window, const QRect& place) {
+  window.move(place.topLeft());
+  window.resize(place.size());
+}
+
 }  // namespace
 
 QRect FitStoredPlacement(const std::array<int, 4>& place, const QRect& screen,
                          const QMargins& frame) {
-  const int64_t least[] = {kLeastStoredWindow.width(), kLeastStoredWindow.height()};
-  const int64_t across = int64_t(frame.left()) + frame.right();
-  const int64_t down = int64_t(frame.top()) + frame.bottom();
-  const int width = Within(int64_t(place[2]) - place[0], least[0],
-                           std::max<int64_t>(least[0], screen.width() - across));
-  const int height = Within(int64_t(place[3]) - place[1], least[1],
-                            std::max<int64_t>(least[1], screen.height() - down));
-  // The corner moves as little as it must for the whole framed window to lie on the screen.
-  const int64_t right = int64_t(screen.left()) + screen.width();
-  const int64_t bottom = int64_t(screen.top()) + screen.height();
-  return QRect(Within(place[0], screen.left(), right - width - across),
-               Within(place[1], screen.top(), bottom - height - down), width, height);
+  return FitFramed(QPoint(place[0], place[1]), int64_t(place[2]) - place[0],
+                   int64_t(place[3]) - place[1], screen, frame, kLeastStoredWindow);
 }
 
 QMargins WindowFrameMargins(const QWidget& window) {
@@ -47,10 +61,25 @@ QMargins WindowFrameMargins(const QWidget& window) {
 }
 
 void PlaceStoredWindow(QWidget& window, const std::array<int, 4>& place) {
-  const QRect fitted =
-      FitStoredPlacement(place, AvailableScreenArea(window), WindowFrameMargins(window));
-  window.move(fitted.topLeft());
-  window.resize(fitted.size());
+  Place(window, FitStoredPlacement(place, AvailableScreenArea(window), WindowFrameMargins(window)));
+}
+
+QRect CentredPlacement(QPoint centre, QSize size, QSize least, const QRect& screen,
+                       const QMargins& frame) {
+  QRect outer(QPoint(), size.grownBy(frame));
+  outer.moveCenter(centre);
+  return FitFramed(outer.topLeft(), size.width(), size.height(), screen, frame, least);
+}
+
+void CentreOnOwner(QWidget& window) {
+  const QWidget* owner = window.parentWidget();
+  const QRect area = AvailableScreenArea(owner != nullptr ? *owner : window);
+  const QPoint centre =
+      owner != nullptr ? owner->mapToGlobal(owner->rect().center()) : area.center();
+  // A layout's least size holds even where the widget states none.
+  const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+  Place(window,
+        CentredPlacement(centre, window.size(), least, area, WindowFrameMargins(window)));
 }
 
 QRect AvailableScreenArea(const QWidget& widget) {

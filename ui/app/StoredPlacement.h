@@ -31,6 +31,18 @@ QMargins WindowFrameMargins(const QWidget& window);
 // screen of `window`, frame included).
 void PlaceStoredWindow(QWidget& window, const std::array<int, 4>& place);
 
+// A window of `size` (client pixels, never below `least`) with the window manager's `frame`
+// round it, centred on `centre` and fitted onto `screen`: shrunk and moved as little as the
+// whole framed window needs to lie on the screen. The corner is the frame's, the size the
+// client's.
+QRect CentredPlacement(QPoint centre, QSize size, QSize least, const QRect& screen,
+                       const QMargins& frame);
+
+// Moves the top-level `window` to the centre of the widget it belongs to (of its screen without
+// one) and fits it there: at its present size, never below its minimum, shrunk and moved as
+// little as it must for the whole window with its frame to lie in the screen's available area.
+void CentreOnOwner(QWidget& window);
+
 // The placement of the top-level `window` as PlaceStoredWindow takes it back:
 // "left|top|left + width|top + height", pixels on the screen (the frame's top left corner and
 // the client's size).

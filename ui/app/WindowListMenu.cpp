@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "ui/views/CChildFrame.h"
+
 namespace {
 
 // Marks the menu's actions that list windows, so that the next opening replaces them.
@@ -35,7 +37,11 @@ void FillWindowList(QMenu& menu, QMdiArea& area) {
     QPointer<QMdiArea> owner(&area);
     QObject::connect(item, &QAction::triggered, &menu, [chosen, owner] {
       if (chosen == nullptr || owner == nullptr) return;
-      if (chosen->isMinimized()) chosen->showNormal();
+      if (chosen->isMinimized()) {
+        // The program restores it: nothing the user sized.
+        const CChildFrame::ProgramPlacing placing(*owner);
+        chosen->showNormal();
+      }
       owner->setActiveSubWindow(chosen);
     });
   }

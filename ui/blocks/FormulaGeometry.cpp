@@ -185,7 +185,11 @@ QSizeF ArrowHeadSize(double s, bool print) {
   constexpr double kMinLength = 7.0;
   constexpr double kMinWidth = 6.0;
   const double pen = 0.5 * s;
-  if (print) return {std::min(1.8 * s, 12.0) * pen, std::min(4.0 * s, 16.0) * pen};
+  // A small picture's heads are never below the screen's smallest.
+  if (print) {
+    return {std::max(kMinLength, std::min(1.8 * s, 12.0) * pen),
+            std::max(kMinWidth, std::min(4.0 * s, 16.0) * pen)};
+  }
   return {std::max(kMinLength, 2.5 * s * pen), std::max(kMinWidth, 4.0 * s * pen)};
 }
 

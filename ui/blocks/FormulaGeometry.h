@@ -86,7 +86,7 @@ void SeparateBodies(CChart& chart, int kept, int width);
 
 // The arrowhead of a link at scale `s`, pixels: length (width()) and width (height()) in
 // widths of the link's pen of 0.5·s; on the screen 2.5·s by 4·s, never below 7 by 6 pixels;
-// printed min(1.8·s, 12) by min(4·s, 16).
+// printed min(1.8·s, 12) by min(4·s, 16), never below the screen's 7 by 6 pixels.
 QSizeF ArrowHeadSize(double s, bool print);
 
 // The outline of a cycle box, pixels: four quarter arcs of `diameter` from the upper left,

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeWidget>
@@ -17,6 +16,7 @@
 #include "core/text/Format.h"
 #include "core/text/LetterCase.h"
 #include "core/time/CoordinateTexts.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/blocks/UpDownControl.h"
 #include "ui/dialogs/NameSearch.h"
 #include "ui/dialogs/ReportList.h"
@@ -113,9 +113,9 @@ IAtlasDlg::IAtlasDlg(QWidget* parent)
   setMinimumSize(PlaceFields(natural), 240);
   naturalWidth_ = natural;
   PlaceFields(0);
-  const QSize screenRoom = screen()->availableGeometry().size();
-  resize(std::max(std::min(std::max(natural, 860), screenRoom.width()), minimumWidth()),
-         std::min(460, screenRoom.height()));
+  resize(std::max(natural, 860), 460);
+  // Shrunk where the screen is smaller, so that it shows whole with its frame.
+  CentreOnOwner(*this);
 }
 
 IAtlasDlg::~IAtlasDlg() {

@@ -12,6 +12,7 @@
 #include "core/settings/SettingNames.h"
 #include "platform/MessageBox.h"
 #include "platform/OsPath.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/NameSearch.h"
 #include "ui/dialogs/ReportList.h"
 
@@ -79,6 +80,8 @@ IRecordMatchDlg::IRecordMatchDlg(CRecordBase& reference, CRecordBase left, QWidg
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 1);
   resize(860, 460);
+  // Shrunk where the screen is smaller, so that it shows whole with its frame.
+  CentreOnOwner(*this);
 }
 
 void IRecordMatchDlg::OnSearch() {

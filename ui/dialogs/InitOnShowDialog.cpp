@@ -1,8 +1,8 @@
 #include "ui/dialogs/InitOnShowDialog.h"
 
-#include <QScreen>
 #include <QShowEvent>
-#include <algorithm>
+
+#include "ui/app/StoredPlacement.h"
 
 void InitOnShowDialog::showEvent(QShowEvent* event) {
   if (!initialised_) {
@@ -13,16 +13,7 @@ void InitOnShowDialog::showEvent(QShowEvent* event) {
 }
 
 void InitOnShowDialog::CentreOnParent() {
-  QWidget* owner = parentWidget();
-  if (owner == nullptr) return;
+  if (parentWidget() == nullptr) return;
   adjustSize();
-  QRect place = rect();
-  place.moveCenter(owner->mapToGlobal(owner->rect().center()));
-  // Kept on the parent's screen, as a dialog centred near an edge would not be whole.
-  if (const QScreen* screen = owner->screen()) {
-    const QRect area = screen->availableGeometry();
-    place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width() + 1)));
-    place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height() + 1)));
-  }
-  move(place.topLeft());
+  CentreOnOwner(*this);
 }

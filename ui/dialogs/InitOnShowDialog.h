@@ -13,8 +13,8 @@ class InitOnShowDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Moves the dialog, at its layout's size, to the centre of its parent, within the parent's
-  // screen (nothing without a parent).
+  // Moves the dialog, at its layout's size, to the centre of its parent, whole with its frame
+  // on the parent's screen (nothing without a parent).
   void CentreOnParent();
 
  private:

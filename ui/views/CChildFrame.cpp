@@ -21,13 +21,13 @@ void CChildFrame::Create(QMdiArea* area) {
     if (window == this) view_.OnSetFocus();
   });
   // The size events of maximising come before the state is set: the placement is stored again
-  // on every change of state the user makes (title buttons, the window menu, the menu bar's
-  // buttons of a maximised window), not on one the program makes.
+  // when the user maximises a window or restores a maximised one (title buttons, the window
+  // menu, the menu bar's buttons of a maximised window), not when the program does.
   connect(this, &QMdiSubWindow::windowStateChanged, this,
           [this](Qt::WindowStates before, Qt::WindowStates now) {
-            // Activation changes the state too: only maximising and restoring count.
-            constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowMinimized;
-            if ((before ^ now) & kSized && !ProgramPlaced()) view_.StorePlacement(now);
+            // Activation changes the state too; minimising and restoring a minimised window
+            // leave the size as it was, so they store nothing.
+            if (SizedByStateChange(before, now) && !ProgramPlaced()) view_.StorePlacement(now);
           });
   setMinimumSize(minimumSizeHint());
 }
@@ -46,8 +46,22 @@ bool CChildFrame::event(QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress: {
-      const QScopedValueRollback<bool> input(handlingInput_, true);
-      return QMdiSubWindow::event(event);
+      // Stored once the input is handled: a title button that minimises or restores a
+      // minimised window sizes it before its state changes.
+      const Qt::WindowStates before = windowState();
+      bool handled = false;
+      bool placed = false;
+      {
+        const QScopedValueRollback<bool> input(handlingInput_, true);
+        const QScopedValueRollback<bool> moved(placedByInput_, false);
+        handled = QMdiSubWindow::event(event);
+        placed = placedByInput_;
+      }
+      const Qt::WindowStates now = windowState();
+      if (placed && !((before | now) & Qt::WindowMinimized) && !ProgramPlaced()) {
+        view_.StorePlacement(now);
+      }
+      return handled;
     }
     default:
       return QMdiSubWindow::event(event);
@@ -56,12 +70,16 @@ bool CChildFrame::event(QEvent* event) {
 
 void CChildFrame::moveEvent(QMoveEvent* event) {
   QMdiSubWindow::moveEvent(event);
-  if (handlingInput_) view_.StorePlacement(windowState());
+  if (handlingInput_) placedByInput_ = true;
 }
 
 void CChildFrame::resizeEvent(QResizeEvent* event) {
   QMdiSubWindow::resizeEvent(event);
-  if (handlingInput_) view_.StorePlacement(windowState());
+  if (handlingInput_) placedByInput_ = true;
+}
+
+bool CChildFrame::SizedByStateChange(Qt::WindowStates before, Qt::WindowStates now) {
+  return ((before ^ now) & Qt::WindowMaximized) && !((before | now) & Qt::WindowMinimized);
 }
 
 CChildFrame::ProgramPlacing::ProgramPlacing(QMdiArea& area) {

@@ -13,7 +13,8 @@ class QResizeEvent;
 
 // The record window: an MDI sub-window whose whole client area is its record view. It deletes
 // itself once closed. Its placement is stored as "QFView" only when the user moves or sizes it
-// (its title bar and borders, the move and size of its system menu) or maximises or restores it.
+// (its title bar and borders, the move and size of its system menu), maximises it or restores a
+// maximised one; minimising and restoring a minimised window store nothing.
 class CChildFrame : public QMdiSubWindow {
  public:
   // The title is "Document" until the view sets a caption.
@@ -47,15 +48,19 @@ class CChildFrame : public QMdiSubWindow {
   void closeEvent(QCloseEvent* event) override;
   // Marks the mouse and key input the frame handles itself as the user's.
   bool event(QEvent* event) override;
-  // A move or size made while the frame handles the user's input is stored.
+  // A move or size made while the frame handles the user's input is stored once it is handled.
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Whether the program is placing the window right now.
   bool ProgramPlaced() const { return programPlacing_ > 0; }
+  // Whether going from `before` to `now` maximises the window or restores a maximised one.
+  static bool SizedByStateChange(Qt::WindowStates before, Qt::WindowStates now);
 
   CQFView view_;
   int programPlacing_ = 0;
   bool handlingInput_ = false;
+  // The input being handled moved or sized the window.
+  bool placedByInput_ = false;
 };

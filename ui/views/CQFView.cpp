@@ -110,7 +110,7 @@ constexpr std::array<BlockDef, CQFView::kBlockCount> kBlockDefs{{
     {u"FR", u"1321|269|1778|757", u"2338|1120|2601|1407", kPrintScores},
     {u"YR", u"1320|765|1774|1276", u"2338|1411|2607|1710", kPrintCosmogramYears},
     {u"RN", u"1315|1291|1779|1449", u"2338|1718|2613|1812", kPrintFormulaTime},
-    {u"DT", u"828|187|1667|266", u"38|170|1014|236", kPrintLunarDay},
+    {u"DT", u"104|203|820|251", u"38|170|1014|236", kPrintLunarDay},
     {u"TD", u"828|187|1667|266", u"1592|17|2710|157", kPrintDate},
     {u"TN", u"828|22|1846|99", u"40|46|1329|118", -1},
     {u"TP", u"828|138|1846|195", u"40|128|1544|182", kPrintPlace},

@@ -11,6 +11,8 @@ std::u16string DateLineText(const CChart& chart) {
 }
 
 std::u16string PlaceLineText(const CChart& chart) {
-  return chart.Place + u" (" + FormatCoordinate(chart.Latitude, u'n', u's') + u", " +
-         FormatCoordinate(chart.Longitude, u'e', u'w') + u")";
+  const std::u16string coordinates = FormatCoordinate(chart.Latitude, u'n', u's') + u", " +
+                                     FormatCoordinate(chart.Longitude, u'e', u'w');
+  if (chart.Place.empty()) return coordinates;
+  return chart.Place + u" (" + coordinates + u")";
 }

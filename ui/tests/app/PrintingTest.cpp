@@ -96,6 +96,25 @@ std::map<std::string, std::string> PdfInfo(const fs::path& pdf) {
 // Device pixels at 600 dpi to pixels of the 150 dpi picture.
 int At150(double device) { return int(device / 4.0); }
 
+// The 600 dpi frame's inner line, 239 + 23 device pixels in from every edge, in pixels of the
+// 150 dpi picture with its pen.
+const int kFrameInside = At150(239 + 23) + 3;
+
+// Each of the first `pages` pages of `pdf` is landscape, the formula inks its right half inside
+// the frame and nothing runs over the frame's bottom towards the paper's edge.
+void ExpectLandscapeFormulasInsideTheFrame(const fs::path& pdf, int pages) {
+  for (int number = 1; number <= pages; ++number) {
+    const GreyPage page = RenderPage(pdf, number);
+    ASSERT_GT(page.width, page.height);
+    EXPECT_LT(page.Darkest(page.width / 2, kFrameInside, page.width - kFrameInside,
+                           page.height - kFrameInside),
+              128)
+        << number;
+    EXPECT_EQ(page.Darkest(0, page.height - At150(239) + 4, page.width, page.height), 255)
+        << number;
+  }
+}
+
 // A group window as the print job sees it, recording what it is given.
 class RecordingGroup : public GroupTablePrinting {
  public:
@@ -744,19 +763,67 @@ TEST_F(PrintingTest, EveryOpenRecordTakesTheLandscapeLayoutAndPrintsInsideTheShe
   AcceptPrint();
   frame.Dispatch(kCmdPrintAllOpen);
   ASSERT_EQ(PdfInfo(Pdf()).at("Pages"), "2");
-  // 600 dpi landscape: the frame's inner line 239 + 23 device pixels in from every edge.
-  const int frameInside = At150(239 + 23) + 3;
-  for (int number = 1; number <= 2; ++number) {
-    const GreyPage page = RenderPage(Pdf(), number);
-    ASSERT_GT(page.width, page.height);
-    // The formula inks the right half, inside the frame.
-    EXPECT_LT(page.Darkest(page.width / 2, frameInside, page.width - frameInside,
-                           page.height - frameInside),
-              128)
-        << number;
-    // Nothing runs over the frame's bottom towards the paper's edge.
-    EXPECT_EQ(page.Darkest(0, page.height - At150(239) + 4, page.width, page.height), 255)
-        << number;
+  ExpectLandscapeFormulasInsideTheFrame(Pdf(), 2);
+}
+
+TEST_F(PrintingTest, ThePrintDialogsOrientationIsFollowedByEveryOpenRecordAndStored) {
+  CMainFrame& frame = MakePrintingFrame();
+  frame.Dispatch(kCmdNewRecord);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenViewCount(), 2);
+  CQFView* shown = OpenViewAt(0);
+  ShowPageLayout(*shown);
+  const QRect portraitFormula = shown->FormulaWindow().geometry();
+  const auto printTurned = [&](QPageLayout::Orientation orientation) {
+    dialogs_.ScriptPrintDialogs({[orientation](QPrinter& printer) {
+      printer.setPageOrientation(orientation);
+      return true;
+    }});
+    frame.Dispatch(kCmdPrintAllOpen);
+    ASSERT_EQ(PdfInfo(Pdf()).at("Pages"), "2");
+  };
+
+  printTurned(QPageLayout::Landscape);
+  EXPECT_EQ(frame.Printer().mode.orientation, 2);
+  EXPECT_EQ(SettingsAsPythonReadsThem()["Page Portrait"], "0");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OpenViewAt(i)->Orientation(), u"LAND") << i;
+    EXPECT_EQ(OpenViewAt(i)->Block(u"QF")->PageRectangle(), (PageRect{1738, 250, 2599, 1066}));
+  }
+  EXPECT_NE(shown->FormulaWindow().geometry(), portraitFormula);
+  ExpectLandscapeFormulasInsideTheFrame(Pdf(), 2);
+
+  // Turned back by the next print dialog.
+  printTurned(QPageLayout::Portrait);
+  EXPECT_EQ(frame.Printer().mode.orientation, 1);
+  EXPECT_EQ(SettingsAsPythonReadsThem()["Page Portrait"], "1");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(OpenViewAt(i)->Orientation(), u"PORT") << i;
+    EXPECT_EQ(OpenViewAt(i)->Block(u"QF")->PageRectangle(), (PageRect{107, 1487, 1200, 2631}));
+  }
+  EXPECT_EQ(shown->FormulaWindow().geometry(), portraitFormula);
+  const GreyPage page = RenderPage(Pdf(), 2);
+  EXPECT_LT(page.width, page.height);
+  // The formula in the lower left, inside the frame.
+  EXPECT_LT(
+      page.Darkest(kFrameInside, page.height / 2, page.width / 2, page.height - kFrameInside),
+      128);
+}
+
+TEST_F(PrintingTest, ThePortraitPagePrintsTheLunarDayInAPlaceOfItsOwn) {
+  CMainFrame& frame = MakePrintingFrame();
+  // 600 dpi on A4 from the page origin of 10 mm, in pixels of the 150 dpi picture.
+  const float px = 600 * 0.0398406374501992f * 0.1f;
+  const auto at = [px](int tenths) { return At150(double(float(tenths) * px) + 239); };
+  const PageRect day = CurrentView()->Block(u"DT")->PageRectangle();
+  for (const bool printed : {true, false}) {
+    PrintFlags().fill(true);
+    PrintFlags()[kPrintLunarDay] = printed;
+    AcceptPrint();
+    frame.Dispatch(kCmdPrint);
+    const GreyPage page = RenderPage(Pdf(), 1);
+    EXPECT_EQ(page.Darkest(at(day.Left), at(day.Top), at(day.Right), at(day.Bottom)) < 128,
+              printed);
   }
 }
 

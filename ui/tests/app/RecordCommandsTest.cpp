@@ -33,6 +33,7 @@
 #include "tests/support/ScriptedPresenter.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/Menus.h"
+#include "ui/app/StoredPlacement.h"
 #include "ui/dialogs/IDbViewDlg.h"
 #include "ui/tests/FrameFixture.h"
 #include "ui/tests/support/ScriptedDialogProvider.h"
@@ -631,6 +632,8 @@ TEST_F(RecordCommandsTest, TheRecordBaseDialogIsMadeOnceSizedByItsSetting) {
   QApplication::processEvents();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->size(), QSize(790, 575));
+  // Whole on the screen with its frame, centred on the frame.
+  EXPECT_TRUE(AvailableScreenArea(*dialog).contains(dialog->frameGeometry()));
   dialog->hide();
   frame.Dispatch(kCmdImportZet);
   EXPECT_EQ(frame.RecordBaseDialog(), dialog);

@@ -65,4 +65,35 @@ TEST(StoredPlacement, TheFrameTheWindowManagerAddsLiesOnTheScreenToo) {
   }
 }
 
+TEST(StoredPlacement, ACentredWindowShowsWholeWithItsFrame) {
+  const QMargins frame(5, 22, 5, 5);
+  const QRect small(0, 0, 800, 600);
+  struct Case {
+    const char* name;
+    QPoint centre;
+    QSize size;
+    QSize least;
+    QRect screen;
+    QRect fitted;
+  } cases[] = {
+      {"the record base dialog at 800 x 600", {400, 300}, {790, 575}, {0, 0}, small,
+       QRect(0, 0, 790, 573)},
+      {"the record matching dialog at 800 x 600", {400, 300}, {860, 460}, {0, 0}, small,
+       QRect(0, 57, 790, 460)},
+      {"near the right edge", {750, 300}, {300, 200}, {0, 0}, small, QRect(490, 187, 300, 200)},
+      {"at its least size where the screen is smaller", {400, 300}, {900, 700}, {820, 300},
+       small, QRect(0, 0, 820, 573)},
+      {"on a second screen", {2000, 500}, {400, 300}, {0, 0}, QRect(1600, 0, 1024, 768),
+       QRect(1796, 337, 400, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect fitted = CentredPlacement(c.centre, c.size, c.least, c.screen, frame);
+    EXPECT_EQ(fitted, c.fitted);
+    if (c.least.width() <= c.screen.width() - 10) {
+      EXPECT_TRUE(c.screen.contains(QRect(fitted.topLeft(), fitted.size().grownBy(frame))));
+    }
+  }
+}
+
 }  // namespace

@@ -459,7 +459,7 @@ TEST_F(QFWndTest, DrawsCaptionBoxesArrowsAndNothingBeforeReady) {
   EXPECT_GT(reddish, 10);
 }
 
-TEST_F(QFWndTest, ArrowheadsStayVisibleAtSmallScales) {
+TEST_F(QFWndTest, ArrowheadsStayVisibleAtSmallScalesOnScreenAndInPictures) {
   Settings().formatQF = 4;
   Fill(doc_, 0, {{0, 0, 0, 1, 0}, {3, 1, 0, 3, 0}});
   for (int planet = 1; planet < 14; ++planet) {
@@ -467,26 +467,32 @@ TEST_F(QFWndTest, ArrowheadsStayVisibleAtSmallScales) {
   }
   CQFWnd window;
   window.SetDocument(&doc_);
-  for (const float scale : {0.5f, 0.75f, 1.0f}) {
-    const int width = int(scale * window.GetContentWidth());
-    const int height = int(scale * window.GetContentHeight());
-    window.Rescale(width, height, true);
-    window.LayoutPlanets(true);
-    const float s = window.Scale();
-    const FormulaPlace& venus = window.Place(3);
-    ASSERT_TRUE(venus.HasLink());
-    const QImage image = Render(window, width, height);
-    // The head lies along the last pixels before the tip, wider than the thin link.
-    const QPoint tip(int(venus.EndX * s), int(venus.EndY * s));
-    const int direction = venus.StartX > venus.EndX ? 1 : -1;
-    int dark = 0;
-    for (int along = 1; along <= 5; ++along) {
-      for (int across = -3; across <= 3; ++across) {
-        if (qGray(image.pixel(tip.x() + direction * along, tip.y() + across)) < 128) ++dark;
+  // Pictures of reports and exports draw in print mode.
+  for (const bool print : {false, true}) {
+    window.SetPrintMode(print);
+    for (const float scale : {0.5f, 0.75f, 1.0f, 1.5f}) {
+      SCOPED_TRACE(print ? "print" : "screen");
+      const int width = int(scale * window.GetContentWidth());
+      const int height = int(scale * window.GetContentHeight());
+      window.Rescale(width, height, true);
+      window.LayoutPlanets(true);
+      const float s = window.Scale();
+      const FormulaPlace& venus = window.Place(3);
+      ASSERT_TRUE(venus.HasLink());
+      const QImage image = Render(window, width, height);
+      // The head lies along the last pixels before the tip, wider than the thin link.
+      const QPoint tip(int(venus.EndX * s), int(venus.EndY * s));
+      const int direction = venus.StartX > venus.EndX ? 1 : -1;
+      int dark = 0;
+      for (int along = 1; along <= 5; ++along) {
+        for (int across = -3; across <= 3; ++across) {
+          if (qGray(image.pixel(tip.x() + direction * along, tip.y() + across)) < 128) ++dark;
+        }
       }
+      EXPECT_GE(dark, 8) << scale;
     }
-    EXPECT_GE(dark, 8) << scale;
   }
+  window.SetPrintMode(false);
 }
 
 TEST(FormulaGeometry, ArrowheadsAreTwoAndAHalfByFourScalesInPenWidths) {
@@ -497,7 +503,8 @@ TEST(FormulaGeometry, ArrowheadsAreTwoAndAHalfByFourScalesInPenWidths) {
   };
   for (const HeadCase& c : {HeadCase{1.0, false, {7.0, 6.0}}, HeadCase{2.0, false, {7.0, 8.0}},
                             HeadCase{3.0, false, {11.25, 18.0}}, HeadCase{4.0, false, {20.0, 32.0}},
-                            HeadCase{1.0, true, {0.9, 2.0}}, HeadCase{10.0, true, {60.0, 80.0}}}) {
+                            HeadCase{1.0, true, {7.0, 6.0}}, HeadCase{4.0, true, {14.4, 32.0}},
+                            HeadCase{10.0, true, {60.0, 80.0}}}) {
     const QSizeF head = ArrowHeadSize(c.s, c.print);
     EXPECT_DOUBLE_EQ(head.width(), c.expected.width()) << c.s << c.print;
     EXPECT_DOUBLE_EQ(head.height(), c.expected.height()) << c.s << c.print;

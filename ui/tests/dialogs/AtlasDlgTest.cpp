@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -475,6 +476,20 @@ TEST_F(AtlasDlgTest, OnANarrowScreenThePlaceFieldGivesWayAndNothingOverlaps) {
     EXPECT_LE(Child(dialog, 2)->geometry().right(), dialog.width()) << width;
   }
   EXPECT_EQ(Edit(dialog, 32844).width(), 250);  // its own width when there is room
+}
+
+TEST_F(AtlasDlgTest, ItOpensWholeWithItsFrameOverItsOwner) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.adjusted(40, 40, -40, -40));
+  owner.show();
+  QApplication::processEvents();
+  IAtlasDlg dialog(&owner);
+  dialog.SetPlace(MoscowPlace(), kSummer1990);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+  EXPECT_LE(Child(dialog, 2)->geometry().right(), dialog.width());
 }
 
 TEST_F(AtlasDlgTest, TheTreeTakesAQuarterOfTheWidth) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 
@@ -44,6 +45,23 @@ fs::path DataBase(const char* name) {
   std::u16string data;
   GetAppDataFolder(data, false);
   return fs::path(platform::ToOsPath(data)) / "DBase" / name;
+}
+
+TEST(RecordMatchDialog, ShowsWholeWithItsButtonsOnASmallScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setGeometry(area.adjusted(40, 40, -40, -40));
+  owner.show();
+  CRecordBase reference;
+  IRecordMatchDlg dialog(reference, CRecordBase(), &owner);
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+  for (const int button : {IRecordMatchDlg::kOk, IRecordMatchDlg::kClose}) {
+    const auto* shown = dialog.findChild<QPushButton*>(QString::number(button));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(dialog.rect().contains(shown->geometry())) << button;
+  }
 }
 
 TEST(RecordMatchDialog, SearchTransferAndTheBasesWrittenOnClosing) {

@@ -37,9 +37,21 @@ TEST_F(QFViewLayout, LoadLayoutTakesThePortraitDefaultsAndClearsTheOwnLayout) {
       {u"QF", {107, 1487, 1200, 2631}},  {u"CS", {104, 277, 1310, 1480}},
       {u"AN", {1315, 1463, 1779, 2630}}, {u"FR", {1321, 269, 1778, 757}},
       {u"YR", {1320, 765, 1774, 1276}},  {u"RN", {1315, 1291, 1779, 1449}},
-      {u"DT", {828, 187, 1667, 266}},    {u"TD", {828, 187, 1667, 266}},
+      {u"DT", {104, 203, 820, 251}},     {u"TD", {828, 187, 1667, 266}},
       {u"TN", {828, 22, 1846, 99}},      {u"TP", {828, 138, 1846, 195}}};
   for (const auto& [name, rect] : kCases) EXPECT_EQ(RectOf(name), rect);
+}
+
+TEST_F(QFViewLayout, TheLunarDayCoversNoOtherDefaultBlock) {
+  view.LoadLayout();
+  const PageRect day = RectOf(u"DT");
+  const QRect lunar(day.Left, day.Top, day.Right - day.Left, day.Bottom - day.Top);
+  for (const char16_t* name : kNames) {
+    if (std::u16string_view(name) == u"DT") continue;
+    const PageRect r = RectOf(name);
+    EXPECT_FALSE(lunar.intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)))
+        << std::string(name, name + 2).c_str();
+  }
 }
 
 TEST_F(QFViewLayout, SaveDefaultLayoutWritesTheBlocksWhosePrintFlagIsOnAndTheName) {

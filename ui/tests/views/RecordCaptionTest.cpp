@@ -28,6 +28,9 @@ TEST(RecordCaption, DateAndPlaceLines) {
   chart.Longitude = 37.61666666666667;
   EXPECT_EQ(DateLineText(chart), u"14 мая 1950 г. 10:00:00 GMT(+3:00)");
   EXPECT_EQ(PlaceLineText(chart), u"Москва (55n45, 37e37)");
+  // Without a place: the coordinates alone, with no blank or brackets round nothing.
+  chart.Place.clear();
+  EXPECT_EQ(PlaceLineText(chart), u"55n45, 37e37");
 }
 
 // A town whose zone comes from rules states no offset of its own: the line shows the offset the

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CommandTable.h"
 #include "ui/app/FrameIcons.h"
+#include "ui/app/Menus.h"
 #include "ui/app/PrintFlags.h"
 #include "ui/app/ProgramSettings.h"
 #include "ui/blocks/CCalendar.h"
@@ -82,6 +85,24 @@ class RecordWindowsTest : public FrameTest {
     return QPoint(window.width() / 3, window.widget()->y() / 2);
   }
 
+  // Clicks the title bar's button `button` of the window as the user does.
+  static void ClickTitleButton(QMdiSubWindow& window, QStyle::SubControl button) {
+    QStyleOptionTitleBar title;
+    title.initFrom(&window);
+    title.rect = QRect(0, 0, window.width(), window.widget()->isVisible() ? window.widget()->y()
+                                                                             : window.height());
+    title.titleBarFlags = window.windowFlags();
+    title.titleBarState = window.windowState();
+    title.subControls = QStyle::SC_All;
+    title.text = window.windowTitle();
+    const QPoint point =
+        window.style()->subControlRect(QStyle::CC_TitleBar, &title, button, &window).center();
+    testsupport::SendMouse(window, QEvent::MouseMove, point, Qt::NoButton);
+    testsupport::SendMouse(window, QEvent::MouseButtonPress, point);
+    testsupport::SendMouse(window, QEvent::MouseButtonRelease, point);
+    QApplication::processEvents();
+  }
+
   // Drags the window by its title bar by `by` pixels as the user does.
   static void DragTitle(QMdiSubWindow& window, QPoint by) {
     testsupport::DragMouse(window, TitlePoint(window), by);
@@ -127,23 +148,34 @@ TEST_F(RecordWindowsTest, NewWindowsKeepTheStoredSizeAndTheCascadeWrapsWhereOneW
   StoreQFView(u"0|0|600|400");
   frame_->CascadePosition() = QPoint(10, 10);
   const QRect client = Client();
+  // Until the cascade first wraps, every window at its place with the stored size.
   QPoint expected(10, 10);
-  int wraps = 0;
-  for (int n = 0; n < 60; ++n) {
-    if (!client.contains(QRect(expected, QSize(600, 400)))) {
-      expected = QPoint(10, 10);
-      ++wraps;
-    }
+  std::vector<QPoint> corners;
+  while (client.contains(QRect(expected, QSize(600, 400)))) {
     CChildFrame* child = Open();
-    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400))) << n;
+    EXPECT_EQ(child->geometry(), QRect(expected, QSize(600, 400)));
     EXPECT_FALSE(child->isMaximized());
+    corners.push_back(child->pos());
     expected += QPoint(10, 10);
-    if (expected.x() >= client.width() - 50 || expected.y() >= client.height() - 50) {
-      expected = QPoint(10, 10);
-    }
-    EXPECT_EQ(frame_->CascadePosition(), expected) << n;
+    ASSERT_LT(corners.size(), 100u);
   }
-  EXPECT_GE(wraps, 1);
+  ASSERT_GE(corners.size(), 2u);
+  // Then the cascade's places that hold the window's minimum, the window giving up what does
+  // not fit; once every place is taken, windows open over others.
+  int places = 0;
+  for (QPoint at(10, 10); at.x() < client.width() - 50 && at.y() < client.height() - 50;
+       at += QPoint(10, 10)) {
+    const QSize least = frame_->MdiArea()->subWindowList()[0]->minimumSize();
+    if (at.x() + least.width() <= client.width() && at.y() + least.height() <= client.height())
+      ++places;
+  }
+  for (int n = int(corners.size()); n < 60; ++n) {
+    CChildFrame* child = Open();
+    const bool seen = std::find(corners.begin(), corners.end(), child->pos()) != corners.end();
+    EXPECT_EQ(seen, n >= places) << n;
+    EXPECT_GE(child->width(), child->minimumWidth());
+    corners.push_back(child->pos());
+  }
   EXPECT_EQ(OpenViewCount(), 60);
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|600|400");
 }
@@ -154,16 +186,19 @@ TEST_F(RecordWindowsTest, OnlyASizeLargerThanTheAreaIsFittedAndTheFittedSizeIsNo
   StoreQFView(u"0|0|3000|2000");
   frame_->CascadePosition() = QPoint(40, 30);
   const QRect client = Client();
+  QPoint cascade(40, 30);
   for (int n = 0; n < 3; ++n) {
     CChildFrame* child = Open();
     const QSize least = child->minimumSize();
     const QSize fitted(std::max(client.width(), least.width()),
                        std::max(client.height(), least.height()));
-    // As large as the area: at its corner.
-    const QPoint corner(std::min(10, std::max(client.width() - fitted.width(), 0)),
-                        std::min(10, std::max(client.height() - fitted.height(), 0)));
-    EXPECT_EQ(child->geometry(), QRect(corner, fitted)) << n;
-    EXPECT_EQ(frame_->CascadePosition(), QPoint(20, 20)) << n;
+    // As large as the area at its corner: no cascade place holds even the minimum.
+    EXPECT_EQ(child->geometry(), QRect(QPoint(0, 0), fitted)) << n;
+    cascade += QPoint(10, 10);
+    if (cascade.x() >= client.width() - 50 || cascade.y() >= client.height() - 50) {
+      cascade = QPoint(10, 10);
+    }
+    EXPECT_EQ(frame_->CascadePosition(), cascade) << n;
   }
   CloseAll();  // closing stores nothing
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|3000|2000");
@@ -410,6 +445,81 @@ TEST_F(RecordWindowsTest, AMinimisedWindowStoresNoSize) {
   child->resize(640, 410);
   DragBorder(*child, QPoint(10, 10));
   EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|650|420");
+}
+
+TEST_F(RecordWindowsTest, MinimisingAndRestoringByTheTitleButtonsOrTheWindowListStoreNothing) {
+  MakeFrame();
+  CChildFrame* child = static_cast<CChildFrame*>(frame_->MdiArea()->subWindowList()[0]);
+  const QRect grown = child->geometry();
+  ClickTitleButton(*child, QStyle::SC_TitleBarMinButton);
+  ASSERT_TRUE(child->isMinimized());
+  ClickTitleButton(*child, QStyle::SC_TitleBarNormalButton);
+  ASSERT_FALSE(child->isMinimized());
+  EXPECT_EQ(child->geometry(), grown);
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), std::nullopt);
+
+  // Chosen in the window list while minimised, it is restored by the program.
+  child->showMinimized();
+  QApplication::processEvents();
+  QMenu* menu = frame_->Menus(MenuSet::kRecord)[kRecordWindowMenu];
+  emit menu->aboutToShow();
+  QAction* listed = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().startsWith(QStringLiteral("&1 "))) listed = action;
+  }
+  ASSERT_NE(listed, nullptr);
+  listed->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(child->isMinimized());
+  EXPECT_EQ(child->geometry(), grown);
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), std::nullopt);
+
+  // A maximised window minimised and restored by its buttons stays as stored.
+  ClickTitleButton(*child, QStyle::SC_TitleBarMaxButton);
+  ASSERT_TRUE(child->isMaximized());
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"-1|-1|-1|-1");
+  StoreQFView(u"0|0|640|450");
+  child->showMinimized();
+  QApplication::processEvents();
+  ClickTitleButton(*child, QStyle::SC_TitleBarNormalButton);
+  EXPECT_FALSE(child->isMinimized());
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|640|450");
+
+  // What the user sizes is stored.
+  child->showNormal();
+  QApplication::processEvents();
+  child->resize(640, 410);
+  DragBorder(*child, QPoint(10, 10));
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), u"0|0|650|420");
+}
+
+TEST_F(RecordWindowsTest, WindowsAsLargeAsTheAreaCascadeEachWholeAndNoneOverAnother) {
+  MakeFrame();
+  CloseAll();
+  const QRect client = Client();
+  const std::u16string stored =
+      QStringLiteral("0|0|%1|%2").arg(client.width()).arg(client.height()).toStdU16String();
+  StoreQFView(stored);
+  frame_->CascadePosition() = QPoint(10, 10);
+  // The first at the area's corner, whole; the next ones at the cascade's places, each giving
+  // up what does not fit.
+  const QPoint corners[] = {{0, 0}, {20, 20}, {30, 30}, {40, 40}, {50, 50}};
+  std::vector<CChildFrame*> opened;
+  for (const QPoint corner : corners) {
+    CChildFrame* child = Open();
+    EXPECT_EQ(child->geometry(), QRect(corner, client.size() - QSize(corner.x(), corner.y())))
+        << corner.x();
+    opened.push_back(child);
+  }
+  // The cascade's start again while its windows are open: its first free place.
+  frame_->CascadePosition() = QPoint(10, 10);
+  EXPECT_EQ(Open()->pos(), QPoint(10, 10));
+  // A place left by a closed window is taken again.
+  opened[1]->close();
+  QApplication::processEvents();
+  frame_->CascadePosition() = QPoint(10, 10);
+  EXPECT_EQ(Open()->pos(), QPoint(20, 20));
+  EXPECT_EQ(platform::SettingsStore().ReadText(u"QFView"), stored);
 }
 
 TEST_F(RecordWindowsTest, TheViewConvertsAgainstItsOwnWindowAndMarksLayoutChanges) {
