@@ -53,7 +53,8 @@ TEST_F(NewRecord, WithoutAStoredDefaultTheRecordIsNowByTheSystemsOffset) {
     int offset;  // seconds ahead of UTC
     int hour;    // local
   };
-  const Case kCases[] = {{3 * 3600, 8}, {-(4 * 3600 + 30 * 60), 23}, {0, 0}, {5 * 3600 + 45 * 60, 12}};
+  const Case kCases[] = {
+      {3 * 3600, 8}, {-(4 * 3600 + 30 * 60), 23}, {0, 0}, {5 * 3600 + 45 * 60, 12}};
   RegWriteString(kRegDefHourDelta, u"");
   for (const Case& c : kCases) {
     platform::LocalTime now{2026, 12, 18, c.hour, 41, 18, 0, 5};

@@ -140,7 +140,8 @@ TEST_F(TypedYearTest, TheFormulaTypeAndOtherCommandsSeeTheYearBeingTyped) {
   TypeYear(view, "181");
   frame_->Action(kCmdTypeSeptener)->trigger();
   EXPECT_EQ(YearOf(view.Document().Chart.LocalMoment), 181);
-  EXPECT_TRUE(Title(view).contains(QStringLiteral("4 марта 181 г."))) << Title(view).toStdString();
+  EXPECT_TRUE(Title(view).contains(QStringLiteral("4 марта 181 г.")))
+      << Title(view).toStdString();
   // A command that changes nothing of the record takes the year too.
   TypeYear(view, "77");
   frame_->Action(kCmdTypeOwnership)->trigger();
@@ -178,7 +179,8 @@ TEST_F(TypedYearTest, ADateChangedWhileTheStoreQuestionIsOpenIsShownAfterIt) {
   EXPECT_EQ(history_.At(0).Chart.LocalMoment.GetParts().day, 2);
   EXPECT_EQ(view.DateControl().Date().GetParts().day, 15);
   EXPECT_EQ(view.Document().Chart.LocalMoment.GetParts().day, 15);
-  EXPECT_TRUE(Title(view).contains(QStringLiteral("15 января 1980 г."))) << Title(view).toStdString();
+  EXPECT_TRUE(Title(view).contains(QStringLiteral("15 января 1980 г.")))
+      << Title(view).toStdString();
   EXPECT_TRUE(view.Modified());
 }
 
