@@ -25,6 +25,7 @@ LocalTime SystemNow() {
   t.second = parts.tm_sec;
   t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
   t.dayOfWeek = parts.tm_wday;
+  t.utcOffset = static_cast<int>(parts.tm_gmtoff);
   return t;
 }
 

@@ -14,6 +14,7 @@ struct LocalTime {
   int second = 0;        // 0..59 (60 on a leap second)
   int millisecond = 0;   // 0..999
   int dayOfWeek = 4;     // 0 = Sunday .. 6 = Saturday
+  int utcOffset = 0;     // seconds the local time is ahead of UTC at that moment
 };
 
 // The local wall time now, to the millisecond (or the time a test installed).

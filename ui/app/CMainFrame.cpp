@@ -72,6 +72,14 @@ const stAccelerator kAccelerators[] = {
     {Qt::SHIFT | Qt::Key_F6, kCmdPrevPane},
 };
 
+// The year being typed in any record window becomes its record's; views out of sight keep their
+// put-off refreshes.
+void TakeTypedDates() {
+  for (int index = 0; index < OpenViewCount(); ++index) {
+    OpenViewAsItStands(index)->TakeTypedDate();
+  }
+}
+
 }  // namespace
 
 CMainFrame* MainFrame() { return g_mainFrame.load(); }
@@ -182,7 +190,10 @@ void CMainFrame::BuildMenus() {
   const ActionOf action = [this](int id) { return Action(id); };
   menus_[MenuSet::kFrame] = BuildFrameMenus(this, action);
   menus_[MenuSet::kRecord] = BuildRecordMenus(this, action);
-  ListWindowsInMenu(*menus_[MenuSet::kRecord][kRecordWindowMenu], *mdiArea_);
+  QMenu& windows = *menus_[MenuSet::kRecord][kRecordWindowMenu];
+  // The listed titles show a year being typed: it is taken before the list is made.
+  connect(&windows, &QMenu::aboutToShow, this, [] { TakeTypedDates(); });
+  ListWindowsInMenu(windows, *mdiArea_);
   menus_[MenuSet::kPreview] = BuildPreviewMenus(this, action);
   planetMarks_ = new QActionGroup(this);
   planetMenu_ = BuildPlanetMenu(this, action, planetMarks_);
@@ -329,6 +340,8 @@ void CMainFrame::ForwardToActiveChild(int id) {
 }
 
 void CMainFrame::Dispatch(int id) {
+  // A year being typed counts for every command: the chart, the title and what is stored agree.
+  TakeTypedDates();
   emit CommandDispatched(id);
   if (CommandHandler handler = FindCommandHandler(id)) handler(*this, id);
 }

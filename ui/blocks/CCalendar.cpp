@@ -48,6 +48,21 @@ bool Validate(Parts& p) {
                            p.part[CCalendar::kMinute], p.part[CCalendar::kSecond], p.ad);
 }
 
+// `number` typed in field `field` within what the field shows: a day and a month from 1, an
+// hour of 0..23, a year from 1 (a year 0 is the year 1 of the era shown).
+int WithinField(int field, int number) {
+  switch (field) {
+    case CCalendar::kDay:
+    case CCalendar::kMonth:
+    case CCalendar::kYear:
+      return std::max(number, 1);
+    case CCalendar::kHour:
+      return std::clamp(number, 0, 23);
+    default:
+      return std::max(number, 0);
+  }
+}
+
 CDateTime Pack(const Parts& p) {
   CDateTime value(0);
   value.Set(p.part[CCalendar::kYear], p.part[CCalendar::kMonth], p.part[CCalendar::kDay],
@@ -259,22 +274,23 @@ void CCalendar::OnFieldEdited(int field) {
     }
   }
   bool ok = false;
-  int number = edit.text().toInt(&ok);
-  if (!ok) number = 0;
+  const int typedNumber = edit.text().toInt(&ok);
+  int number = ok ? typedNumber : 0;
   // Two digits of no day or month, "00": the field shows the 1 the control holds.
   const bool noDay = (field == kDay || field == kMonth) && number < 1 && edit.text().size() >= 2;
-  if (field == kDay || field == kMonth) number = std::max(number, 1);
-  if (field >= kHour) number = std::max(number, 0);
+  number = WithinField(field, number);
+  // A number past the field's own range, "44" as an hour, shows as the one the control took.
+  const bool limited = noDay || (field != kDay && field != kMonth && number != typedNumber);
   Parts p = Unpack(value_);
   p.part[field] = number;
   const Parts typed = p;
-  const bool corrected = !Validate(p) || noDay;
+  const bool corrected = !Validate(p) || limited;
   value_ = Restricted(Pack(p));
   p = Unpack(value_);
   bool typedCorrected = false;
   if (corrected) {
     for (int other = 0; other < kFieldCount; ++other) {
-      if (p.part[other] == typed.part[other] && !(other == field && noDay)) continue;
+      if (p.part[other] == typed.part[other] && !(other == field && limited)) continue;
       WriteField(other, p.part[other]);
       if (other == field) typedCorrected = true;
     }
@@ -309,7 +325,7 @@ void CCalendar::OnFieldEdited(int field) {
   }
 }
 
-void CCalendar::CommitYear() {
+void CCalendar::TakeTypedYear() {
   if (!yearTyping_ || updating_) return;
   yearTyping_ = false;
   const QString text = fields_[kYear]->text();
@@ -320,6 +336,7 @@ void CCalendar::CommitYear() {
   Parts p = Unpack(value_);
   p.part[kYear] = text.toInt();
   const Parts typed = p;
+  p.part[kYear] = WithinField(kYear, p.part[kYear]);
   Validate(p);
   value_ = Restricted(Pack(p));
   p = Unpack(value_);
@@ -336,7 +353,7 @@ void CCalendar::CommitYear() {
 void CCalendar::OnFieldLeft(int field) {
   if (field == movedOnTo_) movedOnTo_ = -1;
   if (field == kYear) {
-    CommitYear();
+    TakeTypedYear();
   } else if (fields_[field]->text().size() < 2) {
     // What the control holds, as an arrow out of the field writes it.
     WriteField(field, Unpack(value_).part[field]);
@@ -353,12 +370,12 @@ bool CCalendar::OnFieldKey(int field, QKeyEvent& event) {
   int step = 0;
   switch (event.key()) {
     case Qt::Key_Up:
-      CommitYear();
+      TakeTypedYear();
       StepField(field, 1);
       FocusField(field);
       return true;
     case Qt::Key_Down:
-      CommitYear();
+      TakeTypedYear();
       StepField(field, -1);
       FocusField(field);
       return true;
@@ -370,7 +387,7 @@ bool CCalendar::OnFieldKey(int field, QKeyEvent& event) {
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      CommitYear();
+      TakeTypedYear();
       return false;
     default:
       break;
@@ -397,7 +414,7 @@ void CCalendar::OnFieldClicked(int field) {
 
 void CCalendar::OnSpin(int delta) {
   if (delta == 0) return;
-  CommitYear();
+  TakeTypedYear();
   const int field = FocusedField();
   StepField(field < 0 ? kDay : field, delta < 0 ? 1 : -1);
   if (field >= 0) FocusField(field);
@@ -405,7 +422,7 @@ void CCalendar::OnSpin(int delta) {
 
 void CCalendar::OnEraToggled() {
   ClosePopup();
-  CommitYear();
+  TakeTypedYear();
   Parts p = Unpack(value_);
   p.ad = !p.ad;
   Validate(p);
@@ -429,7 +446,7 @@ CCalendar::CCal& CCalendar::Popup() {
 }
 
 void CCalendar::OpenPopup() {
-  CommitYear();
+  TakeTypedYear();
   Popup().Open(value_, mapToGlobal(QPoint(0, height())));
   dropButton_->setDown(true);
 }

@@ -77,8 +77,11 @@ class CCalendar : public QWidget {
   // The control's id (its object name as a number).
   int Id() const;
 
-  // The moment shown.
+  // The moment shown; a year still being typed counts once TakeTypedYear took it.
   const CDateTime& Date() const { return value_; }
+  // The year being typed, when there is one, read and validated as a whole year, with the
+  // change signal; nothing when no year is being typed.
+  void TakeTypedYear();
   // Shows `date` in the fields and closes the calendar; no change signal.
   void SetDate(const CDateTime& date);
   // SetDate, then the change signal; ignored while the fields are being written.
@@ -151,8 +154,6 @@ class CCalendar : public QWidget {
 
  private:
   void WriteFields();
-  // The year being typed, when there is one, read and validated as a whole year.
-  void CommitYear();
   void WriteField(int field, int number);
   void Notify();
   void StepField(int field, int step);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/NameSearch.h"
 
+#include <array>
+
 #include "core/bits/CBitArray.h"
 #include "core/bits/CWordDict.h"
 #include "ui/dialogs/IAtlasDlg.h"
@@ -9,19 +11,29 @@ std::vector<uint32_t> SearchNames(const CWordDict& words, std::u16string_view te
                                   const std::function<int64_t(uint32_t)>& wordOf) {
   const auto patterns = IAtlasDlg::SearchPatterns(text);
   if (!patterns) return {};
-  CBitArray prefixWords, innerWords;
-  const bool prefixFound = words.Match(patterns->first, prefixWords) != 0;
-  const bool innerFound = words.Match(patterns->second, innerWords) != 0;
-  std::vector<uint32_t> starting, holding;
+  // The starting pattern without its final "*" matches the whole name alone.
+  const std::u16string_view starting = patterns->first;
+  const std::array<std::u16string_view, 3> groupPatterns = {
+      starting.substr(0, starting.size() - 1), starting, patterns->second};
+  std::array<CBitArray, 3> matched;
+  std::array<bool, 3> found{};
+  for (size_t group = 0; group < matched.size(); ++group) {
+    found[group] = words.Match(groupPatterns[group], matched[group]) != 0;
+  }
+  std::array<std::vector<uint32_t>, 3> groups;
   for (uint32_t index = 0; index < count; ++index) {
     const int64_t word = wordOf(index);
     if (word < 0) continue;
-    if (prefixFound && prefixWords.Has(uint32_t(word))) {
-      starting.push_back(index);
-    } else if (innerFound && innerWords.Has(uint32_t(word))) {
-      holding.push_back(index);
+    for (size_t group = 0; group < groups.size(); ++group) {
+      if (found[group] && matched[group].Has(uint32_t(word))) {
+        groups[group].push_back(index);
+        break;
+      }
     }
   }
-  starting.insert(starting.end(), holding.begin(), holding.end());
-  return starting;
+  std::vector<uint32_t> result = std::move(groups[0]);
+  for (size_t group = 1; group < groups.size(); ++group) {
+    result.insert(result.end(), groups[group].begin(), groups[group].end());
+  }
+  return result;
 }

@@ -1,7 +1,10 @@
 #include "ui/views/CChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScopedValueRollback>
 
 #include "ui/app/FrameIcons.h"
@@ -10,6 +13,13 @@ CChildFrame::CChildFrame() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdU16String(kTitle));
   setWindowIcon(ProgramIcon());
+  // Ctrl+F4 is the main frame's key for the active record window: the system menu's own would
+  // make the key ambiguous, and then neither closes.
+  const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+  for (QAction* action : systemMenu()->actions()) {
+    QList<QKeySequence> keys = action->shortcuts();
+    if (keys.removeAll(closeKey) > 0) action->setShortcuts(keys);
+  }
 }
 
 CChildFrame::~CChildFrame() = default;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "astro/chart/AstroIds.h"
 #include "astro/chart/AstroNames.h"
@@ -832,7 +833,10 @@ CPersonRecord CQFView::BuildRecord(CRecordBase& base) const {
   return record;
 }
 
+void CQFView::TakeTypedDate() { calendar_.TakeTypedYear(); }
+
 void CQFView::SaveToBase(bool closing) {
+  TakeTypedDate();
   RefreshIfPending();
   CChart& chart = doc_.Chart;
   if (storing_ || !Modified() || chart.Name.empty()) return;
@@ -868,6 +872,7 @@ void CQFView::SaveToBase(bool closing) {
     SetOwnLayout(false);
   }
   if (base != nullptr) base->SaveText(u"", false);
+  if (std::exchange(dateChangedWhileStoring_, false) && !closing) OnDateChanged();
 }
 
 bool CQFView::ExportRecordLine(std::u16string_view path) const {
@@ -1045,6 +1050,8 @@ void CQFView::OnPaint() {
 }
 
 void CQFView::OnDateChanged() {
+  // A change while a prompt of the store is open counts once the store ended.
+  if (storing_) dateChangedWhileStoring_ = true;
   if (busy_) return;
   doc_.Chart.LocalMoment = calendar_.Date();
   lastHour_ = HourOf(calendar_.Date());

@@ -185,6 +185,9 @@ class CQFView : public QWidget, public CParentView {
 
   CChartDoc& Document() { return doc_; }
   CCalendar& DateControl() { return calendar_; }
+  // A year being typed in the date control becomes the record's, with its refresh; every
+  // command that reads the record's date runs it first.
+  void TakeTypedDate();
   // Stores the record window's placement as "QFView" for the frame entering `state`:
   // "-1|-1|-1|-1" maximised, else "0|0|width|height" (pixels); nothing while minimised or
   // outside a record window. The frame calls it for the user's moves, sizes and state changes.
@@ -301,6 +304,7 @@ class CQFView : public QWidget, public CParentView {
   bool busy_ = false;     // a refresh runs, or the view itself sets its controls
   bool refreshPending_ = false;  // a refresh put off while out of sight
   bool storing_ = false;  // the record is being stored (its prompts may be open)
+  bool dateChangedWhileStoring_ = false;  // the date control changed while a prompt was open
   int mode_ = 0;
   int menuPlanet_ = kNoMenuPlanet;
   QPoint menuPoint_;  // global pixels of the last item menu

@@ -11,6 +11,7 @@
 #include "core/text/Format.h"
 #include "core/time/CoordinateTexts.h"
 #include "core/time/DateReaders.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -25,9 +26,14 @@ double StoredCoordinate(std::u16string_view name) {
 }
 
 // The correction of "Def Hour Delta" in days: the first character is the sign, the rest a time.
+// Never stored: the system's own offset now, so that a new record is the moment it shows.
 double StoredCorrection() {
   const std::u16string text = RegReadString(kRegDefHourDelta, u"");
-  if (text.empty()) return 0.0;
+  if (text.empty()) {
+    constexpr double kSecondsPerMinute = 60.0;
+    const double minutes = std::round(platform::LocalNow().utcOffset / kSecondsPerMinute);
+    return minutes / kMinutesPerDay;
+  }
   int hours = 0;
   int minutes = 0;
   int seconds = 0;

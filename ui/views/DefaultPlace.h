@@ -6,7 +6,8 @@
 // and "Def Hour Delta".
 
 // The stored default place. Latitude and longitude read as coordinate texts and count as unset
-// only when both are 0, which gives Moscow; the correction "±hh:mm:ss" is in days (empty: 0).
+// only when both are 0, which gives Moscow; the correction "±hh:mm:ss" is in days (never
+// stored: the system's offset from UTC now).
 ChosenPlace ReadDefaultPlace();
 
 // Stores `place` as the default place: the coordinates with the letters n/s and e/w, the

@@ -17,6 +17,7 @@
 #include "astro/chart/CChart.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -421,6 +422,10 @@ TEST_F(SettingsCommandsTest, AFailedWriteKeepsTheNewValueForTheRunWithoutAMessag
 }
 
 TEST_F(SettingsCommandsTest, DefaultPlaceReadsBothZeroAsUnsetAndItsCorrection) {
+  // An unset correction is the system's offset from UTC now.
+  platform::LocalTime now{2026, 7, 1, 12, 0, 0, 0, 3};
+  now.utcOffset = 2 * 3600;
+  const platform::ScopedClock clock(now);
   const struct {
     const char16_t* lat;
     const char16_t* lon;
@@ -429,7 +434,7 @@ TEST_F(SettingsCommandsTest, DefaultPlaceReadsBothZeroAsUnsetAndItsCorrection) {
     double longitude;
     double offset;
   } cases[] = {
-      {u"", u"", u"", 55.75, 37.61666666666667, 0.0},
+      {u"", u"", u"", 55.75, 37.61666666666667, 2.0 / 24},
       {u"0", u"0", u"-03:30:00", 55.75, 37.61666666666667, -3.5 / 24},
       {u"00n00", u"30e19", u"+05:00:00", 0.0, 30.316666666666666, 5.0 / 24},
       {u"59n57", u"00e00", u"05:00:00", 59.95, 0.0, 5.0 / 24},

@@ -279,6 +279,13 @@ TEST_F(DateControl, TypingValidatesWritesBackAndMovesOn) {
        CCalendar::kSecond, 2},
       {Date(2001, 2, 15), CCalendar::kSecond, "45", "15.02.2001 00:00:45", "45", false,
        CCalendar::kSecond, 2},
+      // An hour takes 0 to 23 only: more is 23, shown and selected.
+      {Date(2001, 2, 15, true, 10, 20, 30), CCalendar::kHour, "44", "15.02.2001 23:20:30", "23",
+       true, CCalendar::kHour, 2},
+      {Date(2001, 2, 15, true, 10, 20, 30), CCalendar::kHour, "24", "15.02.2001 23:20:30", "23",
+       true, CCalendar::kHour, 2},
+      {Date(2001, 2, 15, true, 10, 20, 30), CCalendar::kHour, "23", "15.02.2001 23:20:30", "23",
+       false, CCalendar::kMinute, 2},
       // Two digits move on below 10 too.
       {Date(2001, 2, 15), CCalendar::kDay, "01", "01.02.2001 00:00:00", "01", false,
        CCalendar::kMonth, 2},
@@ -364,9 +371,13 @@ TEST_F(DateControl, AYearIsReadWhenWholeAndTheEraChangesOnlyByTheBox) {
        CCalendar::kHour},
       // Left before four digits: read as it stands.
       {Date(2000, 1, 1), CCalendar::kYear, "80>", "01.01.0080 00:00:00", true, CCalendar::kHour},
-      // An explicit year 0 is the year before 1 AD: corrected, the field keeps the focus.
-      {Date(2000, 6, 1), CCalendar::kYear, "0000", "01.06.0001 00:00:00 BC", false,
+      // A year 0 is the year 1 of the era the box shows: corrected, the field keeps the focus.
+      {Date(2000, 6, 1), CCalendar::kYear, "0000", "01.06.0001 00:00:00", true, CCalendar::kYear},
+      {Date(500, 6, 1, false), CCalendar::kYear, "0000", "01.06.0001 00:00:00 BC", false,
        CCalendar::kYear},
+      {Date(2000, 6, 1), CCalendar::kYear, "0>", "01.06.0001 00:00:00", true, CCalendar::kHour},
+      {Date(500, 6, 1, false), CCalendar::kYear, "00>", "01.06.0001 00:00:00 BC", false,
+       CCalendar::kHour},
   };
   for (const auto& c : cases) {
     calendar.SetDate(c.start);
@@ -395,6 +406,35 @@ TEST_F(DateControl, AYearIsReadWhenWholeAndTheEraChangesOnlyByTheBox) {
   QTest::mouseClick(Field(CCalendar::kDay), Qt::LeftButton);
   EXPECT_EQ(Field(CCalendar::kYear)->text(), QStringLiteral("0080"));
   EXPECT_EQ(Text(calendar.Date()), "01.01.0080 00:00:00");
+}
+
+TEST_F(DateControl, AYearBeingTypedIsTakenOnRequestOnce) {
+  calendar.SetDate(Date(1975, 1, 2));
+  changes.clear();
+  Focus(CCalendar::kYear);
+  TypeKeys("86");
+  EXPECT_TRUE(changes.empty());
+  calendar.TakeTypedYear();
+  EXPECT_EQ(Text(calendar.Date()), "02.01.0086 00:00:00");
+  EXPECT_EQ(changes.size(), 1u);
+  EXPECT_EQ(Field(CCalendar::kYear)->text(), QStringLiteral("86"));
+  EXPECT_EQ(Focused(), CCalendar::kYear);
+  // Nothing more to take: no second change.
+  calendar.TakeTypedYear();
+  EXPECT_EQ(changes.size(), 1u);
+  // Typing on goes on from what the field shows.
+  TypeKeys("2");
+  calendar.TakeTypedYear();
+  EXPECT_EQ(Text(calendar.Date()), "02.01.0862 00:00:00");
+  EXPECT_EQ(changes.size(), 2u);
+  // A year 0 taken is the year 1 of the era shown, and the field says so.
+  calendar.SetDate(Date(44, 3, 15, false));
+  Focus(CCalendar::kYear);
+  TypeKeys("0");
+  calendar.TakeTypedYear();
+  EXPECT_EQ(Text(calendar.Date()), "15.03.0001 00:00:00 BC");
+  EXPECT_EQ(Field(CCalendar::kYear)->text(), QStringLiteral("0001"));
+  EXPECT_FALSE(calendar.EraBox()->isChecked());
 }
 
 TEST_F(DateControl, ADoubleZeroDayOrMonthShowsTheOneTheControlHolds) {

@@ -866,6 +866,65 @@ TEST_F(AtlasYoTest, EnterAfterTypingOrelStoresOryol) {
   EXPECT_EQ(dialog.Place().zoneOffset, 3.0 / 24);
 }
 
+// Towns whose whole name is the text of others that start with it, listed after them.
+constexpr TownIndex kKirovakan = TownIndex(kTownCount);
+constexpr TownIndex kNovokirovsk = TownIndex(kTownCount + 1);
+constexpr TownIndex kKirovoChepetsk = TownIndex(kTownCount + 2);
+constexpr TownIndex kKirov = TownIndex(kTownCount + 3);
+constexpr TownIndex kKorolyovka = TownIndex(kTownCount + 4);
+constexpr TownIndex kKorolevo = TownIndex(kTownCount + 5);
+
+class AtlasWholeNameTest : public AtlasRunTest {
+ protected:
+  void SetUp() override {
+    AtlasRunTest::SetUp();
+    LoadFixtureAtlas({{u"Кировакан", kKazakhstan, 0, 4.0 / 24, 40.8, 44.5},
+                      {u"Новокировск", kTver, 0, 3.0 / 24, 57.0, 35.0},
+                      {u"Кирово-Чепецк", kTver, 0, 3.0 / 24, 58.55, 50.03},
+                      {u"Киров", kTver, 0, 3.0 / 24, 58.6, 49.66},
+                      {u"Королёвка", kMoscowRegion, 0, 3.0 / 24, 55.0, 38.0},
+                      {u"Королево", kMoscowRegion, 0, 3.0 / 24, 55.1, 38.1}});
+  }
+};
+
+TEST_F(AtlasWholeNameTest, TheWholeNameComesFirstThenNamesStartingWithItThenNamesHoldingIt) {
+  struct Case {
+    const char* typed;
+    std::vector<uint32_t> towns;
+  };
+  const Case cases[] = {
+      {"Киров", {kKirov, kKirovakan, kKirovoChepetsk, kNovokirovsk}},
+      {"КИРОВ", {kKirov, kKirovakan, kKirovoChepetsk, kNovokirovsk}},
+      {"киро", {kKirovakan, kKirovoChepetsk, kKirov, kNovokirovsk}},
+      {"кирово", {kKirovoChepetsk}},
+      {"королёво", {kKorolevo}},
+      {"Королевка", {kKorolyovka}},
+      {"королев", {kKorolyovka, kKorolevo}},
+  };
+  IAtlasDlg& dialog = Open();
+  for (const Case& c : cases) {
+    Type(32843, QString::fromUtf8(c.typed));
+    std::vector<uint32_t> towns;
+    for (int row = 0; row < dialog.List().RowCount(); ++row) {
+      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
+    }
+    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
+  }
+}
+
+TEST_F(AtlasWholeNameTest, EnterAfterTheWholeNameStoresThatTown) {
+  IAtlasDlg& dialog = Run([](QDialog& open) {
+    ASSERT_NE(open.focusWidget(), nullptr);
+    testsupport::TypeText(*open.focusWidget(), QStringLiteral("Киров"));
+    QTest::keyClick(open.focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(dialog.ChosenTown(), int64_t(kKirov));
+  EXPECT_EQ(dialog.Place().place, u"Киров, тверская область, Россия");
+  EXPECT_EQ(dialog.Place().latitude, 58.6);
+}
+
 TEST_F(AtlasDlgTest, TheSearchHasTheFocusWhenTheDialogOpens) {
   IAtlasDlg& dialog = Open();
   QApplication::setActiveWindow(&dialog);
@@ -915,6 +974,21 @@ TEST_F(ShippedAtlasTest, OrelTypedAsRussiansWriteItChoosesOryolInRussia) {
                                                     dialog_->Place().zoneOffset,
                                                     dialog_->Place().longitude, january1990))),
             QStringLiteral("+3:00"));
+}
+
+TEST_F(ShippedAtlasTest, AWholeTownNameTypedSelectsThatTown) {
+  IAtlasDlg& dialog = Open();
+  const struct {
+    const char* typed;
+    const char* country;
+  } cases[] = {{"Киров", "Россия"}, {"Бор", "Россия"}, {"Пушкин", "Россия"}};
+  for (const auto& c : cases) {
+    Type(32843, QString::fromUtf8(c.typed));
+    ASSERT_GT(dialog.List().RowCount(), 0) << c.typed;
+    EXPECT_EQ(dialog.List().Row(0)->text(0), QString::fromUtf8(c.typed)) << c.typed;
+    EXPECT_EQ(dialog.List().Row(0)->text(4), QString::fromUtf8(c.country)) << c.typed;
+    EXPECT_EQ(dialog.List().SelectedRow(), 0) << c.typed;
+  }
 }
 
 TEST_F(ShippedAtlasTest, KorolevFindsKorolyovAndSoDoesItsOwnSpelling) {

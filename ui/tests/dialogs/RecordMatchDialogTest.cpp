@@ -153,4 +153,31 @@ TEST(RecordMatchDialog, ESearchesFindYoNamesAndTheFirstStartingNameIsSelected) {
   }
 }
 
+TEST(RecordMatchDialog, TheWholeNameComesFirstThenNamesStartingWithItThenNamesHoldingIt) {
+  CRecordBase reference;
+  Add(reference, Person(reference, u"Иванова Ольга", 1970, u"Тула"));
+  Add(reference, Person(reference, u"Петров Иванов", 1950, u"Омск"));
+  Add(reference, Person(reference, u"Иванов", 1940, u"Тверь"));
+  Add(reference, Person(reference, u"Семёнов", 1930, u"Орёл"));
+  Add(reference, Person(reference, u"Семенова Анна", 1935, u"Орёл"));
+  IRecordMatchDlg dialog(reference, CRecordBase());
+  dialog.show();
+  QApplication::processEvents();
+  const struct {
+    const char* typed;
+    std::vector<QString> names;
+  } cases[] = {
+      {"иванов", {"Иванов", "Иванова Ольга", "Петров Иванов"}},
+      {"ИВАНОВА", {"Иванова Ольга"}},
+      {"семенов", {"Семёнов", "Семенова Анна"}},
+      {"Семёнова", {"Семенова Анна"}},
+  };
+  for (const auto& c : cases) {
+    dialog.Search().clear();
+    testsupport::TypeText(dialog.Search(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(Names(dialog.RightList()), c.names) << c.typed;
+    EXPECT_EQ(dialog.RightList().SelectedRow(), 0) << c.typed;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "astro/records/CRecordBase.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
+#include "platform/Clock.h"
 #include "ui/views/CQFView.h"
 #include "tests/support/ScopedGlobalBase.h"
 
@@ -30,8 +31,13 @@ class NewRecord : public testing::Test {
 };
 
 TEST_F(NewRecord, TakesTheDefaultZoneOffset) {
+  // On Moscow time; a stored default stays as stored, an empty one is the clock's offset.
+  platform::LocalTime moscow{2026, 12, 18, 8, 41, 18, 0, 5};
+  moscow.utcOffset = 3 * 3600;
+  const platform::ScopedClock clock(moscow);
   const std::pair<std::u16string_view, double> kCases[] = {
-      {u"-03:30", -3.5 / 24}, {u"+05:00", 5.0 / 24}, {u"05:00", 5.0 / 24}, {u"", 0.0},
+      {u"-03:30", -3.5 / 24}, {u"+05:00", 5.0 / 24}, {u"05:00", 5.0 / 24}, {u"", 3.0 / 24},
+      {u"+00:00:00", 0.0},
       // A hand-edited zone stays within 14 hours.
       {u"-666:29", -14.0 / 24}, {u"+99:00", 14.0 / 24}, {u"+14:00", 14.0 / 24}};
   for (const auto& [text, offset] : kCases) {
@@ -39,6 +45,30 @@ TEST_F(NewRecord, TakesTheDefaultZoneOffset) {
     view->ResetToNewRecord();
     EXPECT_NEAR(view->Document().Chart.ZoneOffset, offset, 1e-12)
         << std::string(text.begin(), text.end());
+  }
+}
+
+TEST_F(NewRecord, WithoutAStoredDefaultTheRecordIsNowByTheSystemsOffset) {
+  struct Case {
+    int offset;  // seconds ahead of UTC
+    int hour;    // local
+  };
+  const Case kCases[] = {
+      {3 * 3600, 8}, {-(4 * 3600 + 30 * 60), 23}, {0, 0}, {5 * 3600 + 45 * 60, 12}};
+  RegWriteString(kRegDefHourDelta, u"");
+  for (const Case& c : kCases) {
+    platform::LocalTime now{2026, 12, 18, c.hour, 41, 18, 0, 5};
+    now.utcOffset = c.offset;
+    const platform::ScopedClock clock(now);
+    view->ResetToNewRecord();
+    const CChart& chart = view->Document().Chart;
+    EXPECT_NEAR(chart.ZoneOffset, c.offset / 86400.0, 1e-12) << c.offset;
+    const CDateTime::Parts shown = chart.LocalMoment.GetParts();
+    EXPECT_EQ(shown.hour, c.hour) << c.offset;
+    EXPECT_EQ(shown.minute, 41) << c.offset;
+    EXPECT_EQ(shown.second, 18) << c.offset;
+    EXPECT_EQ(view->DateControl().Date().GetParts().hour, c.hour) << c.offset;
+    EXPECT_FALSE(view->Modified());
   }
 }
 
