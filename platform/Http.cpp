@@ -138,12 +138,14 @@ void HttpGlobalInit() { static_cast<void>(CurlLibrary::Get()); }
 
 bool IsHttpsUrl(std::string_view url) {
   constexpr std::string_view kScheme = "https://";
-  if (url.size() < kScheme.size()) return false;
+  // The scheme alone names no host.
+  if (url.size() <= kScheme.size()) return false;
   for (size_t i = 0; i < kScheme.size(); ++i) {
     const char c = url[i];
     if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i]) return false;
   }
-  return true;
+  const char first = url[kScheme.size()];
+  return first != '/' && first != '?' && first != '#';
 }
 
 std::string PercentEncode(std::string_view text) {

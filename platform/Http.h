@@ -17,7 +17,7 @@ namespace platform {
 // later calls do nothing.
 void HttpGlobalInit();
 
-// True when `url` starts with "https://" (letter case ignored).
+// True when `url` starts with "https://" (letter case ignored) and a host follows.
 bool IsHttpsUrl(std::string_view url);
 
 // `text` (UTF-8) with every byte other than A-Z, a-z, 0-9, "-", ".", "_" and "~" written as %XX.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/LocalLinkAuth.h"
 #include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/channel/SocketIdentity.h"
@@ -73,6 +74,7 @@ MessagingRuntime::~MessagingRuntime() {
   JoinListener();
   CloseChannelSockets();
   CloseSocket(broadcast_);
+  CloseSocket(zap_);
   if (secure_) zmq_ctx_term(secure_);
   if (local_) zmq_ctx_term(local_);
   if (wake_ >= 0) close(wake_);
@@ -144,8 +146,15 @@ int MessagingRuntime::StartSecureChannel() {
             zmq_setsockopt(dealer_, ZMQ_CURVE_SERVERKEY, serverKey.data(), 32) == 0;
   sodium_memzero(serverKey.data(), serverKey.size());
   if (ok) {
+    // The local link's gate, made once and kept (an inproc name is let go of only later):
+    // without it no peer gets past the handshake.
+    if (!zap_) {
+      zap_ = NewLimitedSocket(local_, ZMQ_REP, 0);
+      if (zap_ && zmq_bind(zap_, kZapEndpoint) != 0) CloseSocket(zap_);
+    }
     router_ = NewLimitedSocket(local_, ZMQ_ROUTER, 2000);
-    ok = SetSocketIdentity(router_, update_protocol::kLocalChannelId);
+    ok = zap_ != nullptr && GuardLocalLink(router_) &&
+         SetSocketIdentity(router_, update_protocol::kLocalChannelId);
   }
   if (!ok) {
     CloseChannelSockets();
@@ -241,6 +250,9 @@ void MessagingRuntime::Listen() {
   PollItemArray items;
   items.AddSocket(sub);
   items.AddDescriptor(wake_);
+  // Served while the channel sockets are paused too: a handshake does not wait for a resume.
+  const int zapIndex = zap_ ? items.Count() : -1;
+  if (zap_) items.AddSocket(zap_);
   const int firstChannel = items.Count();
   if (dealer_) items.AddSocket(dealer_);
   if (router_) items.AddSocket(router_);
@@ -257,6 +269,7 @@ void MessagingRuntime::Listen() {
       uint64_t count;
       (void)!read(wake_, &count, sizeof count);
     }
+    if (zapIndex >= 0 && items.Readable(zapIndex)) AnswerLocalLinkAuth(zap_, LocalSessionId());
     if (items.Readable(0)) {
       uint32_t command = 0;
       const int n = ReceiveBroadcast(sub, command);

@@ -42,7 +42,9 @@ class MessagingRuntime {
   MessagingRuntime& operator=(const MessagingRuntime&) = delete;
 
   // Loads or makes the client certificate, makes the DEALER (CURVE client, pinned to the
-  // service key of the settings, not connected) and the ROUTER (unbound) and starts the
+  // service key of the settings, not connected) and the ROUTER (unbound, a PLAIN server that
+  // admits only the updater of this run's last start, by the local context's ZAP handler that
+  // the listener serves) and starts the
   // listener; returns once it is started, without waiting until it listens: the next broadcast
   // waits for that, so that no command sent after the start is lost. 0 on success, 2 on
   // failure (then no listener).
@@ -111,6 +113,7 @@ class MessagingRuntime {
   void* broadcast_ = nullptr;
   void* dealer_ = nullptr;
   void* router_ = nullptr;
+  void* zap_ = nullptr;  // the ZAP handler of the local context (LocalLinkAuth.h)
   Guid dealerId_;
   int wake_ = -1;
   std::mutex broadcastMutex_;

@@ -346,8 +346,29 @@ bool CTypedMessage::Send(void* socket) {
   return true;
 }
 
-bool CTypedMessage::Receive(void* socket) {
+namespace {
+
+// Receives the rest of a message that is dropped, one part at a time; false on a failure.
+bool DiscardRest(void* socket) {
+  for (;;) {
+    zmq_msg_t part;
+    zmq_msg_init(&part);
+    int rc;
+    do {
+      rc = zmq_msg_recv(&part, socket, 0);
+    } while (rc < 0 && zmq_errno() == EINTR);
+    const bool more = rc >= 0 && zmq_msg_more(&part);
+    zmq_msg_close(&part);
+    if (rc < 0) return false;
+    if (!more) return true;
+  }
+}
+
+}  // namespace
+
+bool CTypedMessage::Receive(void* socket, size_t byteLimit) {
   CloseFrames(0);
+  size_t bytes = 0;
   for (;;) {
     zmq_msg_t* part = AppendSlot();
     if (!part) {
@@ -363,8 +384,15 @@ bool CTypedMessage::Receive(void* socket) {
       CloseFrames(0);
       return false;
     }
+    bytes += zmq_msg_size(part);
     // The part itself tells whether more follow, without a call on the socket.
-    if (!zmq_msg_more(part)) return true;
+    const bool more = zmq_msg_more(part);
+    if (count_ > kReceivePartLimit || bytes > byteLimit) {
+      CloseFrames(0);
+      error_ = more && !DiscardRest(socket) ? zmq_errno() : EMSGSIZE;
+      return false;
+    }
+    if (!more) return true;
   }
 }
 

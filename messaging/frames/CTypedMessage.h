@@ -114,9 +114,13 @@ class CTypedMessage {
   // at part 0 the parts stay; at a later part the unsent parts are released and the sent ones
   // belong to libzmq (the message is left empty). Error() takes zmq_errno.
   bool Send(void* socket);
+  // Most parts a received message may have.
+  static constexpr uint32_t kReceivePartLimit = 64;
   // Empties the message and receives one whole message from `socket` (the routing part of a
-  // ROUTER as part 0). False with the message empty and Error() set on a failure.
-  bool Receive(void* socket);
+  // ROUTER as part 0). False with the message empty and Error() set on a failure; a message of
+  // more than kReceivePartLimit parts or `byteLimit` bytes in all is dropped whole (EMSGSIZE):
+  // the parts read so far are let go, the rest one by one as they are read.
+  bool Receive(void* socket, size_t byteLimit = SIZE_MAX);
 
   // Readers: false for an index outside the message or another code or size, the value then
   // cleared and the tag the empty key (the text readers keep a mismatched part's tag).

@@ -107,6 +107,11 @@ Guid LocalSessionId() {
   return State().sessionId;
 }
 
+void SetLocalSessionId(const Guid& id) {
+  StoreLockGuard lock;
+  State().sessionId = id;
+}
+
 bool UpdaterRunning() {
   StoreLockGuard lock;
   const platform::Process& process = State().process;

@@ -31,6 +31,8 @@ bool WriteUpdaterCopy(const std::u16string& path);
 std::u16string UpdaterPath();
 // The session id of the local link that the last start gave the updater; null before any.
 Guid LocalSessionId();
+// Takes `id` as the session id of the last start (tests that start no updater).
+void SetLocalSessionId(const Guid& id);
 // True while the started updater is held and has not ended.
 bool UpdaterRunning();
 // True while a started updater is held, ended or not.

@@ -1,8 +1,9 @@
 #pragma once
 
 // A ZMTP 3.0 peer over a plain TCP socket, written byte by byte here (not by ZeroMQ), for the
-// tests of what a socket takes in: it greets with the NULL mechanism, then sends frame heads of
-// any size without the bytes behind them.
+// tests of what a socket takes in: it greets with the NULL mechanism (or serves PLAIN as the
+// main program's local link does), then sends frame heads of any size without the bytes behind
+// them.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -81,9 +82,9 @@ inline bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Reads exactly `count` bytes within 10 s.
-inline bool ReadExactly(int fd, size_t count) {
-  std::vector<uint8_t> bytes(count);
+// Reads exactly `count` bytes within 10 s into `bytes`.
+inline bool ReadInto(int fd, std::vector<uint8_t>& bytes, size_t count) {
+  bytes.assign(count, 0);
   size_t got = 0;
   while (got < count) {
     pollfd item{fd, POLLIN, 0};
@@ -95,16 +96,36 @@ inline bool ReadExactly(int fd, size_t count) {
   return true;
 }
 
-// The greeting (version 3.0, mechanism NULL, not as server), then the READY command naming
-// `socketType`; the peer's greeting is read. False when the peer does not answer.
-inline bool Greet(int fd, const std::string& socketType) {
+// Reads exactly `count` bytes within 10 s.
+inline bool ReadExactly(int fd, size_t count) {
+  std::vector<uint8_t> bytes;
+  return ReadInto(fd, bytes, count);
+}
+
+// Reads one command (its body into `body`); false for a data frame or a failed read.
+inline bool ReadCommand(int fd, std::vector<uint8_t>& body) {
+  std::vector<uint8_t> head;
+  if (!ReadInto(fd, head, 1) || (head[0] & 0x04) == 0) return false;
+  uint64_t size = 0;
+  std::vector<uint8_t> length;
+  if (!ReadInto(fd, length, (head[0] & 0x02) != 0 ? 8 : 1)) return false;
+  for (const uint8_t byte : length) size = size << 8 | byte;
+  return ReadInto(fd, body, size_t(size));
+}
+
+// The ZMTP greeting with `mechanism`, as server when `server`.
+inline std::vector<uint8_t> Greeting(const std::string& mechanism, bool server) {
   std::vector<uint8_t> greeting(64, 0);
   greeting[0] = 0xFF;
   greeting[9] = 0x7F;
   greeting[10] = 3;
-  const std::string mechanism = "NULL";
   std::copy(mechanism.begin(), mechanism.end(), greeting.begin() + 12);
-  if (!SendAll(fd, greeting) || !ReadExactly(fd, 64)) return false;
+  greeting[32] = server ? 1 : 0;
+  return greeting;
+}
+
+// The READY command naming `socketType`.
+inline std::vector<uint8_t> ReadyCommand(const std::string& socketType) {
   std::vector<uint8_t> body = {5, 'R', 'E', 'A', 'D', 'Y', 11};
   const std::string name = "Socket-Type";
   body.insert(body.end(), name.begin(), name.end());
@@ -112,7 +133,34 @@ inline bool Greet(int fd, const std::string& socketType) {
   body.insert(body.end(), socketType.begin(), socketType.end());
   std::vector<uint8_t> ready = {0x04, uint8_t(body.size())};
   ready.insert(ready.end(), body.begin(), body.end());
-  return SendAll(fd, ready);
+  return ready;
+}
+
+// The greeting (version 3.0, mechanism NULL, not as server), then the READY command naming
+// `socketType`; the peer's greeting is read. False when the peer does not answer.
+inline bool Greet(int fd, const std::string& socketType) {
+  if (!SendAll(fd, Greeting("NULL", false)) || !ReadExactly(fd, 64)) return false;
+  return SendAll(fd, ReadyCommand(socketType));
+}
+
+// The server's side of a PLAIN handshake that welcomes any user (ZMTP-PLAIN: greeting, HELLO,
+// WELCOME, INITIATE, READY naming `socketType`); the password of the peer's HELLO goes to
+// `password`. False when the peer does not greet with PLAIN or breaks off.
+inline bool GreetAsPlainServer(int fd, const std::string& socketType, std::string& password) {
+  std::vector<uint8_t> peer;
+  if (!SendAll(fd, Greeting("PLAIN", true)) || !ReadInto(fd, peer, 64)) return false;
+  if (std::string(peer.begin() + 12, peer.begin() + 17) != "PLAIN") return false;
+  std::vector<uint8_t> hello;
+  if (!ReadCommand(fd, hello) || hello.size() < 8 || std::string(hello.begin() + 1, hello.begin() + 6) != "HELLO") {
+    return false;
+  }
+  const size_t user = hello[6];
+  if (hello.size() < 8 + user || hello.size() < 8 + user + hello[7 + user]) return false;
+  password.assign(hello.begin() + long(8 + user), hello.begin() + long(8 + user + hello[7 + user]));
+  if (!SendAll(fd, {0x04, 8, 7, 'W', 'E', 'L', 'C', 'O', 'M', 'E'})) return false;
+  std::vector<uint8_t> initiate;
+  if (!ReadCommand(fd, initiate)) return false;
+  return SendAll(fd, ReadyCommand(socketType));
 }
 
 // The head of one last data frame of `size` bytes in the long form, and none of its bytes.

@@ -9,6 +9,7 @@
 #include "core/settings/SettingNames.h"
 #include "core/text/Format.h"
 #include "core/text/PathText.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/ServicePort.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
@@ -176,7 +177,11 @@ void CUpdateClient::OnTimeout(uint32_t generation) {
     // A connection that never became ready is dropped too, with its queued hello.
     if (state_ != kIdle) EndExchange(state_ == kReady);
     if (host_.CheckPending()) {
-      if (!host_.AutoUpdate()) Box(kNoAnswer, platform::MB_ICONERROR);
+      // Silence looks the same whether the service is away or holds another key.
+      FailCheck(FormatText(u"Служба обновлений %s не ответила за %d с.\n"
+                           u"Возможно, ключ службы в настройке \"%s\" не подходит к ней.",
+                           platform::Utf8ToUtf16(serviceEndpoint_), int(kCheckTimeout / 1000),
+                           kRegUpdateServiceKey));
       host_.SetCheckPending(false);
     }
   }
@@ -233,7 +238,8 @@ bool CUpdateClient::CloseLocalPort() {
 
 bool CUpdateClient::OnMessage(MessagingRuntime::Channel channel, void* socket) {
   CTypedMessage message;
-  if (!message.Receive(socket)) return false;
+  const bool local = channel == MessagingRuntime::Channel::kLocal;
+  if (!message.Receive(socket, local ? kLocalMessageBytes : kServiceMessageBytes)) return false;
   bool handled = false;
   {
     StoreLockGuard lock;
@@ -355,7 +361,7 @@ void CUpdateClient::OnNewerVersionAnswer(bool yes) {
       if (localPort_ <= 0) {
         Box(kNoLocalPort, platform::MB_ICONERROR);
       } else {
-        LaunchUpdater(static_cast<uint16_t>(localPort_), serviceAddress_);
+        StartUpdater();
       }
     }
     DisconnectService();
@@ -368,8 +374,22 @@ void CUpdateClient::ArmWatch(uint32_t due, void (CUpdateClient::*step)()) {
   watchTimer_ = runtime_.AddTimer(due, [this, step] { (this->*step)(); });
 }
 
+void CUpdateClient::StartUpdater() {
+  if (LaunchUpdater(static_cast<uint16_t>(localPort_), serviceAddress_)) {
+    StartWatch();
+    return;
+  }
+  // Nothing to watch: the updater cannot serve this run.
+  GiveUpUpdater();
+}
+
+void CUpdateClient::GiveUpUpdater() {
+  Box(kUpdaterFailed, platform::MB_ICONERROR);
+  CloseLocalPort();
+}
+
 void CUpdateClient::StartWatch() {
-  // One watch: a further hello starts its wait again.
+  // One watch from the start: the hello starts its wait again.
   watching_ = true;
   watchStart_ = platform::TickMilliseconds();
   ArmWatch(watchStart_ + kWatchTick, &CUpdateClient::WatchTick);
@@ -411,9 +431,9 @@ void CUpdateClient::RestartUpdater() {
       if (!path.empty() && path != FileInFolder(platform::ProgramFolder(), kUpdaterFileName)) {
         WriteUpdaterCopy(path);
       }
-      LaunchUpdater(static_cast<uint16_t>(localPort_), serviceAddress_);
+      StartUpdater();
     } else {
-      Box(kUpdaterFailed, platform::MB_ICONERROR);
+      GiveUpUpdater();
     }
   }
   ShowBoxes();

@@ -24,7 +24,7 @@ class CUpdateClient {
   };
   // Milliseconds a check waits for its answer.
   static constexpr uint32_t kCheckTimeout = 180000;
-  // Milliseconds the updater has to confirm after its hello.
+  // Milliseconds the updater has to say hello after its start, and to confirm after its hello.
   static constexpr uint32_t kConfirmTime = 3000;
   // Milliseconds between the watch's looks at the clock.
   static constexpr uint32_t kWatchTick = 1000;
@@ -62,7 +62,7 @@ class CUpdateClient {
   std::string ServiceAddress() const;
   // "tcp://<address>:<port>" of the service (empty before the first fetched address).
   std::string ServiceEndpoint() const;
-  // True while the updater watch runs.
+  // True while the updater watch runs (from the updater's start until it confirms or fails).
   bool Watching() const;
   // Binds the local port to `endpoint` instead of "tcp://127.0.0.1:0" (tests).
   void SetLocalBindEndpoint(std::string endpoint);
@@ -94,6 +94,11 @@ class CUpdateClient {
   bool OnVersionAnswer(const CTypedMessage& message);
   bool OnLogRequest(const CTypedMessage& message, void* socket);
   void OnNewerVersionAnswer(bool yes);
+  // Starts the updater on the local port with the watch over it; one that cannot be started
+  // gives up at once.
+  void StartUpdater();
+  // The updater error box, and the local port closed.
+  void GiveUpUpdater();
   void StartWatch();
   void StopWatch();
   void WatchTick();

@@ -71,6 +71,8 @@ TEST(Http, OnlyHttpsAddresses) {
   EXPECT_FALSE(platform::IsHttpsUrl("http://127.0.0.1:80/"));
   EXPECT_FALSE(platform::IsHttpsUrl("https:/host"));
   EXPECT_FALSE(platform::IsHttpsUrl(""));
+  EXPECT_FALSE(platform::IsHttpsUrl("https://"));
+  EXPECT_FALSE(platform::IsHttpsUrl("https:///file.txt"));
   EXPECT_FALSE(platform::IsHttpsUrl("ftp://host/"));
 }
 

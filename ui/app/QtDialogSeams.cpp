@@ -9,14 +9,12 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIdentityProxyModel>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTranslator>
 #include <QUrl>
 #include <cmath>
 #include <utility>
@@ -191,16 +189,4 @@ void InstallDialogSeams() {
     }
     return dpi;
   });
-}
-
-bool InstallToolkitTranslations() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return false;
-  auto translator = std::make_unique<QTranslator>(app);
-  if (!translator->load(QStringLiteral("qtbase_ru"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    return false;
-  }
-  // The application owns the translator from here on.
-  return QCoreApplication::installTranslator(translator.release());
 }

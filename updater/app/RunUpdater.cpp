@@ -38,6 +38,7 @@ int RunUpdater(const std::vector<std::string>& tokens, MessagingRuntime& runtime
   }
   UpdateLinks& links = TheUpdateLinks();
   links.onLinkMessage = [](void* socket) { OnLinkMessage(socket); };
+  links.onLinkLost = [] { OnLinkLost(); };
   // A link that cannot be made leaves the watchdog to end the dialog.
   StartUpdateLinks(runtime, arguments.port, arguments.address, *session);
   {
@@ -49,5 +50,6 @@ int RunUpdater(const std::vector<std::string>& tokens, MessagingRuntime& runtime
   }
   ShutdownNetwork();
   links.onLinkMessage = nullptr;
+  links.onLinkLost = nullptr;
   return kUpdaterRan;
 }

@@ -10,6 +10,7 @@
 #include "platform/PostedMessageBox.h"
 #include "ui/common/DialogPresenter.h"
 #include "ui/common/ScriptedAnswers.h"
+#include "ui/common/ToolkitTranslations.h"
 #include "updater/app/RunUpdater.h"
 #include "updater/app/UpdaterIdentity.h"
 #include "updater/restart/RestartSteps.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallUpdaterIdentity();
+    // Standard buttons and dialogs in Russian, as velmora's.
+    InstallToolkitTranslations();
     platform::HttpGlobalInit();
     platform::SetMessagePresenter(ProgramPresenter(MakeDialogPresenter()));
     platform::SetMessageBoxPoster(platform::MakeQtMessageBoxPoster());

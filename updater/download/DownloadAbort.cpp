@@ -22,7 +22,8 @@ void AbortDownload(bool withMessage) {
     StoreLockGuard lock;
     DownloadState& state = TheDownloadState();
     ResetDownloadState(state);
-    SendBye();
+    // One bye a run: later chunks of an aborted download end here too.
+    if (!state.runEnded) SendBye();
     showBox = withMessage && !state.runEnded;
     state.runEnded = true;
     if (state.dialog) state.dialog->StopWatchdog();

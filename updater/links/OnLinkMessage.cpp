@@ -1,6 +1,9 @@
 #include "updater/links/OnLinkMessage.h"
 
+#include <cerrno>
+
 #include "core/memory/StoreLock.h"
+#include "messaging/channel/MessageLimits.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/update/LogReply.h"
@@ -126,11 +129,26 @@ bool HandleLinkMessage(const CTypedMessage& message, bool local) {
   return local ? OnLocalMessage(TheUpdateLinks(), message) : OnServiceMessage(message);
 }
 
+void OnLinkLost() {
+  {
+    StoreLockGuard lock;
+    const DownloadState& state = TheDownloadState();
+    // Before the start-download and after the whole file came nothing waits for the link.
+    if (state.runEnded || state.completed || state.requestedFileId == Guid{}) return;
+  }
+  AbortDownload(true);
+}
+
 bool OnLinkMessage(void* socket) {
   StoreLockGuard lock;
-  CTypedMessage message;
-  if (!message.Receive(socket)) return false;
   UpdateLinks& links = TheUpdateLinks();
+  CTypedMessage message;
+  const size_t limit = socket == links.localSocket ? kLocalMessageBytes : kServiceMessageBytes;
+  if (!message.Receive(socket, limit)) {
+    // What came after the dropped message cannot make up for it.
+    if (message.Error() == EMSGSIZE) OnLinkLost();
+    return false;
+  }
   if (socket == links.localSocket) return HandleLinkMessage(message, true);
   if (socket == links.serviceSocket) return HandleLinkMessage(message, false);
   return false;

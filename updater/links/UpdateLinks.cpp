@@ -8,10 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <optional>
 #include <string>
 
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/LocalLinkAuth.h"
 #include "messaging/channel/MessageLimits.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/channel/ServiceKey.h"
@@ -76,6 +78,52 @@ void* OpenServiceLink(void* context, std::string_view address, bool& identityFai
   return socket;
 }
 
+// Closes both links and their monitors.
+void CloseLinks(UpdateLinks& links) {
+  CloseSocket(links.localMonitor);
+  CloseSocket(links.serviceMonitor);
+  CloseSocket(links.localSocket);
+  CloseSocket(links.serviceSocket);
+}
+
+// A PAIR that hears the disconnects of `socket` (of `context`); none when it cannot be had.
+void* MonitorDisconnects(void* context, void* socket) {
+  if (!socket) return nullptr;
+  static std::atomic<int> serial{0};
+  const std::string endpoint = "inproc://link-monitor-" + std::to_string(++serial);
+  if (zmq_socket_monitor(socket, endpoint.c_str(), ZMQ_EVENT_DISCONNECTED) != 0) return nullptr;
+  void* pair = NewLimitedSocket(context, ZMQ_PAIR, 0);
+  if (pair && zmq_connect(pair, endpoint.c_str()) != 0) CloseSocket(pair);
+  return pair;
+}
+
+// Reads one event of a monitor; true for a disconnect.
+bool ReadDisconnect(void* monitor) {
+  CTypedMessage event;
+  if (!event.Receive(monitor, 4096) || event.Count() < 1) return false;
+  const std::span<const uint8_t> head = event.FrameBytes(0);
+  uint16_t code = 0;
+  if (head.size() >= 2) code = uint16_t(head[0] | head[1] << 8);
+  return code == ZMQ_EVENT_DISCONNECTED;
+}
+
+// True when `socket` holds a message to read.
+bool HasMessage(void* socket) {
+  int events = 0;
+  size_t size = sizeof events;
+  return zmq_getsockopt(socket, ZMQ_EVENTS, &events, &size) == 0 && (events & ZMQ_POLLIN) != 0;
+}
+
+// Hands one message of `socket` to the handler, or drops it without one.
+void PassMessage(UpdateLinks& links, void* socket) {
+  if (links.onLinkMessage) {
+    links.onLinkMessage(socket);
+  } else {
+    CTypedMessage dropped;
+    dropped.Receive(socket);
+  }
+}
+
 void RunTasks(UpdateLinks& links) {
   std::vector<UpdateLinks::Task> tasks;
   {
@@ -105,7 +153,8 @@ int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view addre
   Guid localId;
   NewSequentialGuid(localId);
   links.localSocket = NewLimitedSocket(runtime.LocalContext(), ZMQ_DEALER, 1000);
-  if (!SetLinkIdentity(links.localSocket, localId)) {
+  if (!SetLinkIdentity(links.localSocket, localId) ||
+      !SetLocalLinkCredentials(links.localSocket, sessionId)) {
     CloseSocket(links.localSocket);
     return 2;
   }
@@ -115,6 +164,8 @@ int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view addre
     CloseSocket(links.localSocket);
     return 2;
   }
+  links.localMonitor = MonitorDisconnects(runtime.LocalContext(), links.localSocket);
+  links.serviceMonitor = MonitorDisconnects(runtime.SecureContext(), links.serviceSocket);
   SendGreeting(links.localSocket, sessionId, up::kCmdHello);
   links.running = true;
   links.stopRequested = false;
@@ -164,8 +215,7 @@ void ShutdownNetwork() {
     StopPollThread();
     links.pollThread.join();
   }
-  CloseSocket(links.localSocket);
-  CloseSocket(links.serviceSocket);
+  CloseLinks(links);
   std::lock_guard lock(links.taskMutex);
   links.tasks.clear();
   links.subscribed = false;
@@ -198,6 +248,9 @@ void LinkPollThread(UpdateLinks& links) {
   const int firstChannel = items.Count();
   if (links.localSocket) items.AddSocket(links.localSocket);
   if (links.serviceSocket) items.AddSocket(links.serviceSocket);
+  const int firstMonitor = items.Count();
+  if (links.localMonitor) items.AddSocket(links.localMonitor);
+  if (links.serviceMonitor) items.AddSocket(links.serviceMonitor);
   for (;;) {
     RunTasks(links);
     if (links.stopRequested) break;
@@ -216,15 +269,16 @@ void LinkPollThread(UpdateLinks& links) {
       if (n < 0 && zmq_errno() == ETERM) break;
       if (n == 4 && command == kCmdEnd) break;
     }
-    for (int i = firstChannel; i < items.Count(); ++i) {
-      if (!items.Readable(i)) continue;
-      void* socket = items.Items()[i].socket;
-      if (links.onLinkMessage) {
-        links.onLinkMessage(socket);
-      } else {
-        CTypedMessage dropped;
-        dropped.Receive(socket);
-      }
+    for (int i = firstChannel; i < firstMonitor; ++i) {
+      if (items.Readable(i)) PassMessage(links, items.Items()[i].socket);
+    }
+    for (int i = firstMonitor; i < items.Count(); ++i) {
+      void* monitor = items.Items()[i].socket;
+      if (!items.Readable(i) || !ReadDisconnect(monitor)) continue;
+      // What the link took in before it hung up is handled first.
+      void* link = monitor == links.localMonitor ? links.localSocket : links.serviceSocket;
+      while (HasMessage(link)) PassMessage(links, link);
+      if (links.onLinkLost) links.onLinkLost();
     }
   }
   // Sends queued before the end still go out.
@@ -232,7 +286,6 @@ void LinkPollThread(UpdateLinks& links) {
   if (sub) zmq_close(sub);
   // The thread alone used the links; closing them lets the contexts end (the linger of the
   // local link still delivers a last bye).
-  CloseSocket(links.localSocket);
-  CloseSocket(links.serviceSocket);
+  CloseLinks(links);
   links.polling = false;
 }

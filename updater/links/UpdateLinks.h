@@ -30,6 +30,9 @@ struct UpdateLinks {
   std::atomic<bool> polling{false};     // the poll thread runs
   std::atomic<bool> stopRequested{false};  // StopPollThread was called
   MessageHandler onLinkMessage;         // none: messages are read and dropped
+  Task onLinkLost;                      // a link dropped its peer; none: nothing is done
+  void* localMonitor = nullptr;         // PAIRs that hear the links' disconnects
+  void* serviceMonitor = nullptr;
   std::mutex taskMutex;
   std::vector<Task> tasks;
   bool subscribed = false;              // the poll thread hears the broadcast (under taskMutex)
@@ -42,9 +45,10 @@ UpdateLinks& TheUpdateLinks();
 
 // Opens both links on `runtime`'s contexts, sends the two hellos ([ServiceChannelId][CmdHello]
 // to the service on "tcp://<address>:<Update Service Port>", [sessionId][CmdHello] to
-// "tcp://localhost:<port>", port as 4 digits at least) and starts the poll thread. 0 when it
-// runs; 2 when an identity cannot be set or the local connect fails. Without a certificate or
-// a decodable service key the service link stays closed.
+// "tcp://localhost:<port>", port as 4 digits at least, the session id its password) and starts
+// the poll thread. 0 when it runs; 2 when an identity or the credentials cannot be set or the
+// local connect fails. Without a certificate or a decodable service key the service link stays
+// closed.
 int StartUpdateLinks(MessagingRuntime& runtime, int port, std::string_view address,
                      const Guid& sessionId);
 // Sends the broadcast 1 that ends the poll thread, and wakes it with a stop request in case
@@ -62,7 +66,8 @@ class CTypedMessage;
 // with the sender's id of part 0, answers going out on the service socket. False, nothing
 // done, for any other message.
 bool PassKeepAlive(const CTypedMessage& message);
-// The poll thread: waits on the broadcast, the local and the service socket; 1 on the
-// broadcast ends it, other values are ignored; runs the queued tasks; passes each readable
-// channel socket, local first, to the handler. Ends with ETERM too, and closes both links.
+// The poll thread: waits on the broadcast, the local and the service socket and their
+// monitors; 1 on the broadcast ends it, other values are ignored; runs the queued tasks; passes
+// each readable channel socket, local first, to the handler, and each disconnect to
+// onLinkLost. Ends with ETERM too, and closes both links.
 void LinkPollThread(UpdateLinks& links);

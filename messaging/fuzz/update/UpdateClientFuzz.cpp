@@ -23,6 +23,7 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "core/time/CDateTime.h"
+#include "messaging/channel/LocalLinkAuth.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
@@ -132,6 +133,7 @@ struct Harness {
     testsupport::Require(LaunchUpdater(static_cast<uint16_t>(client->LocalPort()), "127.0.0.1"),
                          "updater");
     updater = zmq_socket(context, ZMQ_DEALER);
+    SetLocalLinkCredentials(updater, LocalSessionId());
     identity = IdPart(Guid::FromFields(0x0BADF00D, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}));
     zmq_setsockopt(updater, ZMQ_ROUTING_ID, identity.data(), identity.size());
     zmq_setsockopt(updater, ZMQ_RCVTIMEO, &timeout, sizeof timeout);

@@ -17,8 +17,11 @@
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/LocalLinkAuth.h"
+#include "messaging/channel/SocketIdentity.h"
 #include "messaging/channel/ServiceKey.h"
 #include "messaging/frames/CTypedMessage.h"
+#include "messaging/launch/UpdaterLaunch.h"
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FrameTestSupport.h"
 #include "platform/TickClock.h"
@@ -176,6 +179,11 @@ TEST_F(MessagingRuntimeTest, PauseResumeAndOtherCommands) {
   void* dealer = zmq_socket(context, ZMQ_DEALER);
   int linger = 0;
   zmq_setsockopt(dealer, ZMQ_LINGER, &linger, sizeof linger);
+  // The local link admits only the updater of the last start.
+  Guid session;
+  NewSequentialGuid(session);
+  SetLocalSessionId(session);
+  ASSERT_TRUE(SetLocalLinkCredentials(dealer, session));
   ASSERT_EQ(zmq_connect(dealer, endpoint.c_str()), 0);
   auto send = [&] {
     CTypedMessage m;

@@ -19,6 +19,14 @@ constexpr char16_t kNoPort[] = u"Невозможно подключить ло�
 
 using BoxList = std::vector<std::pair<std::u16string, unsigned>>;
 
+// The box of a check that had no answer in time from the service at `endpoint`.
+std::u16string TimedOut(const std::string& endpoint) {
+  return std::u16string(kNoAnswer) + u"\nСлужба обновлений " +
+         std::u16string(endpoint.begin(), endpoint.end()) +
+         u" не ответила за 180 с.\nВозможно, ключ службы в настройке \"Update Service Key\" "
+         u"не подходит к ней.";
+}
+
 // A pause for messages that must not come.
 void Quiet() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
@@ -167,7 +175,7 @@ TEST_F(UpdateClientTest, AnswersForAnotherFileOrWithoutAVersionAreDroppedAndTheT
     EXPECT_EQ(client_->ExchangeState(), CUpdateClient::kReady);
     EXPECT_TRUE(Boxes().empty());
     SetClock(start + CUpdateClient::kCheckTimeout);
-    EXPECT_EQ(Boxes(), (BoxList{{kNoAnswer, 0x10}}));
+    EXPECT_EQ(Boxes(), (BoxList{{TimedOut(client_->ServiceEndpoint()), 0x10}}));
     EXPECT_FALSE(host_.pending);
     EXPECT_TRUE(IsChannelCommand(WaitLog(before + 3).back(), up::kCmdBye));
   }
@@ -197,7 +205,7 @@ TEST_F(UpdateClientTest, TheCheckTimesOutAtItsOwnHundredAndEightySeconds) {
     SetClock(start + CUpdateClient::kCheckTimeout);
     EXPECT_FALSE(host_.pending);
     EXPECT_EQ(client_->ExchangeState(), CUpdateClient::kIdle);
-    EXPECT_EQ(Boxes(), (c.autoUpdate ? BoxList{} : BoxList{{kNoAnswer, 0x10}}));
+    EXPECT_EQ(Boxes(), (c.autoUpdate ? BoxList{} : BoxList{{TimedOut(client_->ServiceEndpoint()), 0x10}}));
     Quiet();
     const std::vector<Message> log = service_->Log();
     ASSERT_EQ(log.size(), before + (c.ready ? 3 : 1));
@@ -226,7 +234,7 @@ TEST_F(UpdateClientTest, AnEarlierChecksTimeOutLeavesALaterCheckAlone) {
   EXPECT_TRUE(Boxes().empty());
   SetClock(first + 100000 + CUpdateClient::kCheckTimeout);
   EXPECT_FALSE(host_.pending);
-  EXPECT_EQ(Boxes(), (BoxList{{kNoAnswer, 0x10}}));
+  EXPECT_EQ(Boxes(), (BoxList{{TimedOut(client_->ServiceEndpoint()), 0x10}}));
 }
 
 TEST_F(UpdateClientTest, AByeFromTheServiceEndsTheExchange) {
@@ -255,6 +263,9 @@ TEST_F(UpdateClientTest, ACheckWithoutAnAddressSaysWhyInOneBoxAndSendsNothing) {
   const std::string good = http_->Base("normal") + "service_ip.txt";
   const std::vector<Case> cases = {
       {"", true,
+       u"Адрес не задан: впишите адрес https:// в настройку \"Update Address URL\" файла настроек\n" +
+           settings},
+      {"https://", true,
        u"Адрес не задан: впишите адрес https:// в настройку \"Update Address URL\" файла настроек\n" +
            settings},
       {refused, true, u"Нет соединения с сервером адреса службы обновлений:\n" + url16(refused)},

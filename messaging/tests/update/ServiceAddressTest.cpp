@@ -93,6 +93,7 @@ TEST_F(ServiceAddressTest, FailuresGiveTheEmptyTextAndTheirReason) {
       {stranger.Base("normal") + "service_ip.txt", AddressFault::kCertificate, 0},
       {server_->Base("short") + "long.txt", AddressFault::kNoConnection, 0},
       {"http://127.0.0.1/service_ip.txt", AddressFault::kNotSet, 0},
+      {"https://", AddressFault::kNotSet, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Fetch(c.url), "") << c.url;

@@ -24,6 +24,7 @@
 #include "core/settings/SettingNames.h"
 #include "core/store/NodeIds.h"
 #include "messaging/channel/ClientCertificate.h"
+#include "messaging/channel/LocalLinkAuth.h"
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/launch/UpdaterLaunch.h"
@@ -224,9 +225,11 @@ class UpdateClientTest : public testing::Test {
     OnListener([this] { client_->OpenLocalPort(); });
     return client_->LocalPort();
   }
-  // A DEALER on the local port as an updater would be, with a fresh identity.
-  void ConnectDealer(int port) {
+  // A DEALER on the local port as an updater would be, with a fresh identity, logged in with
+  // `session` (the last start's by default).
+  void ConnectDealer(int port, const Guid& session = LocalSessionId()) {
     dealer_ = zmq_socket(context_, ZMQ_DEALER);
+    ASSERT_TRUE(SetLocalLinkCredentials(dealer_, session));
     int linger = 0;
     int timeout = 5000;
     zmq_setsockopt(dealer_, ZMQ_LINGER, &linger, sizeof linger);
@@ -258,13 +261,16 @@ class UpdateClientTest : public testing::Test {
     if (!m.Receive(dealer_)) return {};
     return PartsOf(m);
   }
-  // A check whose newer version the user accepts: the updater runs in `mode` and said hello.
+  // A check whose newer version the user accepts: the updater runs in `mode` and said hello
+  // (it wrote its arguments and the hello-ack).
   void LaunchAndWaitForHello(const char* mode) {
     modeEnv_ = std::make_unique<testsupport::ScopedEnv>("VELMORA_UPDATER_MODE", mode);
     presenter_.Script({platform::IDYES});
     AnswerQueries(VersionAnswer(1040039));
     ASSERT_TRUE(Check());
     ASSERT_TRUE(testsupport::Eventually([&] { return client_->Watching(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return UpdaterLines().size() >= 2; }));
+    Settle();
   }
   // The lines the started updaters wrote.
   std::vector<std::string> UpdaterLines() const {

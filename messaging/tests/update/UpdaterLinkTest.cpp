@@ -64,12 +64,14 @@ TEST_F(UpdaterLinkTest, TheUpdatersHelloGetsItsAckAndStartsTheWatch) {
 
 TEST_F(UpdaterLinkTest, OnlyTheCurrentSessionIsHeard) {
   port_ = OpenPort();
-  ConnectDealer(port_);
+  ConnectDealer(port_, Guid{});
   // Before any start no session is heard, not even the null one.
   SendLocal(Guid{}, up::kCmdHello);
   EXPECT_TRUE(ReceiveLocal(300).empty());
+  CloseDealer();
   PackUpdater("#!/bin/sh\nexit 0\n");
   ASSERT_TRUE(LaunchUpdater(static_cast<uint16_t>(port_), "127.0.0.1"));
+  ConnectDealer(port_);
   Guid other = LocalSessionId();
   other.bytes[3] ^= 0x10;
   for (const Guid& channel : {other, up::kLocalChannelId}) SendLocal(channel, up::kCmdHello);
@@ -180,6 +182,56 @@ TEST_F(UpdaterLinkTest, AnUpdaterThatEndsBeforeConfirmingIsTreatedAlike) {
   EXPECT_NE(LocalSessionId(), firstSession);
   ASSERT_TRUE(testsupport::Eventually([&] { return UpdaterLines().size() >= 4; }));
   EXPECT_EQ(UpdaterLines()[2].substr(0, 7), "argv -p");
+}
+
+TEST_F(UpdaterLinkTest, AnUpdaterThatEndsBeforeItsHelloIsWatchedFromItsStart) {
+  // It ends at once, as one does that finds another service published.
+  PackUpdater("#!/bin/sh\nexit 0\n");
+  presenter_.Script({platform::IDYES});
+  AnswerQueries(VersionAnswer(1040039));
+  ASSERT_TRUE(Check());
+  ASSERT_TRUE(testsupport::Eventually([&] { return client_->Watching(); }));
+  const int port = client_->LocalPort();
+  ASSERT_GT(port, 0);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    const Guid session = LocalSessionId();
+    ASSERT_TRUE(testsupport::Eventually([&] { return !UpdaterRunning(); }));
+    const uint32_t began = now_;
+    SetClock(began + 3000);
+    EXPECT_TRUE(client_->Watching());
+    SetClock(began + 4000);
+    SetClock(began + 4000 + CUpdateClient::kKillWait);
+    if (start == 0) {
+      // Started once more, from a fresh copy, and watched again.
+      EXPECT_NE(LocalSessionId(), session);
+      EXPECT_TRUE(client_->Watching());
+      EXPECT_EQ(client_->LocalPort(), port);
+    }
+  }
+  // The second failure: the box, and the local port let go.
+  EXPECT_FALSE(client_->Watching());
+  EXPECT_FALSE(UpdaterHeld());
+  EXPECT_EQ(client_->LocalPort(), 0);
+  EXPECT_TRUE(testsupport::Eventually([&] { return PlainBind(port); }));
+  EXPECT_EQ(Boxes(), (BoxList{{u"Доступна новая версия Velmora (1.4.0.39)\nУстановить ее?", 0x44},
+                              {kUpdaterFailed, 0x10}}));
+}
+
+TEST_F(UpdaterLinkTest, AnUpdaterThatCannotBeStartedGivesUpAtOnce) {
+  // No updater in the archive: nothing to start.
+  CSxArr::Instance().Close();
+  const fs::path packed = sxfixture::Pack(folder_, {{u"OTHER\\entry", sxfixture::BytesOf("x"), true}},
+                                          1000, "bare.bin");
+  ASSERT_EQ(CSxArr::OpenOwnImage(sxfixture::U16(packed)), CSxArr::kOk);
+  presenter_.Script({platform::IDYES});
+  AnswerQueries(VersionAnswer(1040039));
+  ASSERT_TRUE(Check());
+  ASSERT_TRUE(testsupport::Eventually([&] { return Boxes().size() == 2; }));
+  Settle();
+  EXPECT_EQ(Boxes()[1], (std::pair<std::u16string, unsigned>{kUpdaterFailed, 0x10}));
+  EXPECT_FALSE(client_->Watching());
+  EXPECT_EQ(client_->LocalPort(), 0);
 }
 
 TEST_F(UpdaterLinkTest, AProgramFolderCopyIsStartedAgainButNeverRewritten) {

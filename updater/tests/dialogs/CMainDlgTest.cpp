@@ -17,6 +17,7 @@
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "messaging/tests/LocalLinkGate.h"
 #include "platform/OsPath.h"
 #include "platform/TickClock.h"
 #include "tests/support/ScopedEnv.h"
@@ -166,23 +167,27 @@ TEST_F(CMainDlgTest, DestructionTakesTheDialogOutOfTheState) {
   EXPECT_TRUE(boxes_.Asked().empty());
 }
 
-TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
-  testsupport::ScopedEnv common("VELMORA_COMMON_DIR",
-                                testsupport::MakeScratchFolder("common").string());
-  RegWriteString(kRegUpdateServiceKey, u"not a key");
-  MessagingRuntime runtime;
-  void* main = zmq_socket(runtime.LocalContext(), ZMQ_ROUTER);
-  const int timeout = 20000;
-  zmq_setsockopt(main, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
-  ASSERT_EQ(zmq_bind(main, "tcp://127.0.0.1:*"), 0);
-  char endpoint[256];
-  size_t size = sizeof endpoint;
-  zmq_getsockopt(main, ZMQ_LAST_ENDPOINT, endpoint, &size);
-  const int port = std::stoi(std::string(endpoint).substr(std::string(endpoint).rfind(':') + 1));
-  const Guid session = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
-  ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", session), 0);
-  CTypedMessage hello;
-  ASSERT_TRUE(hello.Receive(main));
+// The updater's links to the main program's side of the test, its hello received.
+class CMainDlgLinkTest : public CMainDlgTest {
+ protected:
+  void SetUp() override {
+    CMainDlgTest::SetUp();
+    RegWriteString(kRegUpdateServiceKey, u"not a key");
+    ASSERT_GT(router_.Port(), 0);
+    ASSERT_EQ(StartUpdateLinks(runtime_, router_.Port(), "127.0.0.1", session_), 0);
+    ASSERT_TRUE(hello_.Receive(main_));
+  }
+  void TearDown() override { ShutdownNetwork(); }
+
+  testsupport::ScopedEnv common_{"VELMORA_COMMON_DIR", testsupport::MakeScratchFolder("common").string()};
+  MessagingRuntime runtime_;
+  const Guid session_ = Guid::FromFields(0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8});
+  frametest::MainProgramRouter router_{runtime_.LocalContext(), session_};
+  void* main_ = router_.Socket();
+  CTypedMessage hello_;
+};
+
+TEST_F(CMainDlgLinkTest, CancelTellsTheMainProgramBye) {
   {
     CMainDlg dialog(u"");
     QTimer::singleShot(0, &dialog,
@@ -190,15 +195,34 @@ TEST_F(CMainDlgTest, CancelTellsTheMainProgramBye) {
     EXPECT_EQ(dialog.DoModal(), 0);
   }
   CTypedMessage bye;
-  ASSERT_TRUE(bye.Receive(main));
+  ASSERT_TRUE(bye.Receive(main_));
   ASSERT_EQ(bye.Count(), 3u);
-  EXPECT_EQ(frametest::Part(bye, 0), frametest::Part(hello, 0));
+  EXPECT_EQ(frametest::Part(bye, 0), frametest::Part(hello_, 0));
   EXPECT_EQ(frametest::Part(bye, 1),
             frametest::Join(frametest::Hex("2A"),
-                            frametest::Bytes(session.bytes.begin(), session.bytes.end())));
+                            frametest::Bytes(session_.bytes.begin(), session_.bytes.end())));
   EXPECT_EQ(frametest::Part(bye, 2), frametest::Hex("17 00 00 E5 CF"));
-  ShutdownNetwork();
-  zmq_close(main);
+}
+
+TEST_F(CMainDlgLinkTest, AnAbortSaysByeOnceHoweverOftenItIsRepeated) {
+  // The failed transfer, then its later chunks, each of which aborts again.
+  for (int abort = 0; abort < 5; ++abort) AbortDownload(abort == 0);
+  // A marker after them on the same link: what came before it is all there is.
+  ASSERT_TRUE(PostToLinks([] {
+    CTypedMessage marker;
+    marker.AddCode(0x12345678);
+    marker.Send(TheUpdateLinks().localSocket);
+  }));
+  int byes = 0;
+  for (;;) {
+    CTypedMessage message;
+    ASSERT_TRUE(message.Receive(main_));
+    if (message.Count() == 2) break;
+    ASSERT_EQ(message.Count(), 3u);
+    EXPECT_EQ(frametest::Part(message, 2), frametest::Hex("17 00 00 E5 CF"));
+    ++byes;
+  }
+  EXPECT_EQ(byes, 1);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/memory/StoreLock.h"
 #include "core/settings/Registry.h"
@@ -20,6 +23,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
+#include "updater/download/DownloadAbort.h"
 #include "updater/download/DownloadCompletion.h"
 #include "updater/download/DownloadState.h"
 #include "updater/links/OnLinkMessage.h"
@@ -61,6 +65,7 @@ class LiveDownloadTest : public ::testing::Test {
   void TearDown() override {
     ShutdownNetwork();
     TheUpdateLinks().onLinkMessage = nullptr;
+    TheUpdateLinks().onLinkLost = nullptr;
     SetRestartQuestion(previous_);
     StoreLockGuard lock;
     ResetDownloadState(TheDownloadState());
@@ -69,19 +74,28 @@ class LiveDownloadTest : public ::testing::Test {
   // Runs the links against the service at `port` with `key` and the main program's peer, until
   // the restart question; then the bye lets the peer end. The peer's output.
   std::string Download(const std::string& port, const std::string& key) {
+    MessagingRuntime runtime;
+    const std::unique_ptr<testsupport::BackgroundPeer> main = StartLinks(runtime, port, key);
+    EXPECT_TRUE(testsupport::Eventually([this] { return questions_ > 0; }));
+    SendBye();
+    const testsupport::PeerRun run = main->Finish(30);
+    ShutdownNetwork();
+    return run.output;
+  }
+  // Starts the main program's peer and the links on `runtime` against it and the service at
+  // `port` with `key`, messages and lost links going to the updater's handlers; the peer.
+  std::unique_ptr<testsupport::BackgroundPeer> StartLinks(MessagingRuntime& runtime, const std::string& port,
+                                                          const std::string& key) {
     RegWriteString(kRegUpdateServiceKey, std::u16string(key.begin(), key.end()));
     RegWriteString(kRegUpdateServicePort, std::u16string(port.begin(), port.end()));
     const std::string target = (target_ / "velmora").string();
-    testsupport::BackgroundPeer main({"/usr/bin/python3", kLocalPeer, "--as", "main", kSessionHex, target});
-    EXPECT_TRUE(main.Started());
+    auto main = std::make_unique<testsupport::BackgroundPeer>(
+        std::vector<std::string>{"/usr/bin/python3", kLocalPeer, "--as", "main", kSessionHex, target});
+    EXPECT_TRUE(main->Started());
     TheUpdateLinks().onLinkMessage = [](void* socket) { OnLinkMessage(socket); };
-    MessagingRuntime runtime;
-    EXPECT_EQ(StartUpdateLinks(runtime, std::stoi(main.FirstLine()), "127.0.0.1", kSession), 0);
-    EXPECT_TRUE(testsupport::Eventually([this] { return questions_ > 0; }));
-    SendBye();
-    const testsupport::PeerRun run = main.Finish(30);
-    ShutdownNetwork();
-    return run.output;
+    TheUpdateLinks().onLinkLost = [] { OnLinkLost(); };
+    EXPECT_EQ(StartUpdateLinks(runtime, std::stoi(main->FirstLine()), "127.0.0.1", kSession), 0);
+    return main;
   }
   // The one temporary file of the target folder.
   Bytes Downloaded() const {
@@ -133,6 +147,31 @@ TEST_F(LiveDownloadTest, TheStandInSendsChunksBackwardsWithTheEndBeforeTheLast) 
                       message[4] == frametest::Hex("50 00 80 AB F6"));
   }
   EXPECT_TRUE(asked);
+}
+
+TEST_F(LiveDownloadTest, AFrameOverTheLimitAfterTheHeaderFailsTheDownloadAtOnce) {
+  frametest::FakeUpdateService service(allowed_.string(), 3, 40);
+  service.SetResponder([&](const frametest::FakeUpdateService::Message& request) {
+    std::vector<frametest::FakeUpdateService::Message> answers;
+    if (request.size() < 4 || request[2] != Command(up::kCmdFileRequest)) return answers;
+    const Guid s = up::kUpdateServiceId;
+    answers.push_back(Header(s, kTransfer, up::kProgramFileId, "velmora", 2, int64_t(file_.size())));
+    answers.push_back(Chunk(s, kTransfer, 0, 0, Bytes(size_t(5) << 20, 0x5A)));
+    return answers;
+  });
+  MessagingRuntime runtime;
+  const std::unique_ptr<testsupport::BackgroundPeer> main =
+      StartLinks(runtime, std::to_string(service.Port()), service.PublicKey());
+  // The service link hangs up on the frame: the failure box, not the watchdog's wait.
+  ASSERT_TRUE(testsupport::Eventually([this] { return !boxes_.Asked().empty(); }));
+  EXPECT_EQ(boxes_.Asked()[0].text, kDownloadFailedText);
+  // The abort's bye lets the main program's peer end.
+  const testsupport::PeerRun run = main->Finish(30);
+  EXPECT_NE(run.output.find(" 170000e5cf"), std::string::npos) << run.output;
+  ShutdownNetwork();
+  EXPECT_EQ(questions_, 0);
+  EXPECT_EQ(ReadBytes(target_ / "velmora"), file_);
+  EXPECT_TRUE(Downloaded().empty());
 }
 
 TEST_F(LiveDownloadTest, UpdateServicePySendsTheFileInOrder) {

@@ -1,7 +1,11 @@
 #include "updater/links/OnLinkMessage.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <zmq.h>
 
 #include <atomic>
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/memory/StoreLock.h"
@@ -39,6 +44,17 @@ const Guid kTransfer = Guid::FromFields(0x0A0B0C0D, 0x0E0F, 0x1011, {0x12, 0x13,
 const Guid kOtherTransfer = Guid::FromFields(0x0A0B0C0E, 0x0E0F, 0x1011, {0, 0, 0, 0, 0, 0, 0, 1});
 const Guid kOtherFile = Guid::FromFields(0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10});
 const Guid kIdentity = Guid::FromFields(0x77777777, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7});
+
+// Bytes the process read from files and sockets so far (the kernel's count).
+uint64_t BytesReadByTheProcess() {
+  std::ifstream io("/proc/self/io");
+  for (std::string name; io >> name;) {
+    uint64_t value = 0;
+    io >> value;
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
 
 class RecordingDialog : public DownloadDialogSteps {
  public:
@@ -473,23 +489,106 @@ TEST_F(OnLinkMessageTest, AHeaderAfterTheCheckedFileChangesNothing) {
 
 TEST_F(OnLinkMessageTest, ACancelDuringTheFileCheckEndsQuietly) {
   Start();
-  const Bytes file = FileBytes(3000);
+  // A file of many read blocks, so that its check takes its time.
+  const Bytes chunk = FileBytes(kLargestChunkBytes);
+  constexpr int64_t kChunks = 32;
+  const uint64_t size = uint64_t(kChunks) * chunk.size();
+  uint32_t crc = 0;
+  for (int64_t i = 0; i < kChunks; ++i) crc = uint32_t(crc32(crc, chunk.data(), uInt(chunk.size())));
   const Guid s = up::kUpdateServiceId;
-  Service(TheHeader(2, file.size()));
-  Service(End(s, kTransfer, Crc(file) ^ 1));  // the check would fail: no box all the same
-  Service(Chunk(s, kTransfer, 0, 0, Slice(file, 0, 1500)));
-  // Cancel asks while the poll thread reads the file back: the check gives up.
-  TheDownloadState().cancelAsked = true;
-  Service(Chunk(s, kTransfer, 1, 1500, Slice(file, 1500, 1500)));
-  EXPECT_EQ(questions_, 0);
-  EXPECT_TRUE(boxes_.Asked().empty());
-  EXPECT_EQ(dialog_.ended, -100);
-  // Then Cancel gets the lock: a quiet end.
+  Service(TheHeader(kChunks, int64_t(size)));
+  Service(End(s, kTransfer, crc));
+  for (int64_t i = 0; i + 1 < kChunks; ++i) Service(Chunk(s, kTransfer, i, i * int64_t(chunk.size()), chunk));
+  const std::vector<fs::path> files = TempFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, files[0].c_str(), IN_ACCESS), 0);
+  const uint64_t readBefore = BytesReadByTheProcess();
+  // The last chunk starts the check of the whole file on the poll thread's behalf.
+  std::thread last([&] {
+    Service(Chunk(s, kTransfer, kChunks - 1, (kChunks - 1) * int64_t(chunk.size()), chunk));
+  });
+  // Cancel once the check reads the file: it waits for the lock, which the check gives up.
+  pollfd item{watch, POLLIN, 0};
+  const bool reading = poll(&item, 1, 60000) == 1;
   CancelDownload();
+  last.join();
+  close(watch);
+  ASSERT_TRUE(reading);
+  EXPECT_LT(BytesReadByTheProcess() - readBefore, size / 2);
+  EXPECT_EQ(questions_, 0);
   EXPECT_TRUE(boxes_.Asked().empty());
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_EQ(dialog_.ended, 0);
   EXPECT_FALSE(TheDownloadState().cancelAsked);
+}
+
+TEST_F(OnLinkMessageTest, AMessageDroppedForItsSizeDuringADownloadEndsItAtOnce) {
+  struct Case {
+    bool local;        // on the local link, else on the service link
+    size_t parts;
+    size_t partBytes;
+  };
+  const Case cases[] = {
+      {false, CTypedMessage::kReceivePartLimit + 1, 5},
+      {false, 2, kServiceMessageBytes / 2 + 1},
+      {true, CTypedMessage::kReceivePartLimit + 1, 5},
+      {true, 2, kLocalMessageBytes / 2 + 1},
+  };
+  const fs::path target = folder_ / "velmora";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.local) + " " + std::to_string(c.parts));
+    {
+      StoreLockGuard lock;
+      TheDownloadState().runEnded = false;
+      ResetDownloadState(TheDownloadState());
+    }
+    dialog_.ended = -100;
+    boxes_.Clear();
+    std::ofstream(target, std::ios::binary) << "the program";
+    Start();
+    Service(TheHeader(2, 3000));
+    ASSERT_EQ(TempFiles().size(), 1u);
+    void* in = zmq_socket(context_.context, ZMQ_PAIR);
+    void* out = zmq_socket(context_.context, ZMQ_PAIR);
+    ASSERT_EQ(zmq_bind(in, "inproc://oversized"), 0);
+    ASSERT_EQ(zmq_connect(out, "inproc://oversized"), 0);
+    for (size_t i = 0; i < c.parts; ++i) {
+      const Bytes part(c.partBytes, 0x41);
+      zmq_send(out, part.data(), part.size(), i + 1 < c.parts ? ZMQ_SNDMORE : 0);
+    }
+    UpdateLinks& links = TheUpdateLinks();
+    void*& link = c.local ? links.localSocket : links.serviceSocket;
+    void* kept = link;
+    link = in;
+    EXPECT_FALSE(OnLinkMessage(in));
+    link = kept;
+    zmq_close(out);
+    zmq_close(in);
+    EXPECT_EQ(boxes_.Asked().size(), 1u);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(dialog_.ended, 0);
+    std::ifstream kept_target(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept_target), {}), "the program");
+  }
+}
+
+TEST_F(OnLinkMessageTest, ALostLinkEndsOnlyADownloadUnderWay) {
+  // Before the start-download nothing waits for the links.
+  TheDownloadState().requestedFileId = Guid{};
+  OnLinkLost();
+  EXPECT_TRUE(boxes_.Asked().empty());
+  EXPECT_EQ(dialog_.ended, -100);
+  Start();
+  Service(TheHeader(2, 3000));
+  OnLinkLost();
+  EXPECT_EQ(boxes_.Asked().size(), 1u);
+  EXPECT_TRUE(TempFiles().empty());
+  EXPECT_EQ(dialog_.ended, 0);
+  // The run has ended: a further loss asks nothing.
+  OnLinkLost();
+  EXPECT_EQ(boxes_.Asked().size(), 1u);
 }
 
 TEST_F(OnLinkMessageTest, ALogRequestSendsTheDaysLogWhenThereIsOne) {

@@ -29,6 +29,7 @@
 #include "messaging/protocol/UpdateProtocol.h"
 #include "messaging/tests/FakeUpdateService.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "messaging/tests/LocalLinkGate.h"
 #include "messaging/tests/RawZmtp.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedEnv.h"
@@ -105,6 +106,7 @@ class UpdateLinksTest : public ::testing::Test {
   void TearDown() override {
     ShutdownNetwork();
     TheUpdateLinks().onLinkMessage = nullptr;
+    TheUpdateLinks().onLinkLost = nullptr;
   }
 
   fs::path common_ = testsupport::MakeScratchFolder("common");
@@ -202,19 +204,25 @@ TEST_F(UpdateLinksTest, BothLinksDropAPeerThatSendsTooLargeAFrame) {
     std::lock_guard lock(mutex);
     return largest;
   };
+  std::atomic<int> lost{0};  // disconnects the links heard
+  TheUpdateLinks().onLinkLost = [&] { ++lost; };
   int port = 0;
   rawzmtp::Connection listener(rawzmtp::ListenLoopback(port));
   MessagingRuntime runtime;
   LinksDown down;
   ASSERT_EQ(StartUpdateLinks(runtime, port, "127.0.0.1", kSession), 0);
-  // The main program's side announces a frame of 1 GiB: the updater hangs up at once.
+  // The main program's side announces a frame of 1 GiB: the updater hangs up at once. It logs
+  // in with the session id.
   {
     rawzmtp::Connection main(rawzmtp::AcceptWithin(listener.fd(), 20000));
     ASSERT_GE(main.fd(), 0);
-    ASSERT_TRUE(rawzmtp::Greet(main.fd(), "ROUTER"));
+    std::string password;
+    ASSERT_TRUE(rawzmtp::GreetAsPlainServer(main.fd(), "ROUTER", password));
+    EXPECT_EQ(password, HexText(Bytes(kSession.bytes.begin(), kSession.bytes.end())));
     ASSERT_TRUE(rawzmtp::SendFrameHead(main.fd(), uint64_t(1) << 30));
     EXPECT_TRUE(rawzmtp::PeerClosesWithin(main.fd(), 5000));
   }
+  ASSERT_TRUE(WaitFor([&] { return lost == 1; }));
   // The service sends a chunk of the largest size, then a frame past the limit: only the first
   // and its ready arrive.
   ASSERT_TRUE(WaitFor([&] { return taken().size() == 1; }));  // the service's ready
@@ -226,7 +234,8 @@ TEST_F(UpdateLinksTest, BothLinksDropAPeerThatSendsTooLargeAFrame) {
   ASSERT_TRUE(WaitFor([&] { return taken().size() == 2; }));
   EXPECT_EQ(taken()[1], kLargestChunkBytes + 5);
   service.Push(chunk(size_t(kServiceFrameLimit) + 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The service link hangs up on it: nothing of it can come any more.
+  ASSERT_TRUE(WaitFor([&] { return lost == 2; }));
   EXPECT_EQ(taken().size(), 2u);
 }
 
@@ -249,7 +258,9 @@ TEST_F(UpdateLinksTest, WithoutAKeyOnlyTheLocalLinkOpens) {
   EXPECT_NE(TheUpdateLinks().localSocket, nullptr);
 
   // The hello waits until a peer binds there.
+  frametest::LocalLinkGate gate(runtime.LocalContext(), kSession);
   TestSocket late(runtime.LocalContext(), ZMQ_ROUTER);
+  ASSERT_TRUE(GuardLocalLink(late.get()));
   const int timeout = 20000;
   zmq_setsockopt(late.get(), ZMQ_RCVTIMEO, &timeout, sizeof timeout);
   ASSERT_EQ(zmq_bind(late.get(), endpoint.c_str()), 0) << zmq_strerror(zmq_errno());

@@ -20,6 +20,7 @@
 #include "messaging/channel/MessagingRuntime.h"
 #include "messaging/frames/CTypedMessage.h"
 #include "messaging/tests/FrameTestSupport.h"
+#include "messaging/tests/LocalLinkGate.h"
 #include "platform/OsPath.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedPresenter.h"
@@ -75,17 +76,8 @@ class RestartFixture : public ::testing::Test {
 
   void SetUp() override {
     RegWriteString(kRegUpdateServiceKey, u"not a key");
-    router_ = zmq_socket(runtime_.LocalContext(), ZMQ_ROUTER);
-    const int timeout = 20000;
-    zmq_setsockopt(router_, ZMQ_RCVTIMEO, &timeout, sizeof timeout);
-    ASSERT_EQ(zmq_bind(router_, "tcp://127.0.0.1:*"), 0);
-    char endpoint[256];
-    size_t size = sizeof endpoint;
-    zmq_getsockopt(router_, ZMQ_LAST_ENDPOINT, endpoint, &size);
-    const std::string text(endpoint);
-    ASSERT_EQ(StartUpdateLinks(runtime_, std::stoi(text.substr(text.rfind(':') + 1)),
-                               "127.0.0.1", kSession),
-              0);
+    ASSERT_GT(main_.Port(), 0);
+    ASSERT_EQ(StartUpdateLinks(runtime_, main_.Port(), "127.0.0.1", kSession), 0);
     CTypedMessage hello;
     ASSERT_TRUE(hello.Receive(router_));
     identity_ = frametest::Part(hello, 0);
@@ -109,7 +101,6 @@ class RestartFixture : public ::testing::Test {
 
   void TearDown() override {
     ShutdownNetwork();
-    zmq_close(router_);
     SetReplacementWait(nullptr);
     StopWatchingMainProgram();
     StoreLockGuard lock;
@@ -148,7 +139,8 @@ class RestartFixture : public ::testing::Test {
   fs::path target_;
   fs::path temp_;
   MessagingRuntime runtime_;
-  void* router_ = nullptr;
+  frametest::MainProgramRouter main_{runtime_.LocalContext(), kSession};
+  void* router_ = main_.Socket();
   std::vector<uint8_t> identity_;
   std::vector<uint8_t> session_;  // the session id's frame
   RecordedDialog dialog_;
