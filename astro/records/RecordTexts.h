@@ -52,7 +52,9 @@ std::u16string DateFieldText(const CDateTime& moment);
 std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds);
 
 // The moment of a date field and a time field: the date when it reads (era included), then the
-// time of day; `moment` is left as it is, and the result is false, when the date does not read.
+// time of day; `moment` is left as it is, and the result is false, when the date does not read,
+// holds more than three numbers, or the date or time is not valid as written (31.02, 25:00; three
+// numbers alone read as day, month and year or as year, month and day, so 01.13.2000 is none).
 bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment);
 
 // The moment of a record's row: "11.12.2019 14:05  +3" (local date and time, two blanks, the
