@@ -132,10 +132,11 @@ std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds) {
                     withSeconds ? moment.GetSecond() : 0);
 }
 
-bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment) {
+bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment,
+                      bool asWritten) {
   const DateNumbers written = NumbersOf(date);
   // A date is at most a day, a month and a year: a field of more numbers is none.
-  if (written.count > 3) return false;
+  if (asWritten && written.count > 3) return false;
   int day = 0;
   int month = 0;
   int year = 0;
@@ -143,7 +144,7 @@ bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateT
   if (!ParseDateText(date, day, month, year, ad)) return false;
   // Three numbers alone are the day, the month and the year in the order written, or the year
   // first: never a month read from where a day was written.
-  if (written.count == 3 && !written.word) {
+  if (asWritten && written.count == 3 && !written.word) {
     const std::array<int, 4>& n = written.values;
     const bool dayFirst = n[0] == day && n[1] == month && n[2] == year;
     const bool yearFirst = n[0] == year && n[1] == month && n[2] == day;
@@ -155,7 +156,7 @@ bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateT
   ParseTimeText(time, hours, minutes, seconds);
   CDateTime read(0);
   // A date or time that validation would have to correct is not the one written.
-  if (!read.Set(year, month, day, hours, minutes, seconds, ad, true)) return false;
+  if (!read.Set(year, month, day, hours, minutes, seconds, ad, true) && asWritten) return false;
   moment = read;
   return true;
 }
