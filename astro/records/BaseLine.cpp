@@ -47,7 +47,7 @@ bool ParseBaseLine(std::u16string_view line, CRecordBase& base, CPersonRecord& r
   CChart& chart = record.Chart;
   record.SetName(fields.ItemView(kName), base);
   CDateTime moment = chart.LocalMoment;
-  ReadMomentFields(fields.ItemView(kDate), fields.ItemView(kTime), moment);
+  ReadMomentFields(fields.ItemView(kDate), fields.ItemView(kTime), moment, false);
   chart.ZoneMode = 0;
   chart.SetMoment(moment, ZoneFieldOffset(fields.ItemView(kZone)));
   chart.Place = fields.GetItem(kPlace);

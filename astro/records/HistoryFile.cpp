@@ -44,9 +44,9 @@ bool SameBytes(std::u16string_view a, std::u16string_view b) {
 }
 
 // Keeps the file at `path` under the first free name of KeptHistoryName: moved there with
-// `move`, else given that second name (a hard link, or a copy where the file system has none);
-// a second name made by an earlier run (the same file, or a copy of the same bytes) is used
-// again. Gives the name; empty when the file could not be kept.
+// `move`, else copied there (a second name of the same file would change with every edit made
+// in place). A copy of the same bytes made by an earlier run is used again. Gives the name;
+// empty when the file could not be kept.
 std::u16string KeepAside(std::u16string_view path, bool move) {
   const std::string from = platform::ToOsPath(path);
   struct stat original {};
@@ -56,7 +56,7 @@ std::u16string KeepAside(std::u16string_view path, bool move) {
     const std::string to = platform::ToOsPath(name);
     struct stat other {};
     if (::lstat(to.c_str(), &other) == 0) {
-      if (!move && (SameFile(original, other) || SameBytes(path, name))) return name;
+      if (!move && !SameFile(original, other) && SameBytes(path, name)) return name;
       continue;
     }
     if (move) {
@@ -65,11 +65,41 @@ std::u16string KeepAside(std::u16string_view path, bool move) {
       if (errno == EEXIST) continue;
       return {};
     }
-    if (::link(from.c_str(), to.c_str()) == 0) return name;
+    if (CopyToNewFile(path, to)) return name;
     if (errno == EEXIST) continue;
-    return CopyToNewFile(path, to) ? name : std::u16string();
+    return {};
   }
   return {};
+}
+
+// Records named in a text before the rest are only counted.
+constexpr size_t kNamesShown = 5;
+
+void AppendLine(std::u16string& text, std::u16string_view line) {
+  if (!text.empty()) text += u'\n';
+  text += line;
+}
+
+// What the user is told of a history read as UTF-8 (`shown`, its path as shown): that it will
+// be saved in code page 1251, and which records hold characters that code page lacks.
+std::u16string Utf8HistoryText(const stZetLineCounts& counts, std::u16string_view shown) {
+  std::u16string text = FormatText(
+      u"Файл %s записан в кодировке UTF-8: он прочитан в ней, а сохраняться будет в "
+      u"кодировке Windows-1251.",
+      shown);
+  const std::vector<std::u16string>& names = counts.uncoded;
+  if (names.empty()) return text;
+  std::u16string list;
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    if (i != 0) list += u", ";
+    list += u"«" + names[i] + u"»";
+  }
+  if (names.size() > kNamesShown) {
+    list += FormatText(u" и еще %d", int(names.size() - kNamesShown));
+  }
+  return text + FormatText(u"\nВ записях %s есть знаки, которых нет в кодировке Windows-1251: при "
+                           u"сохранении они будут заменены пробелами.",
+                           list);
 }
 
 }  // namespace
@@ -86,17 +116,23 @@ std::u16string KeptHistoryName(std::u16string_view path, int number) {
 std::u16string LoadHistoryFile(CRecordBase& base, std::u16string_view path, bool mayWrite) {
   stZetLineCounts counts;
   // A file that is missing or cannot be read: the base's refusal (if any) tells it.
-  if (!ImportZetBase(base, path, u"", false, &counts) || counts.skipped == 0) return {};
+  if (!ImportZetBase(base, path, u"", false, &counts)) return {};
+  if (counts.skipped == 0 && !counts.utf8) return {};
   const std::u16string shown = platform::ShownPath(path);
   const int lines = counts.records + counts.skipped;
 
   if (counts.records * kLinesPerRecord >= lines) {
-    std::u16string text = FormatText(u"В файле %s пропущено строк, не являющихся записями: %d.",
-                                     shown, counts.skipped);
+    std::u16string text;
+    if (counts.skipped != 0) {
+      text = FormatText(u"В файле %s пропущено строк, не являющихся записями: %d.", shown,
+                        counts.skipped);
+    }
+    // A save writes the history in code page 1251 again.
+    if (counts.utf8) AppendLine(text, Utf8HistoryText(counts, shown));
     if (!mayWrite) return text;
     const std::u16string kept = KeepAside(path, false);
     if (kept.empty()) {
-      // A save would drop the lines skipped.
+      // A save would drop the lines skipped, or the text as it was written.
       base.RefuseWrites(text + u"\nФайл не удалось сохранить в прежнем виде под другим именем.");
       return {};
     }

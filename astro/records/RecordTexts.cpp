@@ -1,6 +1,7 @@
 #include "astro/records/RecordTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "astro/chart/CChart.h"
@@ -18,6 +19,42 @@ void TrimRightChar(std::u16string& text, char16_t c) {
   const size_t keep = text.find_last_not_of(c);
   text.erase(keep == std::u16string::npos ? 0 : keep + 1);
 }
+
+namespace {
+
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The numbers of a date field in the order written (the first four; `count` counts them all)
+// and whether a word (a month's name) stands before one of them; an era word after the last
+// number is none.
+struct DateNumbers {
+  std::array<int, 4> values{};
+  size_t count = 0;
+  bool word = false;
+};
+
+DateNumbers NumbersOf(std::u16string_view date) {
+  DateNumbers found;
+  bool wordSeen = false;
+  for (size_t i = 0; i < date.size(); ++i) {
+    const char16_t c = date[i];
+    if (!IsAsciiDigit(c)) {
+      wordSeen = wordSeen || (c > u' ' && c != u'.' && c != u'-' && c != u',');
+      continue;
+    }
+    if (i == 0 || !IsAsciiDigit(date[i - 1])) {
+      found.word = found.word || wordSeen;
+      ++found.count;
+    }
+    if (found.count <= found.values.size()) {
+      int& number = found.values[found.count - 1];
+      if (number < 100000) number = number * 10 + (c - u'0');
+    }
+  }
+  return found;
+}
+
+}  // namespace
 
 int HourOfPacked(uint32_t low) { return int((low >> 12) & 0x1F); }
 
@@ -95,17 +132,32 @@ std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds) {
                     withSeconds ? moment.GetSecond() : 0);
 }
 
-bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment) {
+bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment,
+                      bool asWritten) {
+  const DateNumbers written = NumbersOf(date);
+  // A date is at most a day, a month and a year: a field of more numbers is none.
+  if (asWritten && written.count > 3) return false;
   int day = 0;
   int month = 0;
   int year = 0;
   bool ad = true;
   if (!ParseDateText(date, day, month, year, ad)) return false;
+  // Three numbers alone are the day, the month and the year in the order written, or the year
+  // first: never a month read from where a day was written.
+  if (asWritten && written.count == 3 && !written.word) {
+    const std::array<int, 4>& n = written.values;
+    const bool dayFirst = n[0] == day && n[1] == month && n[2] == year;
+    const bool yearFirst = n[0] == year && n[1] == month && n[2] == day;
+    if (!dayFirst && !yearFirst) return false;
+  }
   int hours = 0;
   int minutes = 0;
   int seconds = 0;
   ParseTimeText(time, hours, minutes, seconds);
-  moment.Set(year, month, day, hours, minutes, seconds, ad, true);
+  CDateTime read(0);
+  // A date or time that validation would have to correct is not the one written.
+  if (!read.Set(year, month, day, hours, minutes, seconds, ad, true) && asWritten) return false;
+  moment = read;
   return true;
 }
 

@@ -53,7 +53,12 @@ std::u16string TimeFieldText(const CDateTime& moment, bool withSeconds);
 
 // The moment of a date field and a time field: the date when it reads (era included), then the
 // time of day; `moment` is left as it is, and the result is false, when the date does not read.
-bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment);
+// With `asWritten` so too when the field holds more than three numbers or the date or time is
+// not valid as written (31.02, 25:00; three numbers alone read as day, month and year or as
+// year, month and day, so 01.13.2000 is none); without it such a moment is taken as validation
+// corrects it.
+bool ReadMomentFields(std::u16string_view date, std::u16string_view time, CDateTime& moment,
+                      bool asWritten = true);
 
 // The moment of a record's row: "11.12.2019 14:05  +3" (local date and time, two blanks, the
 // effective zone offset in whole hours, truncated); before the era "15.03.0044 12:00 до н.э. +2".

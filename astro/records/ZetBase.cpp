@@ -104,6 +104,15 @@ std::u16string ReadFailureText(std::u16string_view path, int error) {
                     platform::FromOsPath(std::strerror(error)));
 }
 
+// Whether the texts of `record`, read from `line`, all have code page 1251 bytes: those it keeps
+// and writes back, and its notes, which it keeps in that code page.
+bool RecordFitsCp1251(std::u16string_view line, const CPersonRecord& record,
+                      const CRecordBase& base) {
+  const ZetFields fields(line);
+  return FitsCp1251(NotesFieldText(fields.ItemView(kNotes))) &&
+         FitsCp1251(FormatZetLine(record, base, true));
+}
+
 bool FileExists(std::u16string_view path) {
   struct stat info {};
   return !path.empty() && ::stat(platform::ToOsPath(path).c_str(), &info) == 0;
@@ -175,7 +184,8 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
   // never written over.
   CTextSplitter lines;
   int error = 0;
-  const bool read = ReadCp1251Lines(file, lines, &error);
+  stZetLineCounts tally;
+  const bool read = ReadCp1251Lines(file, lines, &error, &tally.utf8);
   if (!keep) {
     base.SetPath(file);
     base.SetSecondPath(second);
@@ -183,14 +193,17 @@ bool ImportZetBase(CRecordBase& base, std::u16string_view path, std::u16string_v
     base.RefuseWrites(read ? std::u16string() : ReadFailureText(file, error));
   }
   if (!read) return false;
-  stZetLineCounts tally;
   for (int i = 0; i < lines.Count(); ++i) {
     CPersonRecord record;
-    if (!ParseZetLine(lines.ItemView(i), base, record)) {
+    const std::u16string_view line = lines.ItemView(i);
+    if (!ParseZetLine(line, base, record)) {
       ++tally.skipped;
       continue;
     }
     ++tally.records;
+    if (tally.utf8 && !FitsCp1251(line) && !RecordFitsCp1251(line, record, base)) {
+      tally.uncoded.push_back(record.Name(base));
+    }
     if (!keep) base.StoreRecord(base, false, false, false, std::move(record));
   }
   if (counts != nullptr) *counts = tally;

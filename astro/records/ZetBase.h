@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CPersonRecord;
 class CRecordBase;
@@ -10,6 +11,10 @@ class CRecordBase;
 struct stZetLineCounts {
   int records = 0;  // lines read as records
   int skipped = 0;  // lines that read as none
+  bool utf8 = false;  // the file was read as UTF-8 (ReadCp1251Lines)
+  // Names of the records of a file read as UTF-8 whose texts hold characters code page 1251
+  // lacks, in the file's order.
+  std::vector<std::u16string> uncoded;
 };
 
 // Lines and files of the ZET program's text bases: 29 ";"-separated fields, "Натал" first,

@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/files/CBinaryFile.h"
 #include "core/files/CFileDescriptor.h"
 #include "core/text/CodePage1251.h"
+#include "platform/Utf.h"
 
-bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error) {
+bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error, bool* utf8) {
   CBinaryFile file;
   errno = 0;
   const auto failed = [error] {
@@ -24,8 +26,18 @@ bool ReadCp1251Lines(std::u16string_view path, CTextSplitter& lines, int* error)
   // A file with bytes of which none could be read (a folder, a read error) is not an empty one.
   if (size == 0 && file.GetSize() != 0) return failed();
   file.Close();
-  lines.SetText(WideFromCp1251Text(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(size)),
-                u'\n', false, false);
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), size);
+  // A file another tool wrote as UTF-8 reads as such: as code page 1251 its letters would be
+  // pairs of others.
+  const bool isUtf8 = platform::IsMultiByteUtf8(text);
+  if (utf8 != nullptr) *utf8 = isUtf8;
+  if (isUtf8) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    lines.SetText(platform::Utf8ToUtf16(text), u'\n', false, false);
+  } else {
+    lines.SetText(WideFromCp1251Text(text.data(), std::ptrdiff_t(text.size())), u'\n', false,
+                  false);
+  }
   return true;
 }
 

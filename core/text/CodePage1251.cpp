@@ -112,6 +112,11 @@ unsigned char Cp1251FromWideChar(char16_t unit) {
   return (it != kReverse.end() && it->unit == unit) ? it->byte : ' ';
 }
 
+bool FitsCp1251(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char16_t unit) { return unit == u' ' || Cp1251FromWideChar(unit) != ' '; });
+}
+
 void Cp1251FromWide(const char16_t* text, std::ptrdiff_t length, std::string& out) {
   MapUnits(text, length, out, EncodeUnit);
 }

@@ -29,6 +29,9 @@ std::u16string WideFromCp1251Text(const char* bytes, std::ptrdiff_t length);
 // The code page 1251 byte of one UTF-16 unit; a unit without one becomes a blank (0x20).
 unsigned char Cp1251FromWideChar(char16_t unit);
 
+// True when every unit of `text` has a code page 1251 byte.
+bool FitsCp1251(std::u16string_view text);
+
 // Replaces `out` with the code page 1251 form of `length` units (-1: up to the NUL).
 // A null `text` gives an empty text.
 void Cp1251FromWide(const char16_t* text, std::ptrdiff_t length, std::string& out);

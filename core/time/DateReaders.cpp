@@ -1,5 +1,6 @@
 #include "core/time/DateReaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -280,8 +281,8 @@ bool ParseDateText(std::u16string_view text, int& day, int& month, int& year, bo
   work += u' ';
   if (work.size() <= 6) return false;
   const std::u16string_view typed(work);
-  if (work.size() == 7) {
-    // Six characters: DDMMYY, the year as typed.
+  if (work.size() == 7 && std::all_of(work.begin(), work.end() - 1, IsDigit)) {
+    // Six digits: DDMMYY, the year as typed.
     day = LeadingInt(typed.substr(0, 2));
     month = LeadingInt(typed.substr(2, 2));
     year = LeadingInt(typed.substr(4, 2));

@@ -96,18 +96,35 @@ std::string FormatDateA(bool ad, int year, int month, int day, bool english, boo
   return ToCp1251(text);
 }
 
-std::u16string FormatDateTimeValue(const CDateTime& value, int mode) {
-  const CDateTime::Parts p = value.GetParts();
+namespace {
+
+// The text of FormatDateTimeValue for the parts `p`, before the common era unless `ad`.
+std::u16string DateTimeInMode(const CDateTime::Parts& p, int mode, bool ad) {
+  const auto date = [&p, ad](bool digits, bool withYear) {
+    return FormatDateRu(ad, p.year == 0 ? 1 : p.year, p.month, std::clamp(p.day, 1, 31), digits,
+                        withYear);
+  };
   switch (mode) {
     case 1:
-      return DateText(p.month, p.year, p.day, false);
+      return date(false, true);
     case 2:
-      return FormatText(u"%s %02d:%02d", DateText(p.month, p.year, p.day, false), p.hour, p.minute);
+      return FormatText(u"%s %02d:%02d", date(false, true), p.hour, p.minute);
     case 3:
-      return FormatText(u"%s %02d:%02d", DateText(p.month, -1, p.day, true), p.hour, p.minute);
+      return FormatText(u"%s %02d:%02d", date(true, false), p.hour, p.minute);
     default:
-      return DateText(p.month, p.year, p.day, true);
+      return date(true, true);
   }
+}
+
+}  // namespace
+
+std::u16string FormatDateTimeValue(const CDateTime& value, int mode) {
+  return DateTimeInMode(value.GetParts(), mode, true);
+}
+
+std::u16string FormatDateTimeValueInEra(const CDateTime& value, int mode) {
+  const CDateTime::Parts p = value.GetParts();
+  return DateTimeInMode(p, mode, p.ad);
 }
 
 std::u16string FormatDateValue(const CDateTime& date, int mode) {

@@ -42,6 +42,9 @@ std::string FormatDateA(bool ad, int year, int month, int day, bool english, boo
 // A packed value as a date without era: mode 0 "01.02.2000", 1 "1 февраля 2000 г.", 2
 // "1 февраля 2000 г. 10:30", 3 "01.02 10:30" (hours and minutes); other modes as 0.
 std::u16string FormatDateTimeValue(const CDateTime& value, int mode);
+// FormatDateTimeValue with the value's era: mode 1 "5 марта 44 г. до н.э.", 2 "5 марта 44 г.
+// до н.э. 10:30", 0 "05.03.0044 до н.э."; mode 3 has no year and no era.
+std::u16string FormatDateTimeValueInEra(const CDateTime& value, int mode);
 
 // The date of a packed value without era or time: digits "01.02.2000" for a non-zero `mode`,
 // words "1 февраля 2000 г." for mode 0. The day is limited to 1..31.

@@ -15,10 +15,12 @@
 #include "core/store/enS.h"
 #include "core/text/NumberReaders.h"
 #include "core/time/CoordinateTexts.h"
+#include "core/time/DateTexts.h"
 #include "templates/charts/GlyphFieldText.h"
 #include "templates/charts/IChartSource.h"
 #include "templates/charts/JpegPictureRtf.h"
 #include "templates/expressions/CExprContext.h"
+#include "templates/expressions/ExprFormat.h"
 #include "templates/expressions/OutputMode.h"
 #include "templates/expressions/stFieldRef.h"
 #include "templates/tables/CFieldSet.h"
@@ -102,10 +104,31 @@ CJValue Flag(bool flag) {
   return value;
 }
 
-CJValue Moment(const CDateTime& moment) {
-  CJValue value = EmptyValue();
-  CJValue::FromDateTime(value, moment);
-  return value;
+// Shown for a place that could not be computed, as the record window shows it.
+constexpr std::u16string_view kNoPosition = u"—";
+
+// A moment as a date value. Automation dates hold only the years 100 to 9999 of the common era:
+// another moment is a text, `plain` without a format word, else as the format word gives a date
+// (DateModeOfWords) with its era; the word is never applied to the text as a text format.
+CJValue Moment(CExprContext& context, const CDateTime& moment, std::u16string_view plain) {
+  if (moment.IsAD() && moment.GetYear() >= 100 && moment.GetYear() <= 9999) {
+    CJValue value = EmptyValue();
+    CJValue::FromDateTime(value, moment);
+    return value;
+  }
+  context.noTextFormat = 1;
+  const CTextSplitter& words = context.SourceText();
+  if (!words.HasValue(0)) return Text(plain);
+  return Text(FormatDateTimeValueInEra(moment, DateModeOfWords(words)));
+}
+
+// Whether the chart's bodies are all computed: without one its formula (orbits, sums, period)
+// was not built.
+bool Computed(const CChart& chart) { return chart.UncomputedBodies == 0; }
+
+// Whether the lunar day (and the Moon's quarter) is known: it comes from the Sun and the Moon.
+bool LunarDayComputed(const CChart& chart) {
+  return (chart.UncomputedBodies & ((1u << kSun) | (1u << kMoon))) == 0;
 }
 
 // Colours are RTF; other documents get none.
@@ -130,6 +153,22 @@ int FormatWordNumber(const CExprContext& context, int n) {
 }
 
 uint8_t SignGlyph(int sign) { return sign >= 0 && sign <= 11 ? SignGlyphCode(sign) : 0; }
+
+// A member of a body whose place could not be computed.
+CJValue Uncomputed(uint32_t member, const stFieldRef& ref, CExprContext& context) {
+  const FieldKeys& keys = Keys();
+  const auto is = [member](uint32_t key) { return enS::Equal(member, key); };
+  // The degree is a dash as in the record window; the rest of the place is left empty.
+  if (is(keys.angle)) {
+    context.noTextFormat = 1;
+    return Text(kNoPosition);
+  }
+  if (is(keys.retrograde)) return Flag(false);
+  if (is(keys.sign) || is(keys.scores) || is(keys.orbit) || is(keys.mark) || is(keys.ruler)) {
+    return Text(u"");
+  }
+  return ref.cachedValue;
+}
 
 }  // namespace
 
@@ -163,12 +202,7 @@ CJValue ChartFieldProvider::ChartMember(const CChart& chart, const stFieldRef& r
   const auto is = [member](uint32_t key) { return enS::Equal(member, key); };
   if (is(keys.name)) return Text(chart.Name);
   if (is(keys.moment)) {
-    const CDateTime& moment = chart.LocalMoment;
-    // Automation dates hold the years 100 to 9999 of the common era.
-    if (moment.IsAD() && moment.GetYear() >= 100 && moment.GetYear() <= 9999) {
-      return Moment(moment);
-    }
-    return Text(moment.Format(true, false));
+    return Moment(context, chart.LocalMoment, chart.LocalMoment.Format(true, false));
   }
   if (is(keys.latitude)) return Text(FormatCoordinate(chart.Latitude, u'n', u's'));
   if (is(keys.longitude)) return Text(FormatCoordinate(chart.Longitude, u'e', u'w'));
@@ -176,16 +210,24 @@ CJValue ChartFieldProvider::ChartMember(const CChart& chart, const stFieldRef& r
   if (is(keys.age)) return Integer(chart.AgeYears());
   // The year and its rulers are those of the local birth date, as the windows show them.
   if (is(keys.year)) return Integer(chart.LocalMoment.GetYear());
-  if (is(keys.formulaStart)) return Text(chart.FormulaStart.Format(true, false));
-  if (is(keys.formulaEnd)) return Text(chart.FormulaEnd.Format(true, false));
+  // A span from the century tables needs no ephemeris; a searched one does.
+  const bool period = Computed(chart) || chart.SkyStateIndex >= 0;
+  if (is(keys.formulaStart)) return Text(period ? chart.FormulaStart.Format(true, false) : u"");
+  if (is(keys.formulaEnd)) return Text(period ? chart.FormulaEnd.Format(true, false) : u"");
   if (is(keys.zone)) return Text(FormatZoneText(chart.EffectiveZoneOffset()));
   if (is(keys.yearRuler)) return Glyph(context, chart.YearRulerGlyphCode());
   if (is(keys.weekdayRuler)) return Glyph(context, chart.WeekdayGlyphCode());
-  if (is(keys.moonQuarter)) return Text(GoddessName(chart.MoonQuarter));
-  if (is(keys.lunarDay)) return Integer(chart.LunarDay);
-  if (is(keys.lunarDayStart)) return Moment(chart.LunarDayStart);
-  if (is(keys.lunarDayEnd)) return Moment(chart.LunarDayEnd);
+  const bool lunarDay = LunarDayComputed(chart);
+  if (is(keys.moonQuarter)) return Text(lunarDay ? GoddessName(chart.MoonQuarter) : u"");
+  if (is(keys.lunarDay)) return lunarDay ? Integer(chart.LunarDay) : Text(u"");
+  if (is(keys.lunarDayStart) || is(keys.lunarDayEnd)) {
+    if (!lunarDay) return Text(u"");
+    const CDateTime& bound = is(keys.lunarDayStart) ? chart.LunarDayStart : chart.LunarDayEnd;
+    return Moment(context, bound, bound.Format(false, false));
+  }
   if (is(keys.scores)) {
+    // The sums are those of a formula that is not built without every body.
+    if (!Computed(chart)) return Text(u"");
     const FormulaScores sums = SumFormulaScores(chart);
     const uint32_t group = ref.path.keys[2];
     const auto sum = [group](uint32_t key) { return enS::Equal(group, key); };
@@ -213,26 +255,32 @@ CJValue ChartFieldProvider::BodyMember(const CChart& chart, const stFieldRef& re
       Colour(context, false);
       return Glyph(context, PlanetGlyphCode(kFortune));
     }
+    if (is(keys.name)) return Text(PlanetName(kFortune, false));
+    // Fortune comes from the Sun, the Moon and the houses.
+    if (!Computed(chart)) return Uncomputed(member, ref, context);
     if (is(keys.sign)) return Glyph(context, SignGlyph(chart.FortuneSign));
     if (is(keys.angle)) return Real(chart.FortunePos * kDegreesPerRadian);
-    if (is(keys.name)) return Text(PlanetName(kFortune, false));
     if (is(keys.scores) || is(keys.orbit)) return Integer(0);
     if (is(keys.retrograde)) return Flag(false);
     if (is(keys.mark) || is(keys.ruler)) return Text(u"");
     return ref.cachedValue;
   }
   const PlanetRec& rec = chart.Planet(body);
+  const bool computed = (chart.UncomputedBodies & (1u << body)) == 0;
   if (is(keys.glyph)) {
-    Colour(context, rec.Retrograde);
+    Colour(context, computed && rec.Retrograde);
     return Glyph(context, PlanetGlyphCode(body));
   }
+  if (is(keys.name)) return Text(PlanetName(body, false));
+  if (!computed) return Uncomputed(member, ref, context);
   if (is(keys.sign)) return Glyph(context, SignGlyph(rec.Sign));
   if (is(keys.angle)) return Real(rec.PosRad * kDegreesPerRadian);
-  if (is(keys.name)) return Text(PlanetName(body, false));
   if (is(keys.scores)) return Integer(rec.Dignity);
-  if (is(keys.orbit)) return Integer(rec.Orbit);
+  // The orbits are those of a formula that is not built without every body.
+  if (is(keys.orbit)) return Computed(chart) ? Integer(rec.Orbit) : Text(u"");
   if (is(keys.retrograde)) return Flag(rec.Retrograde);
   if (is(keys.mark)) {
+    if (!Computed(chart)) return Text(u"");
     Colour(context, rec.Retrograde);
     return Text(rec.MarkText(body));
   }

@@ -140,13 +140,15 @@ void FillAngles(CTableWindow& table, const CChart& chart) {
 }
 
 void FillScores(CTableWindow& table, const CChart& chart) {
+  // The sums are those of a formula that is not built without every body.
   if (ChartUncomputed(chart)) {
     for (int row = 1; row <= 6; ++row) {
-      table.ClearCell(row, 1);
-      if (row < 6) table.ClearCell(row, 2);
+      SetText(table, row, 1, kTextFont, kNoPosition);
+      SetText(table, row, 2, kTextFont, kNoPosition);
     }
     return;
   }
+  SetText(table, 6, 2, kTextFont, u"100");
   const FormulaScores sums = SumFormulaScores(chart);
   const int groups[] = {sums.Personal, sums.Social, sums.Transpersonal, sums.Centre, sums.Outer};
   for (int i = 0; i < 5; ++i) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "astro/tests/RecordBaseFixture.h"
 #include "core/text/Format.h"
 #include "platform/OsPath.h"
+#include "platform/Utf.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TempHome.h"
 
@@ -199,6 +201,101 @@ TEST(HistoryFile, WithoutWritesNothingIsMoved) {
   EXPECT_EQ(filetest::ReadBytes(path), bytes);
   EXPECT_EQ(fs::directory_iterator(folder)->path(), path);
   base.SetModified(false);
+}
+
+// The kept copy is a copy: an editor that writes the history in place leaves it as it was.
+TEST(HistoryFile, TheKeptCopyIsNoSecondNameOfTheFile) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("copy");
+  const fs::path path = folder / "CHist.ini";
+  const std::string bytes = ToCp1251(Lines(20)) + "\x8f\x01 garbage;;;\n";
+  filetest::WriteBytes(path, bytes);
+  CRecordBase base;
+  LoadHistoryFile(base, Name(path), true);
+  const fs::path kept = folder / "CHist-1.ini";
+  struct stat original {};
+  struct stat copy {};
+  ASSERT_EQ(::stat(path.c_str(), &original), 0);
+  ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
+  EXPECT_NE(original.st_ino, copy.st_ino);
+  EXPECT_EQ(original.st_nlink, 1u);
+  {
+    std::ofstream inPlace(path, std::ios::binary | std::ios::in | std::ios::out);
+    inPlace << "edited";
+  }
+  EXPECT_EQ(filetest::ReadBytes(kept), filetest::ToBytes(bytes));
+  // A second name left by an earlier run is no copy: one is made beside it.
+  fs::remove(kept);
+  fs::create_hard_link(path, kept);
+  CRecordBase again;
+  EXPECT_NE(LoadHistoryFile(again, Name(path), true).find(Name(folder / "CHist-2.ini")),
+            std::u16string::npos);
+  EXPECT_EQ(filetest::ReadBytes(folder / "CHist-2.ini"), filetest::ReadBytes(path));
+}
+
+// A history another tool saved as UTF-8 reads as UTF-8: the names, places and sexes as they
+// were, the user told once that it is saved in code page 1251 and which records lose
+// characters that code page lacks, and the file as it was kept aside for good.
+TEST(HistoryFile, AUtf8HistoryIsReadAsUtf8AndKeptAsItWas) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("utf8");
+  const fs::path path = folder / "CHist.ini";
+  std::u16string text = Lines(1000);
+  text += u"Натал;Ли 李;15.03.1980 ;07:05:09;+03:00:00;55n45;37e37;Пекин 北京;;Ж;;;;;;;;;;;;;;"
+          u"Велмора;;;;;0\r\n";
+  text += u"Натал;Ёлкина;15.03.1980 ;07:05:09;+03:00:00;55n45;37e37;Москва;;Ж;;;;;;;;;;;;;;"
+          u"Велмора;заметка ✓;;;;0\r\n";
+  const std::string utf8 = platform::Utf16ToUtf8(text);
+  for (const std::string& start : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(start.size());
+    const fs::path kept = folder / (start.empty() ? "CHist-1.ini" : "CHist-2.ini");
+    filetest::WriteBytes(path, start + utf8);
+    CRecordBase base;
+    const std::u16string told = LoadHistoryFile(base, Name(path), true);
+    EXPECT_EQ(told,
+              FormatText(u"Файл %s записан в кодировке UTF-8: он прочитан в ней, а сохраняться "
+                         u"будет в кодировке Windows-1251.\nВ записях «Ли 李», «Ёлкина» есть "
+                         u"знаки, которых нет в кодировке Windows-1251: при сохранении они будут "
+                         u"заменены пробелами.\nФайл в прежнем виде сохранен как %s.",
+                         Name(path), Name(kept)));
+    ASSERT_EQ(base.Count(), 1002);
+    EXPECT_EQ(base.At(0).Name(base), u"Запись 1");
+    EXPECT_EQ(base.At(0).Chart.Place, u"Москва");
+    EXPECT_EQ(base.At(0).Chart.Sex, 1);
+    EXPECT_EQ(base.At(1000).Chart.Place, u"Пекин 北京");
+    EXPECT_EQ(base.At(1001).Chart.Sex, 2);
+    EXPECT_EQ(filetest::ReadBytes(kept), filetest::ToBytes(start + utf8));
+    Store(base, u"Новая");
+    ASSERT_TRUE(base.SaveText(u"", false));
+    // Saved in code page 1251, and read so by the next session without a word.
+    const std::u16string saved = FromCp1251(recordtest::FileText(path));
+    EXPECT_NE(saved.find(u";Запись 1000;"), std::u16string::npos);
+    EXPECT_NE(saved.find(u";Пекин   ;"), std::u16string::npos);
+    CRecordBase next;
+    EXPECT_EQ(LoadHistoryFile(next, Name(path), true), u"");
+    EXPECT_EQ(next.Count(), 1003);
+    Store(next, u"Еще одна");
+    ASSERT_TRUE(next.SaveText(u"", false));
+    next.SetModified(true);
+    ASSERT_TRUE(next.SaveText(u"", false));
+    EXPECT_EQ(filetest::ReadBytes(kept), filetest::ToBytes(start + utf8));
+  }
+  EXPECT_TRUE(presenter.Asked().empty());
+}
+
+// Without a character beyond code page 1251 the text says only how the file is read and kept.
+TEST(HistoryFile, AUtf8HistoryOfCyrillicAloneIsOnlyToldHowItIsSaved) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("utf8plain");
+  const fs::path path = folder / "CHist.ini";
+  filetest::WriteBytes(path, platform::Utf16ToUtf8(Lines(10)));
+  CRecordBase base;
+  EXPECT_EQ(LoadHistoryFile(base, Name(path), false),
+            FormatText(u"Файл %s записан в кодировке UTF-8: он прочитан в ней, а сохраняться "
+                       u"будет в кодировке Windows-1251.",
+                       Name(path)));
+  EXPECT_EQ(base.Count(), 10);
+  EXPECT_FALSE(fs::exists(folder / "CHist-1.ini"));
 }
 
 TEST(HistoryFile, KeptNames) {

@@ -46,6 +46,31 @@ TEST(TreeBaseLoading, ReadsZetLinesAsPeopleAndOwnLinesAsRecords) {
   EXPECT_EQ(recordtest::Utf8ByIconv(folder / "zet.zbs"), recordtest::Utf8(kZetLines));
 }
 
+// A base another tool saved as UTF-8 reads as UTF-8, in either form, after a byte order mark too.
+TEST(TreeBaseLoading, ReadsBasesSavedAsUtf8) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path folder = testsupport::MakeScratchFolder("treebases-utf8");
+  const std::u16string ownLines = std::u16string(kOwnLine) + u"Ли 李;01.01.2000 ;;;Пекин;;;Ж;;;;\n";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::vector<std::u16string> names;
+  } cases[] = {
+      {"zet.zbs", recordtest::Utf8(kZetLines), {u"Иванов Иван", u"Петрова"}},
+      {"marked.zbs", "\xEF\xBB\xBF" + recordtest::Utf8(kZetLines), {u"Иванов Иван", u"Петрова"}},
+      {"own.zbs", recordtest::Utf8(ownLines), {u"Имя", u"Ли 李"}},
+  };
+  for (const auto& c : cases) {
+    filetest::WriteBytes(folder / c.file, c.bytes);
+    CRecordBase base(Name(folder / c.file), u"t");
+    ASSERT_TRUE(LoadTreeBase(base)) << c.file;
+    std::vector<std::u16string> names;
+    for (int i = 0; i < base.Count(); ++i) names.push_back(base.At(i).Name(base));
+    EXPECT_EQ(names, c.names) << c.file;
+    if (base.Count() > 1) EXPECT_EQ(base.At(1).Chart.Sex, 2) << c.file;
+  }
+}
+
 TEST(TreeBaseLoading, AMissingFileReadsNothing) {
   const fs::path folder = testsupport::MakeScratchFolder("treebases-missing");
   CRecordBase base(Name(folder / "gone.zbs"), u"gone");

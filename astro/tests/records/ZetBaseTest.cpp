@@ -138,6 +138,76 @@ TEST(ZetBase, LinesThatAreNoRecordsAreSkippedAndCounted) {
   }
 }
 
+// A line is a record only when its date and time are valid as they are written: a date that
+// would have to be corrected, a field of more numbers than a date has, six characters that are
+// not six digits, an hour past the day are no record. Dates of other writers still read.
+TEST(ZetBase, OnlyDatesAndTimesValidAsWrittenMakeRecords) {
+  const struct {
+    std::u16string_view date;
+    std::u16string_view time;
+    bool read;
+    int day, month, year;
+    bool ad;
+  } cases[] = {
+      {u"99.99.9999 ", u"12:00:00", false},
+      {u"12345678", u"12:00:00", false},
+      {u" 1 2 3 4 5 ", u"12:00:00", false},
+      {u"cccccc", u"12:00:00", false},
+      {u"31.02.2000 ", u"12:00:00", false},
+      {u"01.13.2000 ", u"12:00:00", false},
+      {u"13.01.2000 ", u"12:00:00", true, 13, 1, 2000, true},
+      {u"2000-01-13", u"12:00:00", true, 13, 1, 2000, true},
+      {u"00.01.2000 ", u"12:00:00", false},
+      {u"010100", u"12:00:00", false},
+      {u"18:00:00", u"+55:45:00", false},
+      {u"01.01.2000 ", u"25:00:00", false},
+      {u"01.01.2000 ", u"12:61:00", false},
+      {u"29.02.2000 ", u"23:59:59", true, 29, 2, 2000, true},
+      {u"311299", u"", true, 31, 12, 99, true},
+      {u"01012000", u"07:05", true, 1, 1, 2000, true},
+      {u"1 января 2000 г.", u"12:00:00", true, 1, 1, 2000, true},
+      {u"15.03.0044 до н.э. ", u"12:00:00", true, 15, 3, 44, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToCp1251(std::u16string(c.date) + u" " + std::u16string(c.time)));
+    const std::u16string line = u"Натал;Имя;" + std::u16string(c.date) + u";" +
+                                std::u16string(c.time) +
+                                u";+03:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;Велмора;;;;;0";
+    CRecordBase base;
+    CPersonRecord record;
+    ASSERT_EQ(ParseZetLine(line, base, record), c.read);
+    if (!c.read) continue;
+    const CDateTime::Parts parts = record.Chart.LocalMoment.GetParts();
+    EXPECT_EQ(parts.day, c.day);
+    EXPECT_EQ(parts.month, c.month);
+    EXPECT_EQ(parts.year, c.year);
+    EXPECT_EQ(parts.ad, c.ad);
+  }
+}
+
+// A quote that opens in one field and closes in another holds its ";" only when the fields
+// then read as a record: else the line, of 31 or 40 fields, is skipped, never a record of the
+// fields shifted.
+TEST(ZetBase, AQuoteAcrossFieldsIsReadOnlyWhenTheFieldsThenHoldARecord) {
+  testsupport::ScriptedPresenter presenter;
+  const fs::path path = testsupport::MakeScratchFolder("quote") / "quote.zbs";
+  const std::u16string tail = u";+03:00:00;55n45;37e37;Москва;;М;;;;;;;;;;;;;;Велмора;;;;;0";
+  std::u16string text = kCanonical;
+  text += u"Натал;\"Petrov;07.07.1945 \";18:00:00" + tail + u";;\n";
+  text += u"Натал;\"Petrov;07.07.1945 \";18:00:00" + tail + u";;;;;;;;;;;\n";
+  filetest::WriteBytes(path, ToCp1251(text));
+  CRecordBase base;
+  stZetLineCounts counts;
+  ASSERT_TRUE(ImportZetBase(base, Name(path), u"", false, &counts));
+  EXPECT_EQ(counts.records, 3);
+  EXPECT_EQ(counts.skipped, 2);
+  for (int i = 0; i < base.Count(); ++i) {
+    EXPECT_EQ(base.At(i).Name(base).find(u"Petrov"), std::u16string::npos) << i;
+  }
+  // The texts of a written line, quoted with their ";", still read.
+  EXPECT_EQ(base.At(0).Text1, u"текст 1; с точкой");
+}
+
 // Texts of the file are bounded as a chart line keeps them: a name of 100 characters, a place
 // of 80.
 TEST(ZetBase, LongTextsAreCutToTheirFields) {

@@ -65,6 +65,36 @@ TEST(Cp1251Lines, PieceByPieceGivesTheLinesOfTheWholeFile) {
   }
 }
 
+// A file that is valid UTF-8 with letters beyond ASCII is read as UTF-8, a byte order mark
+// dropped; any other is code page 1251, also one whose ASCII alone would read either way.
+TEST(Cp1251Lines, AFileOfUtf8IsReadAsUtf8) {
+  const fs::path folder = testsupport::MakeScratchFolder("utf8");
+  const struct {
+    std::string bytes;
+    bool utf8;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0;\xE2\x9C\x93\r\n2", true,
+       {u"Москва;✓", u"2"}},
+      {"\xEF\xBB\xBF\xD0\x96\n", true, {u"Ж"}},
+      {ToCp1251(u"Москва\r\nЖ"), false, {u"Москва", u"Ж"}},
+      {"ascii\n", false, {u"ascii"}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const fs::path path = folder / ("case" + std::to_string(i));
+    filetest::WriteBytes(path, cases[i].bytes);
+    CTextSplitter lines;
+    bool utf8 = !cases[i].utf8;
+    ASSERT_TRUE(ReadCp1251Lines(filetest::Name(path), lines, nullptr, &utf8));
+    EXPECT_EQ(utf8, cases[i].utf8);
+    ASSERT_EQ(size_t(lines.Count()), cases[i].lines.size());
+    for (int line = 0; line < lines.Count(); ++line) {
+      EXPECT_EQ(lines.GetItem(line), cases[i].lines[size_t(line)]) << line;
+    }
+  }
+}
+
 // Lines longer than the bound are counted, not given, and not kept while they are read.
 TEST(Cp1251Lines, LinesOverTheBoundAreCounted) {
   const fs::path path = testsupport::MakeScratchFolder("bound") / "long.txt";

@@ -94,6 +94,10 @@ TEST(ParseDateTextTest, OrdersNamesAndEras) {
       {u"12/06/1990", true, 12, 6, 1990, AD},
       {u"010100", true, 1, 1, 0, AD},
       {u"311299", true, 31, 12, 99, AD},
+      // Six characters that are not all digits are read as any other text.
+      {u"cccccc", false, 0, 0, 0, AD},
+      {u"1.1.99", true, 1, 1, 99, AD},
+      {u"12:00a", false, 0, 0, 0, AD},
       {u"1 января 100 до н.э.", true, 1, 1, 100, BC},
       {u"15.03.0044 до н.э.", true, 15, 3, 44, BC},
       {u"5 марта 44 г. до н.э.", true, 5, 3, 44, BC},

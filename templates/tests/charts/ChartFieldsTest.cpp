@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,7 @@
 #include "templates/expressions/ExprFieldProvider.h"
 #include "templates/expressions/ExprValues.h"
 #include "templates/expressions/OutputMode.h"
+#include "templates/rtf/RtfText.h"
 #include "templates/tables/CFieldSet.h"
 #include "templates/tests/charts/FakeChartSource.h"
 
@@ -543,3 +547,95 @@ TEST_F(ChartFields, UnknownPathsAndNoWindowGiveTheCachedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of `body` filled as a text document.
+std::u16string FilledText(std::u16string_view body) {
+  CTemplate page;
+  page.Run(ToCp1251(body), TemplateMode::kText);
+  return FromCp1251(page.Fill());
+}
+
+// The plain text of the shipped template `name` filled as the report fills it.
+std::u16string FilledShipped(const char* name, int openCount) {
+  std::ifstream in(std::filesystem::path(VELMORA_DOT_DIR) / name, std::ios::binary);
+  const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(rtf.empty()) << name;
+  OpenRecordWalkScope walk(openCount);
+  CTemplate document;
+  document.Run(rtf, TemplateMode::kRtf);
+  return FromCp1251(RtfToPlainFull(document.Fill()));
+}
+
+}  // namespace
+
+// The places the ephemeris could not give, and what comes of them, are empty in a report as
+// in the record window: the degree a dash, the sums, orbits and marks of the unbuilt formula
+// blank; the lunar day only without the Sun or the Moon.
+TEST_F(ChartFields, BodiesThatCouldNotBeComputedLeaveTheirPlacesEmpty) {
+  Chart().UncomputedBodies = (1u << kSun) | (1u << kMercury);
+  EXPECT_EQ(FilledText(u"[FD.P.SUN.NAM] [FD.P.SUN.HOM] [FD.P.SUN.ANG|%.1] [FD.P.SUN.FRC] "
+                       u"[FD.P.SUN.ORB] [FD.P.SUN.ORN] [FD.P.SUN.PPT]|"),
+            u"Солнце  —    |");
+  EXPECT_EQ(FilledText(u"[FD.P.MERCURY.ANG|%6.2]|[FD.P.FORTUNE.HOM]|[FD.P.FORTUNE.ANG]|"
+                       u"[FD.P.FORTUNE.FRC]|[FD.P.FORTUNE.ORB]"),
+            u"—||—||");
+  // A body that was computed keeps its place and score; its orbit belongs to the formula.
+  EXPECT_EQ(FilledText(u"[FD.P.MOON.HOM] [FD.P.MOON.ANG|%.1] [FD.P.MOON.FRC] [FD.P.MOON.ORB] "
+                       u"[FD.P.MOON.ORN] [FD.P.MOON.PPT]|"),
+            u"Телец 14,3 5   Сатурн|");
+  EXPECT_EQ(FilledText(u"[FD.FRC.PR]|[FD.FRC.SC]|[FD.FRC.TU]|[FD.FRC.CT]|[FD.FRC.OR]|[FD.FRC.TL]"),
+            u"|||||");
+  EXPECT_EQ(FilledText(u"[FD.MD]|[FD.MDS|2]|[FD.MDE|2]|[FD.MP]|[FD.MIN]|[FD.MAX]"), u"|||||");
+  EXPECT_EQ(Field(u"FD.P.SUN.RTR").Word64(), 0u);
+  // A span from the century tables needs no ephemeris.
+  Chart().SkyStateIndex = 3;
+  EXPECT_EQ(FilledText(u"[FD.MIN]|[FD.MAX]"), u"05.03.1980 09:00|06.03.1980 01:00");
+  // Without Mercury alone the Sun and the Moon still give the lunar day.
+  Chart().UncomputedBodies = 1u << kMercury;
+  EXPECT_EQ(FilledText(u"[FD.MD]|[FD.MP]|[FD.P.SUN.FRC]|[FD.FRC.TL]"), u"18|Персефона|6|");
+  Chart().UncomputedBodies = 0;
+  EXPECT_EQ(FilledText(u"[FD.FRC.TL]|[FD.P.SUN.ORB]|[FD.P.FORTUNE.ANG|%.1]"), u"36|0|28,6");
+}
+
+// Dates outside automation dates, before the era and in its first century, go through the
+// shipped templates as the window writes them: the format word gives the form, never its own
+// letters, and every bound keeps its era.
+TEST_F(ChartFields, ShippedTemplatesWriteEarlyDatesInTheirEra) {
+  const struct {
+    int year;
+    bool ad;
+    std::u16string_view birth;  // the record report's, with its time
+    std::u16string_view lunarDay;
+    std::u16string_view listed;  // the list's
+  } cases[] = {
+      {300, false, u"Дата и время: 10 августа 300 г. до н.э. 14:30, пояс",
+       u"(с 9 августа 300 г. до н.э. 21:05 по 10 августа 300 г. до н.э. 22:10)",
+       u"10 августа 300 г. до н.э."},
+      {150, false, u"Дата и время: 10 августа 150 г. до н.э. 14:30, пояс",
+       u"(с 9 августа 150 г. до н.э. 21:05 по 10 августа 150 г. до н.э. 22:10)",
+       u"10 августа 150 г. до н.э."},
+      {50, true, u"Дата и время: 10 августа 50 г. 14:30, пояс",
+       u"(с 9 августа 50 г. 21:05 по 10 августа 50 г. 22:10)", u"10 августа 50 г."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    CChart& chart = Chart();
+    chart.LocalMoment.Set(c.year, 8, 10, 14, 30, 0, c.ad, false);
+    chart.LunarDayStart.Set(c.year, 8, 9, 21, 5, 0, c.ad, false);
+    chart.LunarDayEnd.Set(c.year, 8, 10, 22, 10, 0, c.ad, false);
+    for (const char* name : {"Rec_Port.rtf", "Rec_Land.rtf"}) {
+      const std::u16string text = FilledShipped(name, 1);
+      EXPECT_NE(text.find(c.birth), std::u16string::npos) << name << "\n" << ToCp1251(text);
+      EXPECT_NE(text.find(u"Лунный день: 18 " + std::u16string(c.lunarDay)), std::u16string::npos)
+          << name << "\n" << ToCp1251(text);
+      EXPECT_EQ(text.find(u"2s"), std::u16string::npos) << name;
+    }
+    const std::u16string list = FilledShipped("List_Port.rtf", 1);
+    // The cells run together in the plain text.
+    EXPECT_NE(list.find(u"Иванов Иван" + std::u16string(c.listed) + u"Москва"), std::u16string::npos)
+        << ToCp1251(list);
+    EXPECT_EQ(list.find(u"1s"), std::u16string::npos);
+  }
+}

@@ -312,7 +312,11 @@ TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
     }
     EXPECT_EQ(Text(angles, 15, 1), u"");
     EXPECT_EQ(Text(angles, 15, 2), u"—");
-    for (int row = 1; row <= 6; ++row) EXPECT_EQ(Text(scores, row, 1), u"") << row;
+    // No score nor share, not even the total's 100 %.
+    for (int row = 1; row <= 6; ++row) {
+      EXPECT_EQ(Text(scores, row, 1), u"—") << row;
+      EXPECT_EQ(Text(scores, row, 2), u"—") << row;
+    }
     EXPECT_EQ(Text(lunarDay, 0, 5), u"");
     EXPECT_NE(Text(lunarDay, 0, 1), u"");
     EXPECT_EQ(Text(period, 0, 1), u"—");
@@ -323,6 +327,9 @@ TEST_F(RecordTablesTest, BodiesThatCouldNotBeComputedShowNoPlace) {
     Fill();
     EXPECT_EQ(Text(period, 0, 1), u"13.05 22:15:00");
   }
+  chart = sound;
+  Fill();
+  EXPECT_EQ(Text(scores, 6, 2), u"100");
 }
 
 // A lunar day or a searched period that could not be computed shows a dash, never a value,
