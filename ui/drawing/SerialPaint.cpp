@@ -29,8 +29,8 @@ std::atomic<int64_t> g_paintsOnPaintThreads{0};
 // the pieces, a hand-over for every batch of spans. Why it gives its place back: for as long as
 // the task runs it does not count among the pool's threads (releaseThread at its start,
 // reserveThread as it ends), so the pool keeps every thread it has for the toolkit, on any number
-// of cores: a fill that the GUI thread or another paint hands to the pool never waits for the
-// thread a paint, running or idle, is holding.
+// of cores: a fill that the GUI thread or any other thread outside the pool hands to it never
+// waits for the thread that a paint, running or idle, holds.
 class PaintWorker {
  public:
   ~PaintWorker() { Stop(); }
