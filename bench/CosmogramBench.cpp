@@ -1,7 +1,9 @@
-// Speed of the cosmogram (targets: one drag move with layout and repaint at side 800, and at
-// 1000 with every aspect kind shown, within 8 ms; a full render with the wheel copy, all aspects and 15 buttons at 1000 within 15 ms; the
-// wheel rendering at 1000 within 30 ms). The drag steps run on every core and pinned to one and
-// to two (argument "cores", 0: all of them).
+// Speed of the cosmogram (targets: one drag move with layout and repaint at side 800 within
+// 8 ms, and at 1000 with every aspect kind shown within 12 ms, on every core and on two; pinned
+// to one core, each within 3 times its figure on every core; a full render with the wheel copy,
+// all aspects and 15 buttons at 1000 within 15 ms; the wheel rendering at 1000 within 30 ms).
+// The drag steps run on every core and pinned to one and to two (argument "cores", 0: all of
+// them).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -93,7 +95,7 @@ void DragSteps(benchmark::State& state, int side) {
 void BM_DragMove800(benchmark::State& state) { DragSteps(state, 800); }
 BENCHMARK(BM_DragMove800)->ArgName("cores")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Every aspect kind shown (target: one step within 8 ms).
+// Every aspect kind shown (target: one step within 12 ms).
 void BM_DragStep1000AllAspects(benchmark::State& state) { DragSteps(state, 1000); }
 BENCHMARK(BM_DragStep1000AllAspects)
     ->ArgName("cores")

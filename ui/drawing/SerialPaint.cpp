@@ -4,13 +4,14 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,27 +21,38 @@ thread_local bool t_onPaintThread = false;  // the calling thread is one of the 
 
 std::atomic<int64_t> g_paintsOnPaintThreads{0};
 
-// A thread of the program's own kept for painting, so that the fonts and glyphs the painting
-// loads stay in one thread's caches. It is never a thread of the toolkit's shared pool, which
-// the raster engine fills its spans on and waits for.
+// A task kept on the toolkit's shared pool for painting, so that the fonts and glyphs the
+// painting loads stay in one thread's caches.
+//
+// Why on that pool: the raster engine fills large spans, gradients and conversions in place only
+// on a thread of the shared pool; on any other thread it splits them onto the pool and waits for
+// the pieces, a hand-over for every batch of spans. Why it gives its place back: for as long as
+// the task runs it does not count among the pool's threads (releaseThread at its start,
+// reserveThread as it ends), so the pool keeps every thread it has for the toolkit, on any number
+// of cores: a fill that the GUI thread or any other thread outside the pool hands to it never
+// waits for the thread that a paint, running or idle, holds.
 class PaintWorker {
  public:
   ~PaintWorker() { Stop(); }
 
   // Runs `paint` on the worker's thread and waits for it; one paint at a time.
-  void Run(const std::function<void()>& paint) {
-    std::unique_lock one = Start(paint);
+  void Run(QThreadPool& pool, const std::function<void()>& paint) {
+    std::unique_lock one = Start(pool, paint);
     Finish(one);
   }
 
   // Hands `paint` to the worker's thread; the worker is the caller's until Finish.
-  std::unique_lock<std::mutex> Start(const std::function<void()>& paint) {
+  std::unique_lock<std::mutex> Start(QThreadPool& pool, const std::function<void()>& paint) {
     std::unique_lock one(serial_);
     const std::lock_guard lock(mutex_);
     job_ = &paint;
-    if (!thread_.joinable()) {
-      StopWithTheApplication();
-      thread_ = std::jthread([this] { Loop(); });
+    StopWithTheApplication();
+    if (!running_) {
+      running_ = true;
+      pool_ = &pool;
+      // First in the pool's queue if every thread is busy; the release then starts it at once.
+      pool.start([this] { Loop(); }, INT_MAX);
+      pool.releaseThread();
     } else {
       wake_.notify_one();
     }
@@ -60,28 +72,27 @@ class PaintWorker {
     if (failure) std::rethrow_exception(failure);
   }
 
-  // Ends the worker's thread and joins it; a later paint starts it again.
+  // Ends the worker's task and waits until its thread is the pool's again; a later paint starts
+  // it again.
   void Stop() {
-    std::jthread ending;
-    {
-      const std::lock_guard lock(mutex_);
-      registered_ = false;
-      stopping_ = true;
-      ending = std::move(thread_);
-      wake_.notify_all();
-    }
-    if (ending.joinable()) ending.join();
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    registered_ = false;
+    stopping_ = true;
+    wake_.notify_all();
+    finished_.wait(lock, [this] { return !running_; });
     stopping_ = false;
   }
 
  private:
-  // The thread's caches of fonts go before the application's font database does: the worker
-  // stops when the application ends. Called with `mutex_` held.
+  // The application waits for the pool's threads when it ends, and the thread's caches of fonts
+  // go with the thread before the application's font database does: the task ends first.
+  // Called with `mutex_` held.
   void StopWithTheApplication();
 
   void Loop() {
     t_onPaintThread = true;
+    std::array<char, 16> poolName{};
+    ::pthread_getname_np(::pthread_self(), poolName.data(), poolName.size());
     ::pthread_setname_np(::pthread_self(), "velmora-paint");
     std::unique_lock lock(mutex_);
     while (true) {
@@ -101,6 +112,11 @@ class PaintWorker {
       job_ = nullptr;
       finished_.notify_all();
     }
+    ::pthread_setname_np(::pthread_self(), poolName.data());
+    t_onPaintThread = false;
+    pool_->reserveThread();  // the thread counts among the pool's again
+    running_ = false;
+    finished_.notify_all();
   }
 
   std::mutex serial_;  // held by a caller for the whole of its paint
@@ -109,7 +125,8 @@ class PaintWorker {
   std::condition_variable finished_;
   const std::function<void()>* job_ = nullptr;
   std::exception_ptr failure_;
-  std::jthread thread_;
+  QThreadPool* pool_ = nullptr;  // the pool the task runs on
+  bool running_ = false;         // the task is started and has not ended
   bool stopping_ = false;
   bool registered_ = false;  // a stop is registered with the application
 };
@@ -130,9 +147,13 @@ void PaintWorker::StopWithTheApplication() {
   });
 }
 
-// With a single core, where a paint thread could only take turns with the caller, the paints
-// run on the calling thread, one at a time as on the paint thread.
-bool SingleCore() { return QThread::idealThreadCount() < 2; }
+// The pool the workers run on, or null where the paints run on the caller: with a single core,
+// where a paint thread could only take turns with the caller, and once the application is
+// closing down and the pool is gone.
+QThreadPool* PaintPool() {
+  if (QThread::idealThreadCount() < 2) return nullptr;
+  return QThreadPool::globalInstance();
+}
 
 std::recursive_mutex& InPlaceTurn() {
   static std::recursive_mutex turn;
@@ -144,11 +165,11 @@ std::recursive_mutex& InPlaceTurn() {
 void PaintSerially(const std::function<void()>& paint) {
   if (t_onPaintThread) {
     paint();
-  } else if (SingleCore()) {
+  } else if (QThreadPool* pool = PaintPool()) {
+    Worker().Run(*pool, paint);
+  } else {
     const std::lock_guard turn(InPlaceTurn());
     paint();
-  } else {
-    Worker().Run(paint);
   }
 }
 
@@ -161,20 +182,21 @@ void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
     run(0, paints.size());
     return;
   }
-  if (SingleCore()) {
+  QThreadPool* pool = PaintPool();
+  if (pool == nullptr) {
     const std::lock_guard turn(InPlaceTurn());
     run(0, paints.size());
     return;
   }
   if (paints.size() < 2) {
-    if (!paints.empty()) Worker(0).Run(paints.front());
+    if (!paints.empty()) Worker(0).Run(*pool, paints.front());
     return;
   }
   const std::function<void()> second = [&] { run(half, paints.size()); };
-  std::unique_lock other = Worker(1).Start(second);
+  std::unique_lock other = Worker(1).Start(*pool, second);
   std::exception_ptr failure;
   try {
-    Worker(0).Run([&] { run(0, half); });
+    Worker(0).Run(*pool, [&] { run(0, half); });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -185,7 +207,6 @@ void PaintSideBySide(const std::vector<std::function<void()>>& paints) {
   }
   if (failure) std::rethrow_exception(failure);
 }
-
 int64_t PaintsOnPaintThreads() { return g_paintsOnPaintThreads.load(std::memory_order_relaxed); }
 
 void PaintBalanced(const std::vector<WeighedPaint>& paints) {

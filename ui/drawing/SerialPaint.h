@@ -4,13 +4,14 @@
 #include <functional>
 #include <vector>
 
-// Runs `paint` (drawing into images only, never into a widget) on a paint thread of the
-// program's own and waits for it. The paints of all callers run one at a time on that same
-// thread, so the fonts and glyphs they load are loaded once, not once per thread; it ends with
-// the application. The paint threads are never threads of the toolkit's shared pool: the raster
-// engine hands the spans of large fills and conversions to that pool and waits for them.
-// Called on a paint thread already, or with a single core to run on, `paint` runs in place. An
-// exception thrown by `paint` reaches the caller.
+// Runs `paint` (drawing into images only, never into a widget) on a paint thread and waits for
+// it. The paint thread is a thread of the toolkit's shared pool kept by a task that does not
+// count among the pool's threads: there the raster engine fills its spans in place instead of
+// handing them to the pool and waiting, and the pool keeps every thread it has for the toolkit.
+// The paints of all callers run one at a time on that same thread, so the fonts and glyphs they
+// load are loaded once, not once per thread; the task ends with the application. Called on a
+// paint thread already, or with a single core to run on, `paint` runs in place. An exception
+// thrown by `paint` reaches the caller.
 void PaintSerially(const std::function<void()>& paint);
 
 // Runs `paints` (each drawing into images of its own, never into a widget) on two paint threads

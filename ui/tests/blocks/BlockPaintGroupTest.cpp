@@ -105,10 +105,10 @@ TEST_F(BlockPaintGroupTest, WholeRepaintsScheduledTogetherAreDrawnHereFirstThenS
   left.SetColour(0xFF00FF00u);
   drawTogether();
   if (QThread::idealThreadCount() > 1) {
-    // On two threads of the program's own; with a single core, here.
+    // On two threads of the shared pool; with a single core, here.
     for (CountingBlock* block : {&left, &right}) {
       EXPECT_NE(block->drawnOn, QThread::currentThread());
-      EXPECT_FALSE(QThreadPool::globalInstance()->contains(block->drawnOn));
+      EXPECT_TRUE(QThreadPool::globalInstance()->contains(block->drawnOn));
     }
     EXPECT_NE(left.drawnOn, right.drawnOn);
   } else {

@@ -14,15 +14,20 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/PoolConversion.h"
 #include "tests/support/ScopedCores.h"
 
 namespace {
 
-// A thread of the program's own: neither the GUI thread nor one of the toolkit's shared pool.
-bool OwnPaintThread(QThread* thread) {
+// A thread of the toolkit's shared pool, where the raster engine fills in place; not the GUI
+// thread.
+bool PoolPaintThread(QThread* thread) {
   return thread != nullptr && thread != qApp->thread() &&
-         !QThreadPool::globalInstance()->contains(thread);
+         QThreadPool::globalInstance()->contains(thread);
 }
+
+// Long enough for any conversion to end on a loaded machine: a bound on a hang, not a speed.
+constexpr int kHang = 20000;
 
 // With a single core the paints run on the caller.
 #define SKIP_ON_A_SINGLE_CORE() \
@@ -30,20 +35,70 @@ bool OwnPaintThread(QThread* thread) {
 
 }  // namespace
 
-TEST(SerialPaintTest, RunsOnAThreadOfItsOwnAndReturnsWhenDone) {
+TEST(SerialPaintTest, RunsOnAPoolThreadThatThePoolDoesNotCountAndReturnsWhenDone) {
   SKIP_ON_A_SINGLE_CORE();
   bool ran = false;
   QThread* thread = nullptr;
+  int counted = -1;
   const int64_t before = PaintsOnPaintThreads();
   PaintSerially([&] {
     thread = QThread::currentThread();
+    counted = QThreadPool::globalInstance()->activeThreadCount();
     ran = true;
   });
   EXPECT_TRUE(ran);
-  EXPECT_TRUE(OwnPaintThread(thread));
+  EXPECT_TRUE(PoolPaintThread(thread));
   EXPECT_EQ(PaintsOnPaintThreads(), before + 1);
-  // Nothing of the painting holds a thread of the shared pool.
+  // Neither the running paint nor the idle paint thread counts among the pool's threads.
+  EXPECT_EQ(counted, 0);
   EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+}
+
+TEST(SerialPaintTest, APaintNeverTakesThePoolsLastThreadWhileTheToolkitWaitsForIt) {
+  SKIP_ON_A_SINGLE_CORE();
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const testsupport::ScopedPoolThreads one(1);
+  {
+    // What a held thread does to the toolkit: with the pool's only thread taken, the
+    // conversion cannot end until the thread is given back.
+    QSemaphore holding;
+    QSemaphore release;
+    pool->start([&] {
+      holding.release();
+      release.acquire();
+    });
+    holding.acquire();
+    testsupport::PoolConversion conversion;
+    EXPECT_FALSE(conversion.EndsWithin(300));
+    release.release();
+    EXPECT_TRUE(conversion.EndsWithin(kHang));
+  }
+  // A paint that waits for the toolkit's conversion, then the paint thread idle.
+  bool ended = false;
+  PaintSerially([&] {
+    testsupport::PoolConversion conversion;
+    ended = conversion.EndsWithin(kHang);
+  });
+  EXPECT_TRUE(ended);
+  testsupport::PoolConversion afterwards;
+  EXPECT_TRUE(afterwards.EndsWithin(kHang));
+}
+
+TEST(SerialPaintTest, PaintsSideBySideNeverTakeThePoolsThreadsWhileTheToolkitWaitsForThem) {
+  SKIP_ON_A_SINGLE_CORE();
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(threads);
+    const testsupport::ScopedPoolThreads pool(threads);
+    std::atomic<int> ended = 0;
+    const auto paint = [&] {
+      testsupport::PoolConversion conversion;
+      if (conversion.EndsWithin(kHang)) ++ended;
+    };
+    PaintSideBySide({paint, paint});
+    EXPECT_EQ(ended.load(), 2);
+    testsupport::PoolConversion afterwards;
+    EXPECT_TRUE(afterwards.EndsWithin(kHang));
+  }
 }
 
 TEST(SerialPaintTest, OnASingleCoreThePaintsRunOnTheCaller) {
@@ -94,9 +149,10 @@ TEST(SerialPaintTest, PaintsRunOnOneThreadWhileThePoolRunsOthers) {
         done.release();
       });
     }
-    started.acquire(others);
+    const bool together = started.tryAcquire(others, kHang);
     release.release(others);
     done.acquire(others);
+    ASSERT_TRUE(together);
     PaintSerially([&] { painters.insert(QThread::currentThread()); });
   }
   EXPECT_EQ(painters.size(), 1u);
@@ -119,7 +175,7 @@ TEST(SerialPaintTest, PaintsFromTwoThreadsNeverOverlap) {
   EXPECT_FALSE(overlapped);
 }
 
-TEST(SerialPaintTest, PaintsSideBySideRunOnTwoThreadsOfTheirOwnAtOnce) {
+TEST(SerialPaintTest, PaintsSideBySideRunOnTwoPoolThreadsAtOnce) {
   SKIP_ON_A_SINGLE_CORE();
   // Each half waits for the other to start: run one after the other, they would never end.
   QSemaphore first;
@@ -141,7 +197,7 @@ TEST(SerialPaintTest, PaintsSideBySideRunOnTwoThreadsOfTheirOwnAtOnce) {
                      EXPECT_TRUE(first.tryAcquire(1, 10000));
                    }});
   EXPECT_EQ(threads.size(), 2u);
-  for (QThread* thread : threads) EXPECT_TRUE(OwnPaintThread(thread));
+  for (QThread* thread : threads) EXPECT_TRUE(PoolPaintThread(thread));
   QThread* serial = nullptr;
   PaintSerially([&] { serial = QThread::currentThread(); });
   EXPECT_EQ(threads.count(serial), 1u);  // the first half ran on the serial paints' thread
@@ -161,7 +217,7 @@ TEST(SerialPaintTest, PaintsSideBySideRunEachOnceAndPassOnAnException) {
     ++runs;
     single = QThread::currentThread();
   }});
-  EXPECT_TRUE(OwnPaintThread(single));
+  EXPECT_TRUE(PoolPaintThread(single));
   EXPECT_EQ(runs.load(), 10);
   PaintSerially([&] { PaintSideBySide({[&] { ++runs; }, [&] { ++runs; }}); });  // on a paint thread
   EXPECT_EQ(runs.load(), 12);

@@ -4,18 +4,17 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QThread>
-#include <QThreadPool>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 #include "astro/chart/AstroNames.h"
 #include "astro/chart/AstroTables.h"
@@ -30,6 +29,7 @@
 #include "ui/blocks/CTableWindow.h"
 #include "ui/drawing/Drawing.h"
 #include "ui/views/RecordTables.h"
+#include "tests/support/PoolConversion.h"
 #include "tests/support/ScopedCores.h"
 #include "ui/blocks/CCalendar.h"
 #include "ui/drawing/SerialPaint.h"
@@ -428,29 +428,32 @@ std::vector<QImage> BlockPictures(CQFView& view) {
   return pictures;
 }
 
-// The shared pool's last tasks of a paint end as soon as their spans are filled: true when
-// none is left within a few seconds.
-bool SharedPoolIdles() {
-  const QDeadlineTimer deadline(5000);
-  while (QThreadPool::globalInstance()->activeThreadCount() > 0) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(1);
-  }
-  return true;
-}
+// Long enough for any conversion to end on a loaded machine: a bound on a hang, not a speed.
+constexpr int kHang = 20000;
 
-TEST_F(QFViewRefresh, ADateStepPaintsOnThreadsOfItsOwnAndLeavesTheSharedPoolIdle) {
-  if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "a single core paints in place";
+TEST_F(QFViewRefresh, ADateStepNeverTakesThePoolsLastThreadWhileTheToolkitWaitsForIt) {
   SetDrawingReady(true);
   host.show();
   view->resize(800, 600);
   ShowMoment(Moment(1987, 3, 21, 6, 0));
   QApplication::processEvents();
-  for (int step = 0; step < 3; ++step) {
-    const int64_t before = PaintsOnPaintThreads();
-    StepADay(*view);
-    EXPECT_GT(PaintsOnPaintThreads(), before);
-    EXPECT_TRUE(SharedPoolIdles());
+  // On two cores the pool has as many threads as a step paints side by side; on all of them it
+  // is cut to the one a serial paint would take.
+  for (const auto& [cores, poolThreads] : {std::pair{2, 2}, std::pair{0, 1}}) {
+    SCOPED_TRACE(cores);
+    const testsupport::ScopedCores pinned(cores);
+    const testsupport::ScopedPoolThreads pool(poolThreads);
+    for (int step = 0; step < 2; ++step) {
+      const int64_t before = PaintsOnPaintThreads();
+      testsupport::PoolConversion during;
+      StepADay(*view);
+      if (QThread::idealThreadCount() > 1) {
+        EXPECT_GT(PaintsOnPaintThreads(), before);
+      }
+      EXPECT_TRUE(during.EndsWithin(kHang));
+      testsupport::PoolConversion afterwards;  // with the paint threads idle
+      EXPECT_TRUE(afterwards.EndsWithin(kHang));
+    }
   }
   SetDrawingReady(false);
 }
