@@ -3,6 +3,7 @@
 #include <span>
 
 #include "astro/records/CRecordBase.h"
+#include "astro/records/ReferenceStamp.h"
 #include "core/bits/BlockIo.h"
 #include "core/files/CBinaryFile.h"
 #include "core/bits/CMemoryByteReader.h"
@@ -159,11 +160,7 @@ bool CRecordBase::SaveReference(std::u16string_view path) {
 
   const std::u16string stampPath = StampPath(path);
   if (stampPath.empty()) return true;
-  const double oleDate = stamp_.ToOleDate();
-  uint64_t oleBits = 0;
-  std::memcpy(&oleBits, &oleDate, sizeof oleBits);
-  CMemoryByteWriter stamp;
-  WriteU64(stamp, oleBits);
-  WriteU32(stamp, uint32_t(out.Bytes().size()));
-  return SaveToFile(stampPath, std::span<const uint8_t>(stamp.Bytes()));
+  const auto stamp =
+      ReferenceStampBytes(ReferenceStamp{stamp_.ToOleDate(), uint32_t(out.Bytes().size())});
+  return SaveToFile(stampPath, std::span<const uint8_t>(stamp));
 }

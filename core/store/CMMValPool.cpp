@@ -40,6 +40,13 @@ struct CMMValPool::ChildKey {
   uint32_t key;
   const NodeId* id;  // none: before every id
   bool anyKey;       // the key matches any key of the parent
+
+  // What the node's own entry holds: its parent, its own key (even one that reads as any key)
+  // and its id.
+  static ChildKey Of(const stNode& record) {
+    return ChildKey{record.Parent() & kNumberMask, record.Key() & ~enS::kKeyFormBit, &record.id,
+                    false};
+  }
 };
 
 const NodeId CMMValPool::kNullNodeId = {0, 0, 0, 0, 0, 0, 0, 0, 'D', 'U', 'M', 'M', 'Y', 0, 0, 0};
@@ -152,6 +159,29 @@ uint32_t CMMValPool::NodeForId(uint32_t parent, uint32_t key, const NodeId& id) 
 
 // --- Child index ---
 
+namespace {
+
+// Position of the entry of node `number` among the entries equal to `search` (by `order`); found
+// tells. Siblings that differ only in key may share a placeholder id, so an entry equal to a
+// node's parent, key and id may be another node's.
+template <class Numbers, class Entries, class Key, class Order>
+int32_t FindEntryOf(const Numbers& numbers, const Entries& entries, const Key& search,
+                    Order order, uint32_t number, bool& found) {
+  const int32_t at = entries.FindWith(search, found, order);
+  if (!found) return at;
+  const auto equal = [&](int32_t i) { return order(search, *entries.AtNoLock(i)) == 0; };
+  for (int32_t i = at; i >= 0 && equal(i); --i) {
+    if (*numbers.At(i) == number) return i;
+  }
+  for (int32_t i = at + 1; i < entries.Count() && equal(i); ++i) {
+    if (*numbers.At(i) == number) return i;
+  }
+  found = false;
+  return at;
+}
+
+}  // namespace
+
 int CMMValPool::ChildOrder(const ChildKey& key, const ChildEntry& entry) {
   if (int c = CompareWords(key.parent, entry.parent)) return c;
   if (!key.anyKey) {
@@ -216,18 +246,18 @@ int32_t CMMValPool::FindInChildIndex(uint32_t parent, uint32_t key, const NodeId
 bool CMMValPool::IndexNode(const stNode& record) {
   StoreLockGuard lock;
   bool found = false;
-  const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
+  const int32_t at = childEntries_.FindWith(ChildKey::Of(record), found, ChildOrder);
   if (!found) InsertChildAt(at, record);
   return true;
 }
 
 bool CMMValPool::RemoveFromChildIndex(const stNode& record) {
   StoreLockGuard lock;
+  // The node's own entry, never a sibling's of the same id.
   bool found = false;
-  const int32_t at = FindInChildIndex(record.Parent(), record.Key(), record.id, found);
-  if (!found) return false;
-  // Equal entries are one node: the entry found is the node's own.
-  return RemoveChildAt(at);
+  const int32_t at = FindEntryOf(childIndex_, childEntries_, ChildKey::Of(record), ChildOrder,
+                                 record.Number(), found);
+  return found && RemoveChildAt(at);
 }
 
 bool CMMValPool::LiesBelow(uint32_t candidate, uint32_t node) {
@@ -455,8 +485,9 @@ bool CMMValPool::IsLiveNode(uint32_t handle) {
   const stNode* node = NodePtr(handle);
   if (!node || IsNullId(node->id) || node->deleted != 0) return false;
   if (node->Parent() == 0) return true;
+  // Listed by its own entry.
   bool found = false;
-  FindInChildIndex(node->Parent(), node->Key(), node->id, found);
+  FindEntryOf(childIndex_, childEntries_, ChildKey::Of(*node), ChildOrder, node->Number(), found);
   return found;
 }
 

@@ -3,7 +3,8 @@
 //   <target> [-runs=N] [-seed=S] [-max_len=L] [folder or file ...]
 //
 // Feeds every corpus file given (folders are read file by file, in name order), then N inputs
-// made by a seeded generator: random bytes, and mutations of the corpus inputs. Each input
+// made by a seeded generator: random bytes, and mutations of the corpus inputs, at most L bytes
+// long (without -max_len, as libFuzzer: the longest corpus input, at least 4096). Each input
 // sits in a heap block of exactly its size, so the sanitizers see any read past its end.
 // The input being run is written to "fuzz-crash-input" when a sanitizer reports an error, the
 // target aborts or crashes, or it throws.
@@ -37,7 +38,7 @@ using Input = std::vector<uint8_t>;
 struct Options {
   long long runs = 1000;
   uint64_t seed = 1;
-  std::size_t maxLength = 4096;
+  std::size_t maxLength = 0;  // 0: from the corpus
   std::vector<std::filesystem::path> corpus;
 };
 
@@ -226,6 +227,10 @@ int main(int argc, char** argv) {
   std::vector<Input> corpus;
   if (!ReadCorpus(options.corpus, corpus)) return 2;
   for (const Input& input : corpus) RunOne(input);
+  if (options.maxLength == 0) {
+    options.maxLength = 4096;
+    for (const Input& input : corpus) options.maxLength = std::max(options.maxLength, input.size());
+  }
   Mutator mutator(options.seed, options.maxLength);
   for (long long run = 0; run < options.runs; ++run) {
     const bool fromCorpus = !corpus.empty() && mutator.Below(4) != 0;

@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -53,6 +56,24 @@ void Require(bool condition, const char* what) {
     std::fprintf(stderr, "ERROR: %s: %s\n", program_invocation_short_name, what);
     RemoveMadeFolder();
     std::abort();
+  }
+}
+
+void ForEachPart(const uint8_t* data, size_t size,
+                 const std::function<void(const uint8_t*, size_t)>& part) {
+  const size_t step = kPartSeparator.size();
+  size_t at = 0;
+  while (true) {
+    // memmem: libFuzzer learns the separator from it.
+    const void* next = at < size ? memmem(data + at, size - at, kPartSeparator.data(), step)
+                                 : nullptr;
+    const size_t end = next ? size_t(static_cast<const uint8_t*>(next) - data) : size;
+    const size_t length = end - at;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[length]);
+    if (length > 0) std::memcpy(block.get(), data + at, length);
+    part(block.get(), length);
+    if (!next) return;
+    at = end + step;
   }
 }
 

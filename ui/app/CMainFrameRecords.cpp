@@ -6,15 +6,14 @@
 #include <QMdiSubWindow>
 #include <QUrl>
 #include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "astro/chart/AstroIds.h"
+#include "astro/codec/ChartFileLines.h"
 #include "astro/codec/ChartLineCodec.h"
 #include "astro/records/CRecordBase.h"
 #include "astro/records/GlobalRecords.h"
-#include "core/files/Cp1251Lines.h"
 #include "core/files/FileSave.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -126,25 +125,6 @@ std::pair<QRect, QPoint> CascadePlace(QPoint cascade, QSize size, QSize area,
 
 // The most record windows a chart file opens without asking.
 constexpr size_t kWindowsOpenedUnasked = 30;
-
-// Calls `chart` with each chart line of the chart file at `path`, read a line at a time; gives
-// the number of the other lines, those longer than any chart line among them (0 when the file
-// cannot be read).
-size_t ForEachChartLine(std::u16string_view path,
-                        const std::function<void(std::u16string_view)>& chart) {
-  size_t skipped = 0;
-  ForEachCp1251Line(
-      path, kLongestChartLine,
-      [&](std::u16string_view line) {
-        if (IsChartLine(line)) {
-          chart(line);
-        } else {
-          ++skipped;
-        }
-      },
-      [&] { ++skipped; });
-  return skipped;
-}
 
 }  // namespace
 

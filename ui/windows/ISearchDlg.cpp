@@ -4,14 +4,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "astro/records/RecordTexts.h"
+#include "astro/records/ReferenceStamp.h"
 #include "core/DownloadAddress.h"
 #include "astro/records/TreeBaseLoading.h"
 #include "core/DownloadHook.h"
-#include "core/files/CBinaryFile.h"
 #include "core/settings/AppFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingNames.h"
@@ -29,7 +29,6 @@
 namespace {
 
 constexpr char16_t kUpdateCaption[] = u"Загрузка обновлений Velmora";
-constexpr size_t kStampBytes = 12;
 
 QString Text(std::u16string_view text) { return QStringView(text).toString(); }
 
@@ -213,18 +212,10 @@ void ISearchDlg::OnCheckBaseUpdate() {
   std::filesystem::create_directories(
       std::filesystem::path(platform::ToOsPath(stampPath)).parent_path(), error);
   DownloadFile(u"QF.qfc", stampPath, 0);
-  CBinaryFile file;
-  if (!file.Open(stampPath, true, false)) return;
-  if (file.GetSize() != kStampBytes) return;
-  uint8_t bytes[kStampBytes] = {};
-  if (!file.Read(bytes, kStampBytes)) return;
-  file.Close();
-  double date = 0.0;
-  std::memcpy(&date, bytes, sizeof date);
-  const uint32_t length = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 |
-                          uint32_t(bytes[10]) << 16 | uint32_t(bytes[11]) << 24;
+  const std::optional<ReferenceStamp> stamp = ReadReferenceStampFile(stampPath);
+  if (!stamp) return;
   stReferenceBase& reference = ReferenceBase();
-  if (reference.Base.Stamp().ToOleDate() >= date) {
+  if (reference.Base.Stamp().ToOleDate() >= stamp->oleDate) {
     platform::ShowMessageBox(u"Новой версии Базы данных не обнаружено!", kUpdateCaption,
                              platform::MB_ICONINFORMATION);
     return;
@@ -235,5 +226,5 @@ void ISearchDlg::OnCheckBaseUpdate() {
   if (answer != platform::IDYES) return;
   const std::u16string target =
       reference.Base.Path().empty() ? ReferenceBasePath() : reference.Base.Path();
-  DownloadFile(u"QF.qfb", target, length);
+  DownloadFile(u"QF.qfb", target, stamp->length);
 }

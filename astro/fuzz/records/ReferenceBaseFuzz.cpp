@@ -1,10 +1,16 @@
 // Fuzz target for reading the reference base: the input is the file. A failed read shows the
 // one damage box and leaves the base empty; a base that loads has every index inside its pool,
-// notes and pictures, and saves and reads back to the same records.
+// notes and pictures, and saves and reads back to the same records, with a stamp file beside it
+// that tells its stamp and length. The input is read as a stamp file too: only 12 bytes are
+// one, and they write back the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "astro/records/CRecordBase.h"
+#include "astro/records/ReferenceStamp.h"
 #include "astro/fuzz/records/RecordBaseFuzzSupport.h"
 #include "core/bits/CWordDict.h"
 
@@ -29,6 +35,13 @@ void CheckLoaded(const CRecordBase& base) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const recordfuzz::ScratchHome& home = recordfuzz::Home();
+  const std::optional<ReferenceStamp> read =
+      ReadReferenceStampFile(home.Write("in.qfc", data, size));
+  Require(read.has_value() == (size == kReferenceStampBytes), "a stamp of another length");
+  if (read) {
+    Require(std::memcmp(ReferenceStampBytes(*read).data(), data, size) == 0,
+            "a stamp writes back otherwise");
+  }
   testsupport::ScriptedPresenter presenter;
   CRecordBase base;
   const std::u16string path = home.Write("in.qfb", data, size);
@@ -50,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(presenter.Asked().empty(), "a box from the save");
     return 0;
   }
+  const std::optional<ReferenceStamp> stamp = ReadReferenceStampFile(home.PathOf("out.qfc"));
+  std::error_code error;
+  const auto length =
+      std::filesystem::file_size(testsupport::FuzzScratchFolder() / "out.qfb", error);
+  Require(stamp && stamp->length == length &&
+              ReferenceStampBytes(*stamp) ==
+                  ReferenceStampBytes(ReferenceStamp{base.Stamp().ToOleDate(), uint32_t(length)}),
+          "the stamp file does not tell the saved base");
   CRecordBase again;
   Require(again.LoadReference(home.PathOf("out.qfb")), "reload failed");
   Require(again.Count() == base.Count(), "saved records read back differ");

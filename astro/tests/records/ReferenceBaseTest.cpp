@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "astro/chart/AstroIds.h"
 #include "astro/records/CRecordBase.h"
+#include "astro/records/ReferenceStamp.h"
 #include "astro/tests/RecordBaseFixture.h"
 #include "core/bits/CWordDict.h"
 #include "core/tests/BlockTestSupport.h"
@@ -190,6 +192,19 @@ TEST_F(ReferenceBase, StampFileHoldsTheAutomationDateAndTheLength) {
   EXPECT_EQ(oleDate, saved.Stamp().ToOleDate());
   EXPECT_GT(oleDate, 40000.0);
   EXPECT_EQ(U32(stamp, 8), bytes.size());
+  // Read back as the update check reads it; only a file of 12 bytes is a stamp.
+  const std::optional<ReferenceStamp> read = ReadReferenceStampFile(Name(folder / "QF.qfc"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->oleDate, oleDate);
+  EXPECT_EQ(read->length, bytes.size());
+  const auto written = ReferenceStampBytes(*read);
+  EXPECT_EQ(Bytes(written.begin(), written.end()), stamp);
+  for (size_t size : {0u, 11u, 13u}) {
+    Bytes other = stamp;
+    other.resize(size);
+    EXPECT_FALSE(ReadReferenceStamp(other.data(), other.size())) << size;
+  }
+  EXPECT_FALSE(ReadReferenceStampFile(Name(folder / "none.qfc")));
 
   testsupport::ScriptedPresenter presenter;
   const fs::path bare = testsupport::MakeScratchFolder("bare");

@@ -1,11 +1,11 @@
 // Fuzz target for the "@" text-notation reader: the first byte picks store or writer mode, the
-// rest is the document, read into a fresh store with its base path in the scratch folder (so
-// that includes resolve there).
+// rest is a sequence of documents (split by the part separator), read one after the other into a
+// store made fresh for the input, with their base path in the scratch folder (so that includes
+// resolve there); after each, every parent chain of the store ends.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "core/memory/StoreLock.h"
 #include "core/notation/ValueTextLoad.h"
@@ -21,9 +21,6 @@ namespace {
 using testsupport::Require;
 
 void LoadOne(const uint8_t* data, size_t size, bool writerMode, const std::u16string& base) {
-  // A fresh store now and then: resetting the pools costs more than most inputs.
-  static int calls = 0;
-  if (++calls % 64 == 1 || ValuePool().NodeCount() > 20000) ResetMemoryPools();
   ValueTextSource source;
   uint32_t root = 0;
   if (writerMode) {
@@ -54,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return platform::FromOsPath((folder / "main.txt").string());
   }();
   const bool writerMode = (data[0] & 1) != 0;
-  // An exact copy, so that a read past the input is a fault.
-  const std::vector<uint8_t> document(data + 1, data + size);
-  LoadOne(document.data(), document.size(), writerMode, base);
+  // Every input on a fresh store: what a finding needs is all in its input. Each document sits
+  // in a block of its exact size, so that a read past it is a fault.
+  ResetMemoryPools();
+  testsupport::ForEachPart(data + 1, size - 1, [&](const uint8_t* document, size_t length) {
+    LoadOne(document, length, writerMode, base);
+  });
   return 0;
 }

@@ -261,6 +261,32 @@ TEST_F(CMMValPoolNodesTest, AChildWhoseKeyReadsAsAnyKeyKeepsTheIndexSorted) {
   EXPECT_TRUE(treecheck::ChildIndexSound());
 }
 
+// Named siblings that differ only in key share a placeholder id; one that reads as any key
+// leaves the index by its own entry alone, moved or deleted.
+TEST_F(CMMValPoolNodesTest, ASiblingWithTheSameIdKeepsItsEntry) {
+  const uint32_t top = Node(0, kK);
+  for (bool deleting : {false, true}) {
+    const uint32_t odd = Named(top, CMMValPool::kAnyKey, u"N");
+    const uint32_t sibling = Named(top, kK, u"N");
+    ASSERT_NE(odd, sibling);
+    ASSERT_EQ(store_.GetNode(odd)->id, store_.GetNode(sibling)->id);
+    if (deleting) {
+      store_.DeleteNode(odd);
+    } else {
+      bool found = false;
+      EXPECT_EQ(store_.CreateNode(sibling, kK, enS::FromHandle(odd), found), odd);
+      EXPECT_EQ(Children(store_.ChildRange(sibling)), std::vector<uint32_t>{odd});
+      EXPECT_TRUE(store_.IsLiveNode(odd));
+    }
+    EXPECT_TRUE(store_.IsLiveNode(sibling));
+    EXPECT_EQ(Children(store_.ChildRange(top)), std::vector<uint32_t>{sibling});
+    EXPECT_TRUE(treecheck::ChildIndexSound());
+    store_.DeleteNode(sibling);
+    EXPECT_EQ(store_.ChildCount(top), 0);
+    EXPECT_TRUE(treecheck::ChildIndexSound());
+  }
+}
+
 TEST_F(CMMValPoolNodesTest, ChildIndexRanges) {
   const uint32_t before = store_.ChildCount(0);
   const uint32_t parent = Named(0, kK, u"P");

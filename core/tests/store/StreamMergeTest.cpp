@@ -361,6 +361,26 @@ TEST_F(StreamMergeTest, StreamsThatWouldListTheNullNodeAsAChildLeaveTheTreeWhole
   EXPECT_TRUE(treecheck::ChildIndexSound());
 }
 
+// The first stream names a node under a key that reads as any key, the second gives the same
+// name under another key (a sibling with the same placeholder id) and moves the first node
+// below that sibling: the move takes out the moved node's own entry, not the sibling's.
+TEST_F(StreamMergeTest, MovingANodeLeavesTheEntryOfASiblingWithItsIdAlone) {
+  const std::vector<uint8_t> first = FromHex("46000000ccffffffff");
+  const std::vector<uint8_t> second = FromHex("46000000cc0000edfa4101000000");
+  MergeAsTheFuzzTargetDoes(first);
+  ASSERT_TRUE(treecheck::ChildIndexSound());
+  MergeAsTheFuzzTargetDoes(second);
+  EXPECT_TRUE(treecheck::ParentChainsEnd());
+  EXPECT_TRUE(treecheck::ChildIndexSound());
+  // Every node that names a parent is listed under it.
+  StoreLockGuard lock;
+  for (int32_t node = 1; node < ValuePool().NodeCount(); ++node) {
+    const stNode* record = ValuePool().NodePtr(uint32_t(node));
+    if (record == nullptr || record->Number() == 0 || record->Parent() == 0) continue;
+    EXPECT_TRUE(ValuePool().IsLiveNode(uint32_t(node))) << "node " << node;
+  }
+}
+
 TEST_F(StreamMergeTest, DeepGroupsAreSkippedToTheirEnd) {
   const uint32_t root = MakeRoot();
   BeginNode(writer_, root);
