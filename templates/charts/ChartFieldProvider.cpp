@@ -126,9 +126,10 @@ CJValue Moment(CExprContext& context, const CDateTime& moment, std::u16string_vi
 // was not built.
 bool Computed(const CChart& chart) { return chart.UncomputedBodies == 0; }
 
-// Whether the lunar day (and the Moon's quarter) is known: it comes from the Sun and the Moon.
+// Whether the lunar day is known: it comes from the Sun and the Moon, and its own search may
+// have failed on an ephemeris file.
 bool LunarDayComputed(const CChart& chart) {
-  return (chart.UncomputedBodies & ((1u << kSun) | (1u << kMoon))) == 0;
+  return (chart.UncomputedBodies & ((1u << kSun) | (1u << kMoon))) == 0 && chart.LunarDay != 0;
 }
 
 // Colours are RTF; other documents get none.
@@ -211,14 +212,17 @@ CJValue ChartFieldProvider::ChartMember(const CChart& chart, const stFieldRef& r
   // The year and its rulers are those of the local birth date, as the windows show them.
   if (is(keys.year)) return Integer(chart.LocalMoment.GetYear());
   // A span from the century tables needs no ephemeris; a searched one does.
-  const bool period = Computed(chart) || chart.SkyStateIndex >= 0;
+  const bool period = (Computed(chart) || chart.SkyStateIndex >= 0) && !chart.PeriodUncomputed;
   if (is(keys.formulaStart)) return Text(period ? chart.FormulaStart.Format(true, false) : u"");
   if (is(keys.formulaEnd)) return Text(period ? chart.FormulaEnd.Format(true, false) : u"");
   if (is(keys.zone)) return Text(FormatZoneText(chart.EffectiveZoneOffset()));
   if (is(keys.yearRuler)) return Glyph(context, chart.YearRulerGlyphCode());
   if (is(keys.weekdayRuler)) return Glyph(context, chart.WeekdayGlyphCode());
   const bool lunarDay = LunarDayComputed(chart);
-  if (is(keys.moonQuarter)) return Text(lunarDay ? GoddessName(chart.MoonQuarter) : u"");
+  if (is(keys.moonQuarter)) {
+    const bool known = lunarDay && chart.MoonQuarter >= 0;
+    return Text(known ? GoddessName(chart.MoonQuarter) : u"");
+  }
   if (is(keys.lunarDay)) return lunarDay ? Integer(chart.LunarDay) : Text(u"");
   if (is(keys.lunarDayStart) || is(keys.lunarDayEnd)) {
     if (!lunarDay) return Text(u"");

@@ -597,6 +597,11 @@ TEST_F(ChartFields, BodiesThatCouldNotBeComputedLeaveTheirPlacesEmpty) {
   EXPECT_EQ(FilledText(u"[FD.MD]|[FD.MP]|[FD.P.SUN.FRC]|[FD.FRC.TL]"), u"18|Персефона|6|");
   Chart().UncomputedBodies = 0;
   EXPECT_EQ(FilledText(u"[FD.FRC.TL]|[FD.P.SUN.ORB]|[FD.P.FORTUNE.ANG|%.1]"), u"36|0|28,6");
+  // Every body computed, but the lunar day, the Moon's quarter or the period searches failed.
+  Chart().LunarDay = 0;
+  Chart().MoonQuarter = -1;
+  Chart().PeriodUncomputed = true;
+  EXPECT_EQ(FilledText(u"[FD.MD]|[FD.MDS|2]|[FD.MP]|[FD.MIN]|[FD.MAX]|[FD.FRC.TL]"), u"|||||36");
 }
 
 // Dates outside automation dates, before the era and in its first century, go through the
