@@ -171,7 +171,9 @@ TEST_F(VoidMoonTablesTest, DamagedFilesAreNamedAndLeftOut) {
                     datafiletest::U16(program_) + u"/MDC/10000.mdc");
       // Nothing is written beside the program, nor over what is there.
       EXPECT_EQ(fs::exists(DiskPath("MDC\\10000.mdc")), !inArchive);
-      if (!inArchive) EXPECT_EQ(filetest::ReadBytes(DiskPath("MDC\\10000.mdc")), bytes);
+      if (!inArchive) {
+        EXPECT_EQ(filetest::ReadBytes(DiskPath("MDC\\10000.mdc")), bytes);
+      }
     }
   }
   CSxArr::Instance().Close();

@@ -67,7 +67,9 @@ TEST(TreeBaseLoading, ReadsBasesSavedAsUtf8) {
     std::vector<std::u16string> names;
     for (int i = 0; i < base.Count(); ++i) names.push_back(base.At(i).Name(base));
     EXPECT_EQ(names, c.names) << c.file;
-    if (base.Count() > 1) EXPECT_EQ(base.At(1).Chart.Sex, 2) << c.file;
+    if (base.Count() > 1) {
+      EXPECT_EQ(base.At(1).Chart.Sex, 2) << c.file;
+    }
   }
 }
 

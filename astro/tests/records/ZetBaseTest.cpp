@@ -146,8 +146,8 @@ TEST(ZetBase, OnlyDatesAndTimesValidAsWrittenMakeRecords) {
     std::u16string_view date;
     std::u16string_view time;
     bool read;
-    int day, month, year;
-    bool ad;
+    int day = 0, month = 0, year = 0;
+    bool ad = false;
   } cases[] = {
       {u"99.99.9999 ", u"12:00:00", false},
       {u"12345678", u"12:00:00", false},
