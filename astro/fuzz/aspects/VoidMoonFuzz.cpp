@@ -2,7 +2,7 @@
 // with zeros to its size when the first byte is odd, else taken as it is) whose century code is
 // moved into 3100 - 5099 CE, where no ephemeris file is at hand, so that a query the tables
 // cannot answer fails promptly on the ephemeris. It is loaded through the data-file streams, walked
-// with the cursor and queried. Loading keeps only whole files; walks and queries never fail.
+// with the cursor and queried. Loading keeps only whole, sound files; walks and queries never fail.
 #include <swephexp.h>
 
 #include <cstddef>
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   LoadedVoidMoonCenturies() = VoidMoonCenturies{};
   const int loaded = LoadVoidMoonCenturies();
-  Require(loaded == (whole ? 1 : 0), "a file loaded unlike its size");
+  // A whole file may still be refused for what it holds; a short one never loads.
+  Require(loaded == 0 || whole, "a short file loaded");
   if (loaded == 0) {
     Require(LoadedVoidMoonCenturies().monthIndex.empty(), "an index without files");
     return 0;
