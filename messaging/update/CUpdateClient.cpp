@@ -265,6 +265,7 @@ bool CUpdateClient::OnLocalMessage(CTypedMessage& message, void* socket) {
   if (up::IsCommand(command, up::kCmdHello)) {
     answer = up::kCmdHelloAck;
     StartWatch();
+    helloHeard_ = true;
   } else if (up::IsCommand(command, up::kCmdConfirm)) {
     int64_t value = 0;
     uint32_t tag;
@@ -391,6 +392,7 @@ void CUpdateClient::GiveUpUpdater() {
 void CUpdateClient::StartWatch() {
   // One watch from the start: the hello starts its wait again.
   watching_ = true;
+  helloHeard_ = false;
   watchStart_ = platform::TickMilliseconds();
   ArmWatch(watchStart_ + kWatchTick, &CUpdateClient::WatchTick);
 }
@@ -407,7 +409,9 @@ void CUpdateClient::WatchTick() {
   const uint32_t now = platform::TickMilliseconds();
   // A clock below the start (the count wrapped) starts the wait again from there.
   if (now < watchStart_) watchStart_ = now;
-  if (now - watchStart_ <= ConfirmTime()) {
+  const uint32_t allowed = helloHeard_ ? ConfirmTime() : ConfirmTime() + kHelloTime;
+  // Before its hello an updater that ended is taken at once; after it, as one that hangs.
+  if (now - watchStart_ <= allowed && (helloHeard_ || UpdaterRunning())) {
     ArmWatch(now + kWatchTick, &CUpdateClient::WatchTick);
     return;
   }

@@ -24,8 +24,11 @@ class CUpdateClient {
   };
   // Milliseconds a check waits for its answer.
   static constexpr uint32_t kCheckTimeout = 180000;
-  // Milliseconds the updater has to say hello after its start, and to confirm after its hello.
+  // Milliseconds the updater has to confirm after its hello.
   static constexpr uint32_t kConfirmTime = 3000;
+  // Milliseconds the updater has from its start to its hello: its fetch of the service's
+  // address (30 s at most) and its start; one that ends before is taken at the watch's next look.
+  static constexpr uint32_t kHelloTime = 33000;
   // Milliseconds between the watch's looks at the clock.
   static constexpr uint32_t kWatchTick = 1000;
   // Milliseconds the watch waits after killing the updater.
@@ -122,6 +125,7 @@ class CUpdateClient {
   bool bound_ = false;
   int localPort_ = 0;
   bool watching_ = false;
+  bool helloHeard_ = false;  // the watched updater has said hello
   uint32_t watchStart_ = 0;  // tick milliseconds
   int watchTimer_ = 0;
   int restarts_ = 0;  // updater restarts of this run

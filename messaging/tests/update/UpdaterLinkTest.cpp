@@ -161,8 +161,10 @@ TEST_F(UpdaterLinkTest, AnUpdaterThatNeverConfirmsIsKilledAndStartedOnceMore) {
   EXPECT_NE(LocalSessionId(), firstSession);
   EXPECT_FALSE(Stamp(DataCopy()) == before);
   EXPECT_EQ(fs::status(DataCopy()).permissions() & fs::perms::all, static_cast<fs::perms>(0755));
-  // The second start fails too: the box, and nothing more is started.
+  // The second start fails too, after its hello: the box, and nothing more is started.
   ASSERT_TRUE(testsupport::Eventually([&] { return client_->Watching(); }));
+  ASSERT_TRUE(testsupport::Eventually([&] { return UpdaterLines().size() >= 4; }));
+  Settle();
   const uint32_t again = now_;
   SetClock(again + 4000);
   SetClock(again + 4000 + CUpdateClient::kKillWait);
@@ -216,6 +218,27 @@ TEST_F(UpdaterLinkTest, AnUpdaterThatEndsBeforeItsHelloIsWatchedFromItsStart) {
   EXPECT_TRUE(testsupport::Eventually([&] { return PlainBind(port); }));
   EXPECT_EQ(Boxes(), (BoxList{{u"Доступна новая версия Velmora (1.4.0.39)\nУстановить ее?", 0x44},
                               {kUpdaterFailed, 0x10}}));
+}
+
+TEST_F(UpdaterLinkTest, AnUpdaterStillFetchingItsAddressHasItsHelloTime) {
+  // It neither ends nor says hello, as one whose address fetch is slow.
+  PackUpdater("#!/bin/sh\nexec sleep 60\n");
+  presenter_.Script({platform::IDYES});
+  AnswerQueries(VersionAnswer(1040039));
+  ASSERT_TRUE(Check());
+  ASSERT_TRUE(testsupport::Eventually([&] { return client_->Watching() && UpdaterRunning(); }));
+  const Guid session = LocalSessionId();
+  const uint32_t began = now_;
+  for (uint32_t at = 1000; at <= CUpdateClient::kConfirmTime + CUpdateClient::kHelloTime;
+       at += 4000) {
+    SetClock(began + at);
+    EXPECT_TRUE(UpdaterRunning()) << at;
+  }
+  SetClock(began + CUpdateClient::kConfirmTime + CUpdateClient::kHelloTime + 1000);
+  EXPECT_FALSE(UpdaterHeld());
+  SetClock(now_ + CUpdateClient::kKillWait);
+  EXPECT_NE(LocalSessionId(), session);
+  EXPECT_TRUE(client_->Watching());
 }
 
 TEST_F(UpdaterLinkTest, AnUpdaterThatCannotBeStartedGivesUpAtOnce) {
