@@ -7,10 +7,8 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "astro/archive/CSxArr.h"
@@ -368,32 +366,35 @@ TEST_F(SkyCenturiesTest, ALoadOnTheWorkerIsWholeForTheFirstReader) {
   EXPECT_EQ(LoadedVoidMoonCenturies().Count(), 0);  // no void-of-course files here
 }
 
-// Holds the first try of a sky file until a void-of-course file has been tried (at most ten
-// seconds), noting the threads of both.
+// Holds the first try of a sky file and the first of a void-of-course file until the other has
+// been tried (at most ten seconds each): both meet only when two threads load at once, whatever
+// ids the system gives its threads.
 class SideBySideTries : public DataFileObserver {
  public:
   void Tried(std::string_view path, DataFilePlace, bool) override {
     std::unique_lock lock(mutex_);
-    if (path.starts_with("MDC") && !voidMoonThread_) {
-      voidMoonThread_ = std::this_thread::get_id();
+    if (path.starts_with("MDC") && !voidMoonTried_) {
+      voidMoonTried_ = true;
       tried_.notify_all();
-    } else if (path.starts_with("QFC") && !skyThread_) {
-      skyThread_ = std::this_thread::get_id();
-      overlapped_ = tried_.wait_for(lock, std::chrono::seconds(10),
-                                    [this] { return voidMoonThread_.has_value(); });
+      voidMoonMet_ = tried_.wait_for(lock, std::chrono::seconds(10), [this] { return skyTried_; });
+    } else if (path.starts_with("QFC") && !skyTried_) {
+      skyTried_ = true;
+      tried_.notify_all();
+      skyMet_ = tried_.wait_for(lock, std::chrono::seconds(10), [this] { return voidMoonTried_; });
     }
   }
   bool Overlapped() {
     std::lock_guard lock(mutex_);
-    return overlapped_ && skyThread_ != voidMoonThread_;
+    return voidMoonMet_ && skyMet_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable tried_;
-  std::optional<std::thread::id> skyThread_;
-  std::optional<std::thread::id> voidMoonThread_;
-  bool overlapped_ = false;
+  bool skyTried_ = false;
+  bool voidMoonTried_ = false;
+  bool skyMet_ = false;
+  bool voidMoonMet_ = false;
 };
 
 TEST_F(SkyCenturiesTest, TheTwoTablesLoadSideBySideAndEachReaderWaitsForItsOwn) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -537,8 +538,11 @@ TEST_F(OnLinkMessageTest, AMessageDroppedForItsSizeDuringADownloadEndsItAtOnce) 
       {true, 2, kLocalMessageBytes / 2 + 1},
   };
   const fs::path target = folder_ / "velmora";
+  int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.local) + " " + std::to_string(c.parts));
+    // An endpoint of its own each time: a closed one may still be bound for a moment.
+    const std::string endpoint = "inproc://oversized-" + std::to_string(++round);
     {
       StoreLockGuard lock;
       TheDownloadState().runEnded = false;
@@ -550,22 +554,24 @@ TEST_F(OnLinkMessageTest, AMessageDroppedForItsSizeDuringADownloadEndsItAtOnce) 
     Start();
     Service(TheHeader(2, 3000));
     ASSERT_EQ(TempFiles().size(), 1u);
-    void* in = zmq_socket(context_.context, ZMQ_PAIR);
-    void* out = zmq_socket(context_.context, ZMQ_PAIR);
-    ASSERT_EQ(zmq_bind(in, "inproc://oversized"), 0);
-    ASSERT_EQ(zmq_connect(out, "inproc://oversized"), 0);
+    // Closed however the round ends, so that the context can end.
+    const auto close = [](void* socket) { zmq_close(socket); };
+    const std::unique_ptr<void, decltype(close)> in(zmq_socket(context_.context, ZMQ_PAIR), close);
+    const std::unique_ptr<void, decltype(close)> out(zmq_socket(context_.context, ZMQ_PAIR), close);
+    const int linger = 0;
+    zmq_setsockopt(out.get(), ZMQ_LINGER, &linger, sizeof linger);
+    ASSERT_EQ(zmq_bind(in.get(), endpoint.c_str()), 0);
+    ASSERT_EQ(zmq_connect(out.get(), endpoint.c_str()), 0);
     for (size_t i = 0; i < c.parts; ++i) {
       const Bytes part(c.partBytes, 0x41);
-      zmq_send(out, part.data(), part.size(), i + 1 < c.parts ? ZMQ_SNDMORE : 0);
+      zmq_send(out.get(), part.data(), part.size(), i + 1 < c.parts ? ZMQ_SNDMORE : 0);
     }
     UpdateLinks& links = TheUpdateLinks();
     void*& link = c.local ? links.localSocket : links.serviceSocket;
     void* kept = link;
-    link = in;
-    EXPECT_FALSE(OnLinkMessage(in));
+    link = in.get();
+    EXPECT_FALSE(OnLinkMessage(in.get()));
     link = kept;
-    zmq_close(out);
-    zmq_close(in);
     EXPECT_EQ(boxes_.Asked().size(), 1u);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(dialog_.ended, 0);

@@ -156,7 +156,8 @@ TEST_F(UpdateLinksTest, BothHellosReachTheirPeers) {
     passed = PassKeepAlive(keepAlive);
   });
   service.Wait();
-  EXPECT_TRUE(passed);
+  // The answer can reach the service before the links' thread has noted that it passed.
+  EXPECT_TRUE(WaitFor([&] { return passed.load(); }));
   const auto log = service.Log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1][1], frametest::Join(frametest::Hex("2A"), Bytes(peer.bytes.begin(), peer.bytes.end())));
