@@ -520,6 +520,14 @@ TEST_F(AtlasDlgTest, TheColumnWidthsAreStoredWhenTheDialogEnds) {
 // Modal runs through the scripted provider.
 class AtlasRunTest : public AtlasDlgTest {
  protected:
+  // The town numbers of the list's rows, in their order.
+  static std::vector<uint32_t> ListedTowns(IAtlasDlg& dialog) {
+    std::vector<uint32_t> towns;
+    for (int row = 0; row < dialog.List().RowCount(); ++row) {
+      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
+    }
+    return towns;
+  }
   // Runs a dialog modally with `actions`; gives it for inspection (ended).
   IAtlasDlg& Run(testsupport::ScriptedDialogProvider::Actions actions) {
     dialog_ = std::make_unique<IAtlasDlg>();
@@ -693,11 +701,7 @@ TEST_F(AtlasCaseTest, WholeNamesAreFoundWhateverTheirLetterCase) {
   IAtlasDlg& dialog = Open();
   for (const Case& c : cases) {
     Type(32843, QString::fromUtf8(c.typed));
-    std::vector<uint32_t> towns;
-    for (int row = 0; row < dialog.List().RowCount(); ++row) {
-      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
-    }
-    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(ListedTowns(dialog), c.towns) << c.typed;
     EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
   }
 }
@@ -840,11 +844,7 @@ TEST_F(AtlasYoTest, EAndYoMatchEachOtherAndStartingNamesComeFirst) {
   IAtlasDlg& dialog = Open();
   for (const Case& c : cases) {
     Type(32843, QString::fromUtf8(c.typed));
-    std::vector<uint32_t> towns;
-    for (int row = 0; row < dialog.List().RowCount(); ++row) {
-      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
-    }
-    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(ListedTowns(dialog), c.towns) << c.typed;
     EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
   }
   const auto patterns = IAtlasDlg::SearchPatterns(u"Орел");
@@ -904,11 +904,7 @@ TEST_F(AtlasWholeNameTest, TheWholeNameComesFirstThenNamesStartingWithItThenName
   IAtlasDlg& dialog = Open();
   for (const Case& c : cases) {
     Type(32843, QString::fromUtf8(c.typed));
-    std::vector<uint32_t> towns;
-    for (int row = 0; row < dialog.List().RowCount(); ++row) {
-      towns.push_back(dialog.List().Row(row)->data(0, Qt::UserRole).toUInt());
-    }
-    EXPECT_EQ(towns, c.towns) << c.typed;
+    EXPECT_EQ(ListedTowns(dialog), c.towns) << c.typed;
     EXPECT_EQ(dialog.ChosenTown(), int64_t(c.towns.front())) << c.typed;
   }
 }
